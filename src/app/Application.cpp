@@ -1,0 +1,172 @@
+#include "app/Application.h"
+
+#include "app/Globals.h"
+#include "platform/os/Os.h"
+#include "platform/text/Encoding.h"
+#include "resources/Log.h"
+#include "resources/PackArchive.h"
+
+Application::Application() { world = gfx::MatrixIdentity(); }
+
+Application::~Application() = default;
+
+namespace {
+
+// Opens one of the three archives that start-up needs after the window exists.
+bool OpenArchive(PackArchive& archive, const char* name) {
+  if (archive.Open(name)) return true;
+  os::ShowMessageBox(std::string(name) + " not found. Initialize failed.", appTitle,
+                     os::MessageIcon::None);
+  return false;
+}
+
+}  // namespace
+
+int Application::InitInstance(const RunOptions& run) {
+  runOptions = run;
+  mainWindow = window::CreateWindow(run.headless);
+  if (!mainWindow) return 0;
+
+  // Centre the 800 x 600 client area on the desktop's work area.
+  const window::Rect work = mainWindow->WorkArea();
+  const int x = work.right / 2 - window::kClientWidth / 2;
+  const int y = work.bottom / 2 - window::kClientHeight / 2;
+  if (!mainWindow->Create(text::SjisToUtf8(appTitle), x, y)) return 0;
+  if (!run.screenshots.empty()) mainWindow->KeepFrames(true);
+
+  // Every data file is addressed relative to the game directory.
+  Log(1, text::J("フルインストール"));
+
+  if (!OpenArchive(thumbArchive, "thumb.pkd") || !OpenArchive(bgArchive, "bg.pkd") ||
+      !OpenArchive(chrArchive, "chr.pkd")) {
+    initFailureCode = -1;
+    return 0;
+  }
+
+  // The game's own switches: "-window" wins over "-full".
+  if (commandLine.find("-full") != std::string::npos) startFullscreen = true;
+  if (commandLine.find("-window") != std::string::npos) startFullscreen = false;
+
+  if (!running && !CreateDevice(mainWindow.get(), true)) {
+    os::ShowMessageBox("DirectX Create Failed...", "", os::MessageIcon::None);
+    return 0;
+  }
+
+  mainWindow->Show();
+  // Players expect the mode they chose to come back; the device is always
+  // created windowed, so switch once it exists.
+  if (startFullscreen && !ToggleDisplayMode()) {
+    Log(2, "full screen could not be entered; staying in a window");
+  }
+  return 1;
+}
+
+bool Application::Init() {
+  if (!initPending) return true;
+  initPending = false;
+  if (mainWindow) {
+    mainWindow->UseCustomCursor();
+    customCursor = true;
+  }
+  captureGame.LoadAssets(device.get());
+  story.Init(device.get());
+  return true;
+}
+
+int Application::Frame() {
+  if (!running) return -1;
+  ++framesRun;
+  os::AdvanceFrame();
+
+  frameStartMs = os::TimeMs();
+  frameElapsedMs = static_cast<int32_t>(frameStartMs - prevFrameStartMs);
+  prevFrameStartMs = frameStartMs;
+
+  switch (device->TestCooperativeLevel()) {
+    case gfx::CoopLevel::Lost:
+      return 0;
+    case gfx::CoopLevel::NotReset:
+      ResetDevice();
+      return 0;
+    case gfx::CoopLevel::Ok:
+      break;
+  }
+
+  mainWindow->CursorPos(&cursorPos[0], &cursorPos[1]);
+  mouseInside = !(windowed && (cursorPos[0] < 0 || cursorPos[0] >= window::kClientWidth ||
+                               cursorPos[1] < 0 || cursorPos[1] >= window::kClientHeight));
+
+  RestoreBackBuffer();
+  device->SetFilter(gfx::Filter::Linear, gfx::Filter::Linear);
+  device->SetAddress(gfx::Address::Wrap, gfx::Address::Wrap);
+  device->SetBlend(gfx::Blend::SrcAlpha, gfx::Blend::InvSrcAlpha);
+
+  gfx::Viewport vp;
+  device->SetViewport(vp);
+  device->BeginScene();
+  bool toggle = false;
+  if (!gfx::Failed(device->Clear(true, 0xFF000000u, true, 1.0f))) {
+    if (deviceResetNotice) {
+      captureGame.RenderFieldPicture();
+      deviceResetNotice = false;
+    }
+    int result = 0;
+    if (gameMode == 0) {
+      result = story.Frame(frameElapsedMs);
+    } else if (gameMode == 1) {
+      result = captureGame.Frame(frameElapsedMs);
+    }
+    toggle = (result == 1);
+  }
+  device->EndScene();
+
+  RestoreBackBuffer();
+  if (gfx::Failed(device->Present())) ResetDevice();
+
+  if (toggle) {
+    if (ToggleDisplayMode()) {
+      captureGame.RenderFieldPicture();
+    } else {
+      quitRequested = true;
+    }
+  }
+
+  if (quitRequested) {
+    running = false;
+    PostQuit(0);
+  }
+  os::SleepMs(1);
+  return 0;
+}
+
+void Application::HandleEvent(const window::Event& ev) {
+  switch (ev.kind) {
+    case window::Event::Kind::Close:
+      // Closing destroys the window: release the device and end the loop.
+      Shutdown();
+      PostQuit(0);
+      break;
+    case window::Event::Kind::Activate:
+      windowActive = true;
+      break;
+    case window::Event::Kind::Deactivate:
+      windowActive = false;
+      break;
+    case window::Event::Kind::Expose:
+    case window::Event::Kind::Other:
+      break;
+  }
+}
+
+void Application::PostQuit(int code) {
+  if (quitPosted) return;
+  quitPosted = true;
+  quitCode = code;
+}
+
+void Application::StartCaptureGame(const std::string& stageName) {
+  captureGame.StartStage(stageName);
+  gameMode = 1;
+}
+
+void Application::ReturnToStory() { gameMode = 0; }

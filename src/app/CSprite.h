@@ -1,0 +1,51 @@
+// A textured, coloured quad with per-corner alpha and colour and four blend
+// modes, drawn with pre-transformed vertices. All 2D drawing goes through it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/Device.h"
+
+class CTexture;
+
+// The texture the last sprite draw bound to stage 0. Code that binds a
+// texture itself sets this to nullptr so the next sprite binds again.
+extern CTexture* boundTexture;
+
+class CSprite {
+ public:
+  void Set(float x, float y, float w, float h, float texLeft, float texTop, float texRight,
+           float texBottom, CTexture* texture);
+  void SetPlain(float x, float y, float w, float h);
+  void Reset();
+
+  void SetAlpha(int a);
+  void SetCornerAlpha(int corner, int a);
+  void AddAlpha(int d);
+  void SetColor(uint32_t rgb);
+  void SetBlend(int mode);
+  void SetTexture(CTexture* tex);
+  void SetZ(float depth);
+  void SetPos(float px, float py);
+  void SetDevice(gfx::Device* device);
+
+  bool Draw(gfx::Device* device, float px, float py, float pw, float ph);
+  bool DrawRotated(gfx::Device* device, float px, float py, float pw, float ph, float degrees);
+  bool DrawCorners(gfx::Device* device, float x0, float y0, float x1, float y1, float x2, float y2,
+                   float x3, float y3);
+  bool DrawStored();
+
+  int32_t alpha[4] = {0, 0, 0, 0};  // top-left, top-right, bottom-left, bottom-right
+  float x = 0, y = 0, w = 0, h = 0;
+  float texLeft = 0, texTop = 0, texRight = 0, texBottom = 0;
+  float z = 0;
+  gfx::VertexTL vertices[4] = {};
+  CTexture* texture = nullptr;
+  int32_t blend = 0;
+  gfx::Device* storedDevice = nullptr;
+  int32_t color[4] = {0, 0, 0, 0};
+
+ private:
+  // Fills everything but the positions, binds and draws the strip.
+  bool Submit(gfx::Device* device);
+};

@@ -1,0 +1,15 @@
+// What our own command-line options ask of a run (people and tests).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RunOptions {
+  std::string gameDir;         // empty: the current directory
+  bool headless = false;       // no window and no sound card
+  int frames = -1;             // end after this many frames; -1: no limit
+  int fixedFrameMs = 0;        // 0: real clock
+  std::vector<std::pair<int, std::string>> screenshots;  // after frame N, write FILE.png
+  bool logStderr = false;
+};

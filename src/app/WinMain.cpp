@@ -1,0 +1,91 @@
+#include "app/WinMain.h"
+
+#include "app/Application.h"
+#include "app/Globals.h"
+#include "platform/os/Os.h"
+#include "platform/text/Encoding.h"
+#include "platform/window/Window.h"
+#include "resources/AppData.h"
+#include "resources/Log.h"
+#include "resources/PackArchive.h"
+
+namespace {
+
+void TakeScreenshots(const Application& app, int frameIndex) {
+  for (const auto& [frame, path] : app.runOptions.screenshots) {
+    if (frame != frameIndex) continue;
+    const auto& pixels = app.mainWindow->LastFrame();
+    if (pixels.empty()) {
+      Log(2, "screenshot " + path + ": no frame has been presented yet");
+    } else if (!window::WriteFramePng(path, pixels, window::kClientWidth,
+                                      window::kClientHeight)) {
+      Log(2, "screenshot " + path + ": the file could not be written");
+    }
+  }
+}
+
+}  // namespace
+
+int WinMain(const std::string& commandLineText, const RunOptions& run) {
+  Application& app = theApp;
+
+  if (!systemArchive.Open("system.pkd")) {
+    os::ShowMessageBox("system.pkd not found. Initialize failed.", "", os::MessageIcon::None);
+    return -1;
+  }
+  AppData appData;
+  if (!LoadAppData(&appData)) {
+    os::ShowMessageBox(text::J("アプリケーション初期化情報の取得に失敗しました。"), "",
+                       os::MessageIcon::None);
+    return -1;
+  }
+  appTitle = appData.appTitle;
+  appClassName = appData.className;
+  logPrefix = appData.logPrefix;
+
+  switch (instanceMutex.Acquire(appTitle)) {
+    case os::InstanceGuard::Outcome::OtherRunning:
+      return 0;  // the running copy has been brought to the front
+    case os::InstanceGuard::Outcome::OtherNoWindow:
+    case os::InstanceGuard::Outcome::First:
+      break;
+  }
+
+  Log(1, appTitle + " " + kVersionText + text::J("を起動しました。"));
+
+  commandLine = commandLineText;
+  if (app.InitInstance(run) == 0) return app.initFailureCode;
+  instanceMutex.SetWindowReady(true);
+
+  app.Init();
+
+  if (run.frames == 0) app.PostQuit(0);
+  while (true) {
+    window::Event ev;
+    if (app.quitPosted) break;  // the quit message is the last one taken
+    if (app.mainWindow->PollEvent(&ev)) {
+      app.HandleEvent(ev);
+      continue;
+    }
+    if (instanceMutex.TakeActivationRequest()) {
+      app.mainWindow->RaiseToFront();
+      Log(0, "another start of the game: this window was brought to the front");
+    }
+    if (!app.running) {
+      // The device is gone (window destroyed) but no quit was posted.
+      app.PostQuit(0);
+      continue;
+    }
+    app.Frame();
+    TakeScreenshots(app, app.framesRun - 1);
+    if (run.frames > 0 && app.framesRun >= run.frames && !app.quitPosted) {
+      app.running = false;
+      app.PostQuit(0);
+    }
+  }
+
+  instanceMutex.SetWindowReady(false);
+  app.Shutdown();
+  if (app.mainWindow) app.mainWindow->Destroy();
+  return app.quitCode;
+}

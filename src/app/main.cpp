@@ -1,0 +1,44 @@
+// POSIX entry: our own options first, then the game's start.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/WinMain.h"
+#include "platform/os/Os.h"
+#include "resources/Log.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParsedCommandLine parsed = ParseCommandLine(args);
+  switch (parsed.action) {
+    case ParsedCommandLine::Action::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case ParsedCommandLine::Action::Version:
+      std::printf("zonar %s\n", ZONAR_VERSION);
+      return 0;
+    case ParsedCommandLine::Action::Error:
+      std::fprintf(stderr, "zonar: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
+      return 2;
+    case ParsedCommandLine::Action::Run:
+      break;
+  }
+  const RunOptions& run = parsed.options;
+  if (!run.gameDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(run.gameDir, ec)) {
+      std::fprintf(stderr, "zonar: --game-dir: '%s' is not a directory\n", run.gameDir.c_str());
+      return 2;
+    }
+    os::SetGameDir(run.gameDir);
+  }
+  os::SetHeadless(run.headless);
+  if (run.fixedFrameMs > 0) os::UseFixedFrameClock(static_cast<uint32_t>(run.fixedFrameMs));
+  if (run.logStderr) {
+    SetLogEcho(true);
+    os::SetDebugOutputToStderr(true);
+  }
+  return WinMain(parsed.commandLine, run);
+}

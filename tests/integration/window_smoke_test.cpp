@@ -1,0 +1,42 @@
+// The program in a real window on a virtual display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "support/GameDir.h"
+#include "support/Png.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  testsupport::TempDir dir;
+  std::string game = ZONAR_DEMO_DIR;
+  if (!std::filesystem::exists(game + "/system.pkd")) {
+    testsupport::WriteMinimalGame(dir, "スモーク");
+    game = dir.path();
+  }
+  const std::string shot = dir / "window.png";
+  auto r = testsupport::RunProcess(
+      "/usr/bin/xvfb-run",
+      {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN, "--game-dir", game, "--frames", "200",
+       "--screenshot", "199:" + shot, "--log-stderr"},
+      {"SDL_AUDIODRIVER=dummy"}, 120000);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  testsupport::Picture pic;
+  ASSERT_TRUE(testsupport::ReadPng(shot, &pic));
+  EXPECT_EQ(pic.width, 800);
+  EXPECT_EQ(pic.height, 600);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < 600; y += 25)
+    for (int x = 0; x < 800; x += 25) colours.insert(pic.At(x, y));
+  EXPECT_GT(colours.size(), 4u) << "the frame looks empty";
+}
+
+}  // namespace
