@@ -1,0 +1,35 @@
+// The in-memory log: one queue of Shift-JIS lines for the whole run, written
+// to a file only at exit on request.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/os/Os.h"
+
+// The queue of logged lines, each ending in a line feed. A function-local
+// static, so it exists before any other static object logs.
+std::deque<std::string>& LogLines();
+
+// Pushes "[source : line] message" plus a line feed (unless the text already
+// holds one). `level` (0 progress, 1 notice, 2 failure) is accepted and
+// ignored. A line longer than 1023 bytes is cut there, on a character
+// boundary, and still ends with a line feed.
+void LogAt(int level, const std::string& message, const std::string& source, int line);
+// LogAt with an empty source and line 0.
+void Log(int level, const std::string& message);
+
+// Also print every logged line to stderr as UTF-8 (--log-stderr).
+void SetLogEcho(bool on);
+
+// Appends all queued lines to GameDir()/fileName, removing each as it is
+// written, then one more line end. Line feeds become CR LF in the file.
+// False (and nothing written, lines kept) when the file cannot be opened.
+bool WriteLogFile(const std::string& fileName);
+
+// "zonar_20%02d%02d%02d.log" from the local date.
+std::string ExitLogFileName(const os::LocalTime& date);
+
+// printf-style message (at most 1023 bytes, Shift-JIS) in an error box with
+// an empty caption.
+void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
