@@ -22,7 +22,7 @@ build: configure
 	ninja -C $(BUILD) -j $(JOBS)
 
 demo: build
-	bash scripts/make-demo.sh $(BUILD) $(GAME)
+	$(BUILD)/mkdemo demo $(GAME)
 
 run: demo
 	@bash scripts/run-game.sh $(BUILD)/zonar $(GAME)
@@ -33,7 +33,7 @@ test: demo
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZONAR_SANITIZE=ON
 	ninja -C $(ASAN_BUILD) -j $(JOBS)
-	bash scripts/make-demo.sh $(ASAN_BUILD) $(ASAN_BUILD)/game
+	$(ASAN_BUILD)/mkdemo demo $(ASAN_BUILD)/game
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 

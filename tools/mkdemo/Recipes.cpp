@@ -1,0 +1,7 @@
+#include "Recipes.h"
+
+std::vector<PictureRecipe> AllPictureRecipes() {
+  std::vector<PictureRecipe> all;
+  AddBackgroundRecipes(&all);
+  return all;
+}

@@ -1,0 +1,27 @@
+// Every picture the demo draws, as a recipe: where it goes, its size, and
+// a function that paints it. Each area of the game keeps its recipes in a
+// file of its own (RecipesBackgrounds.cpp, ...) and adds them to the list
+// in Recipes.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "Fonts.h"
+
+// Where a built file goes: one of the four archives, or the game directory.
+enum class Target { System, Bg, Chr, Thumb, Loose };
+
+struct PictureRecipe {
+  Target target;
+  const char* name;  // entry name or loose path, with backslashes: "BG\\demo_sky.png"
+  int width, height;
+  bool alpha;        // RGBA; otherwise RGB and the canvas starts opaque black
+  // Paints the canvas (transparent, or opaque black). False with a reason.
+  bool (*draw)(Canvas& canvas, Fonts& fonts, std::string* error);
+};
+
+void AddBackgroundRecipes(std::vector<PictureRecipe>* out);
+
+std::vector<PictureRecipe> AllPictureRecipes();
