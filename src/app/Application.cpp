@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
 #include "app/Globals.h"
+#include "audio/SoundDevice.h"
+#include "audio/SoundSettings.h"
+#include "input/CInput.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
@@ -47,6 +50,18 @@ int Application::InitInstance(const RunOptions& run) {
   if (commandLine.find("-full") != std::string::npos) startFullscreen = true;
   if (commandLine.find("-window") != std::string::npos) startFullscreen = false;
 
+  // "padsetting.txt", then the input devices.
+  if (!InitInput()) return 0;
+
+  // Sound. Without a sound card the program runs silent.
+  LogAt(0, "DirectSound Create", "InitInstance", 0);
+  const SoundDevice::Kind soundKind = !run.audioCapture.empty() ? SoundDevice::Kind::Capture
+                                      : run.headless            ? SoundDevice::Kind::Silent
+                                                                : SoundDevice::Kind::SoundCard;
+  if (soundDevice.Create(soundKind, run.audioCapture)) {
+    GiveSoundDevice(soundDevice.Get(), StartupSoundSettings());
+  }
+
   if (!running && !CreateDevice(mainWindow.get(), true)) {
     os::ShowMessageBox("DirectX Create Failed...", "", os::MessageIcon::None);
     return 0;
@@ -77,10 +92,13 @@ int Application::Frame() {
   if (!running) return -1;
   ++framesRun;
   os::AdvanceFrame();
+  soundDevice.Pump();  // a clocked sound device plays up to the new time
 
   frameStartMs = os::TimeMs();
   frameElapsedMs = static_cast<int32_t>(frameStartMs - prevFrameStartMs);
   prevFrameStartMs = frameStartMs;
+
+  PollInput();
 
   switch (device->TestCooperativeLevel()) {
     case gfx::CoopLevel::Lost:
@@ -95,6 +113,7 @@ int Application::Frame() {
   mainWindow->CursorPos(&cursorPos[0], &cursorPos[1]);
   mouseInside = !(windowed && (cursorPos[0] < 0 || cursorPos[0] >= window::kClientWidth ||
                                cursorPos[1] < 0 || cursorPos[1] >= window::kClientHeight));
+  UpdateMouse();
 
   RestoreBackBuffer();
   device->SetFilter(gfx::Filter::Linear, gfx::Filter::Linear);
@@ -147,6 +166,7 @@ void Application::HandleEvent(const window::Event& ev) {
       PostQuit(0);
       break;
     case window::Event::Kind::Activate:
+      theInput.Reacquire();
       windowActive = true;
       break;
     case window::Event::Kind::Deactivate:

@@ -11,7 +11,10 @@
 
 #include "app/RunOptions.h"
 #include "capture/CaptureGame.h"
+#include "input/Actions.h"
 #include "platform/gfx/Device.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptPlayer.h"
 #include "platform/window/Window.h"
 #include "screens/CADV.h"
 
@@ -43,6 +46,15 @@ class Application {
 
   // Window / full screen (the display-mode source file).
   bool ToggleDisplayMode();
+
+  // Input (the input source files). InitInput: "padsetting.txt" and the
+  // devices, false when the program must end. PollInput: the input script's
+  // events of this frame, then keyboard, mouse and pads.
+  bool InitInput();
+  void PollInput();
+  void UpdateMouse();  // clicks and pad-0 axes, only while the window is active
+  bool IsActionTriggered(int action, int pad);
+  bool IsActionHeld(int action, int pad);
 
   // The exit code that ends the program after a reported start-up failure.
   int initFailureCode = 0;
@@ -90,6 +102,9 @@ class Application {
   bool startFullscreen = false;
   RunOptions runOptions;
   int framesRun = 0;  // frames entered while running, for --frames and --screenshot
+  // What the devices report in headless and scripted runs, and the script.
+  input::ScriptedInput scriptedInput;
+  std::unique_ptr<input::ScriptPlayer> inputPlayer;
 
  private:
   void FillPresentParams();

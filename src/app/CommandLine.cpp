@@ -25,8 +25,11 @@ std::string UsageText() {
          "  --headless              no window and no sound card (software device, silent)\n"
          "  --frames N              end after N frames, as a normal quit\n"
          "  --fixed-frame-ms MS     advance the clock exactly MS per frame\n"
+         "  --input FILE            apply the input script FILE (keys, mouse, pads by frame)\n"
          "  --screenshot N:FILE     after frame N, write the presented picture as PNG\n"
          "                          (may be repeated)\n"
+         "  --audio-capture FILE    mix all sound into the WAV file FILE instead of a\n"
+         "                          sound card\n"
          "  --log-stderr            also print every log line to stderr\n"
          "  --help                  show this text\n"
          "  --version               show the version\n"
@@ -92,6 +95,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!takeValue() || !ParseInt(value, 1, 1000, &n))
         return fail("--fixed-frame-ms needs milliseconds from 1 to 1000");
       result.options.fixedFrameMs = n;
+    } else if (name == "--input") {
+      if (!takeValue() || value.empty()) return fail("--input needs an input script file");
+      result.options.inputScript = value;
+    } else if (name == "--audio-capture") {
+      if (!takeValue() || value.empty()) return fail("--audio-capture needs a WAV file");
+      result.options.audioCapture = value;
     } else if (name == "--screenshot") {
       if (!takeValue()) return fail("--screenshot needs N:FILE.png");
       size_t colon = value.find(':');

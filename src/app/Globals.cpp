@@ -4,6 +4,9 @@
 #include "app/Globals.h"
 
 #include "app/Application.h"
+#include "audio/SoundDevice.h"
+#include "audio/SoundObjects.h"
+#include "input/CInput.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 
@@ -18,6 +21,21 @@ PackArchive chrArchive;
 PackArchive thumbArchive;
 
 Application theApp;
+CInput theInput;
+
+// After the input: the sound device holder, then every sound object that
+// plays through it (destroyed first, so no sound outlives the device).
+SoundDevice soundDevice;
+CSoundEffect storySystemSe[kStorySeSlots];
+CSoundEffect storyScriptSe[kStorySeSlots];
+COggStream storyBgm;
+COggStream storyVoices[kVoiceStreams];
+CSoundEffect gameCutSe;
+CSoundEffect gameCaptureSe;
+CSoundEffect gameHitSe;
+CSoundEffect gameSe[kGameSeSlots];
+CSoundEffect gameStageVoices[kGameSeSlots];
+COggStream gameBgm;
 
 std::string commandLine;
 std::string appTitle;

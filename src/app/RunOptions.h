@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input/InputScript.h"
+
 struct RunOptions {
   std::string gameDir;         // empty: the current directory
   bool headless = false;       // no window and no sound card
@@ -12,4 +14,7 @@ struct RunOptions {
   int fixedFrameMs = 0;        // 0: real clock
   std::vector<std::pair<int, std::string>> screenshots;  // after frame N, write FILE.png
   bool logStderr = false;
+  std::string audioCapture;    // --audio-capture FILE.wav: mix all sound into FILE
+  std::string inputScript;                     // --input FILE
+  std::vector<input::ScriptEvent> inputEvents;  // its events, read before the start
 };

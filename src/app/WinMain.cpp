@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Globals.h"
+#include "input/CInput.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "platform/window/Window.h"
@@ -87,5 +88,9 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
   instanceMutex.SetWindowReady(false);
   app.Shutdown();
   if (app.mainWindow) app.mainWindow->Destroy();
+  // S and W held as the loop ends: keep this run's log in a dated file.
+  if (theInput.IsKeyHeld(0x1F) && theInput.IsKeyHeld(0x11)) {
+    WriteLogFile(ExitLogFileName(os::GetLocalTime()));
+  }
   return app.quitCode;
 }

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/WinMain.h"
+#include "platform/input/InputScript.h"
 #include "platform/os/Os.h"
 #include "resources/Log.h"
 
@@ -24,6 +25,14 @@ int main(int argc, char** argv) {
       return 2;
     case ParsedCommandLine::Action::Run:
       break;
+  }
+  // A bad input script stops the run before anything starts.
+  if (!parsed.options.inputScript.empty()) {
+    std::string error;
+    if (!input::LoadInputScript(parsed.options.inputScript, &parsed.options.inputEvents, &error)) {
+      std::fprintf(stderr, "zonar: --input %s\n", error.c_str());
+      return 2;
+    }
   }
   const RunOptions& run = parsed.options;
   if (!run.gameDir.empty()) {

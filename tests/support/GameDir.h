@@ -35,14 +35,27 @@ inline bool WriteArchive(const std::string& path,
   return WritePackArchive(path, packed, &error);
 }
 
+// A "padsetting.txt" that sets all three configurations without a complaint:
+// decide, cancel and the third action on pad buttons 0, 1 and 2.
+inline std::string MinimalPadSettings() {
+  std::string text;
+  const char* types[] = {"DEGITAL", "ANALOG", "HANDLE"};
+  for (int n = 1; n <= 3; ++n) {
+    text += ":PAD_NO\r\n" + std::to_string(n) + "\r\n:TYPE\r\n" + types[n - 1] + "\r\n";
+    text += ":BUTTON_1\r\nBUTTON_1\r\n:BUTTON_2\r\nBUTTON_2\r\n:BUTTON_3\r\nBUTTON_3\r\n";
+  }
+  return text;
+}
+
 // A game directory that starts: settings with the given title, empty
-// bg/chr/thumb archives, plus any extra system entries.
+// bg/chr/thumb archives and "padsetting.txt", plus any extra system entries.
 inline void WriteMinimalGame(const TempDir& dir, const std::string& titleUtf8,
                              std::vector<std::pair<std::string, std::string>> systemEntries = {}) {
   systemEntries.emplace_back("CONFIG\\APPDATA.TXT",
                              GameText("APP_TITLE " + titleUtf8 + "\nLOG_PREFIX test\n"));
   WriteArchive(dir / "system.pkd", systemEntries);
   for (const char* name : {"bg.pkd", "chr.pkd", "thumb.pkd"}) WriteArchive(dir / name, {});
+  dir.Write("padsetting.txt", MinimalPadSettings());
 }
 
 }  // namespace testsupport

@@ -1,0 +1,8 @@
+// The player's game-pad type (0 "デジタル", 1 "アナログA", 2 "アナログB"): which
+// PadConfig the buttons of the logical actions follow. It belongs to the
+// settings kept in system.dat; this is the one place that answers it.
+#pragma once
+
+int PadTypeSetting();
+// Any value is kept; one outside 0..2 selects no configuration (no buttons).
+void SetPadTypeSetting(int type);
