@@ -1,10 +1,8 @@
 // pkd pack: a folder tree into one archive.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "PkdCommands.h"
 #include "platform/text/Encoding.h"
 #include "resources/PackArchive.h"
+#include "resources/PackNames.h"
 
 namespace fs = std::filesystem;
 
@@ -30,27 +29,7 @@ int Fail(const std::string& message) {
 // The entry name of `file` below `folder`, or an error text.
 bool EntryName(const fs::path& folder, const fs::path& file, std::string* name,
                std::string* error) {
-  std::string utf8;
-  for (const fs::path& part : file.lexically_relative(folder)) {
-    const std::string piece = part.string();
-    if (piece.find('\\') != std::string::npos) {
-      *error = "file name holds a backslash: " + file.string();
-      return false;
-    }
-    if (!utf8.empty()) utf8 += '\\';
-    utf8 += piece;
-  }
-  *name = text::Utf8ToSjis(utf8);
-  if (text::SjisToUtf8(*name) != utf8) {
-    *error = "file name cannot be written in code page 932: " + file.string();
-    return false;
-  }
-  if (name->size() >= kPackNameBytes) {
-    *error = "entry name of " + std::to_string(name->size()) +
-             " bytes (the limit is 127): " + utf8;
-    return false;
-  }
-  return true;
+  return PackEntryName(file.lexically_relative(folder).generic_string(), name, error);
 }
 
 bool ReadFile(const fs::path& file, std::vector<uint8_t>* data) {
@@ -83,18 +62,6 @@ int PackCommand(const std::string& archivePath, const std::string& folderText) {
     if (!EntryName(folder, source.file, &source.name, &error)) return Fail(error);
     sources.push_back(std::move(source));
   }
-  std::sort(sources.begin(), sources.end(),
-            [](const Source& a, const Source& b) { return a.name < b.name; });
-
-  // The game looks names up without ASCII case; two such names would hide one.
-  std::set<std::string> folded;
-  for (const Source& source : sources) {
-    if (!folded.insert(PackArchive::FoldName(source.name)).second) {
-      return Fail("two files differ only in the case of letters: " +
-                  text::SjisToUtf8(source.name));
-    }
-  }
-
   std::vector<PackEntry> entries(sources.size());
   for (size_t i = 0; i < sources.size(); ++i) {
     entries[i].name = sources[i].name;
@@ -103,6 +70,7 @@ int PackCommand(const std::string& archivePath, const std::string& folderText) {
     }
   }
   std::string error;
+  if (!SortPackEntries(&entries, &error)) return Fail(error);
   if (!WritePackArchive(archivePath, entries, &error)) return Fail(error);
   std::printf("pkd: %zu entries packed into %s\n", entries.size(), archivePath.c_str());
   return 0;
