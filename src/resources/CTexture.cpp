@@ -68,7 +68,16 @@ int CTexture::Upload(const void* pixels) {
   if (!valid || pixels == nullptr) return -1;
   gfx::LockedRect lr;
   if (gfx::Failed(texture->Lock(&lr))) return -1;
-  std::memcpy(lr.bits, pixels, static_cast<size_t>(height) * static_cast<size_t>(lr.pitch));
+  // Rows are taken tightly packed (width x bytesPerPixel each): the same
+  // bytes as one whole-pitch copy where the device does not pad its rows,
+  // and never more than the caller's picture holds where it does.
+  const auto* src = static_cast<const uint8_t*>(pixels);
+  auto* dst = static_cast<uint8_t*>(lr.bits);
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(dst + static_cast<size_t>(row) * static_cast<size_t>(lr.pitch),
+                src + static_cast<size_t>(row) * rowBytes, rowBytes);
+  }
   texture->Unlock();
   return 0;
 }
@@ -77,7 +86,10 @@ int CTexture::UploadRect(const void* pixels, int x, int y, int w, int h) {
   if (!valid || pixels == nullptr) return -1;
   // Callers keep the rectangle inside; a stray one must still not write
   // outside the texture's memory.
-  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) return -1;
+  if (x < 0 || y < 0 || w < 0 || h < 0 || int64_t{x} + w > width || int64_t{y} + h > height) {
+    return -1;
+  }
+  if (w == 0 || h == 0) return 0;
   gfx::LockedRect lr;
   if (gfx::Failed(texture->Lock(&lr))) return -1;
   const auto* src = static_cast<const uint8_t*>(pixels);
