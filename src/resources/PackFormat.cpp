@@ -117,6 +117,7 @@ bool WritePackArchive(const std::string& path, const std::vector<PackEntry>& ent
   bool ok = std::fwrite(directory.data(), 1, directory.size(), file.get()) == directory.size();
   std::vector<uint8_t> scrambled;
   for (size_t i = 0; ok && i < entries.size(); ++i) {
+    if (entries[i].data.empty()) continue;
     scrambled = entries[i].data;
     PackScramble(scrambled.data(), scrambled.size());
     ok = std::fwrite(scrambled.data(), 1, scrambled.size(), file.get()) == scrambled.size();

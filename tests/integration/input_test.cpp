@@ -39,7 +39,7 @@ std::string ExitLog(const TempDir& dir, const std::string& before) {
 
 TEST(Input, HoldingSAndWAtTheEndWritesTheDatedLogAndASecondRunAppends) {
   TempDir dir;
-  testsupport::WriteMinimalGame(dir, "入力");
+  testsupport::WriteMinimalGame(dir, "入力その一");
   dir.Write("holdsw.txt", "# hold S and W until the end\n1 key S down\n1 key 0x11 down\n");
   const std::string before = ExitLogFileName(os::GetLocalTime());
   for (int run = 1; run <= 2; ++run) {
@@ -55,7 +55,7 @@ TEST(Input, HoldingSAndWAtTheEndWritesTheDatedLogAndASecondRunAppends) {
 TEST(Input, OneOfTheTwoKeysOrAReleaseWritesNothing) {
   for (const char* script : {"1 key S down\n", "1 key S down\n1 key W down\n5 key W up\n"}) {
     TempDir dir;
-    testsupport::WriteMinimalGame(dir, "入力");
+    testsupport::WriteMinimalGame(dir, "入力その二");
     dir.Write("keys.txt", script);
     auto r = RunProcess(ZONAR_BIN, Headless(dir, {"--input", dir / "keys.txt", "--frames", "10"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -67,7 +67,7 @@ TEST(Input, OneOfTheTwoKeysOrAReleaseWritesNothing) {
 
 TEST(Input, AMalformedScriptIsRefusedWithItsFileAndLine) {
   TempDir dir;
-  testsupport::WriteMinimalGame(dir, "入力");
+  testsupport::WriteMinimalGame(dir, "入力その三");
   dir.Write("bad.txt", "0 key S down\n\n3 pad 0 axis x 70000\n");
   auto r = RunProcess(ZONAR_BIN, Headless(dir, {"--input", dir / "bad.txt", "--frames", "10",
                                                 "--log-stderr"}));
@@ -89,7 +89,7 @@ TEST(Input, WithoutPadSettingsTheStartFails) {
 
 TEST(Input, PadSettingComplaintsAreShownAndTheGameRunsOn) {
   TempDir dir;
-  testsupport::WriteMinimalGame(dir, "パッド");
+  testsupport::WriteMinimalGame(dir, "パッドその二");
   dir.Write("padsetting.txt", ":PAD_NO\r\n4\r\n:BUTTON_1\r\nBUTTON_99\r\n");
   auto r = RunProcess(ZONAR_BIN, Headless(dir, {"--frames", "5"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -49,6 +49,8 @@ inline std::string MinimalPadSettings() {
 
 // A game directory that starts: settings with the given title, empty
 // bg/chr/thumb archives and "padsetting.txt", plus any extra system entries.
+// Give every test its own title: tests run in parallel and the
+// single-instance guard allows one running copy per title.
 inline void WriteMinimalGame(const TempDir& dir, const std::string& titleUtf8,
                              std::vector<std::pair<std::string, std::string>> systemEntries = {}) {
   systemEntries.emplace_back("CONFIG\\APPDATA.TXT",

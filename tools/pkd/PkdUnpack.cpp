@@ -93,7 +93,7 @@ int UnpackCommand(const std::string& archivePath, const std::string& folderText)
     const PackDirEntry& entry = directory.entries[i];
     data.resize(entry.size);
     if (fseeko(in.get(), static_cast<off_t>(entry.offset), SEEK_SET) != 0 ||
-        std::fread(data.data(), 1, data.size(), in.get()) != data.size()) {
+        (!data.empty() && std::fread(data.data(), 1, data.size(), in.get()) != data.size())) {
       return Fail("cannot read entry " + text::SjisToUtf8(entry.name));
     }
     PackDescramble(data.data(), data.size());
@@ -101,7 +101,8 @@ int UnpackCommand(const std::string& archivePath, const std::string& folderText)
     fs::create_directories(targets[i].parent_path(), ec);
     if (ec) return Fail("cannot create " + targets[i].parent_path().string() + ": " + ec.message());
     File out(std::fopen(targets[i].c_str(), "wb"));
-    if (!out || std::fwrite(data.data(), 1, data.size(), out.get()) != data.size() ||
+    if (!out ||
+        (!data.empty() && std::fwrite(data.data(), 1, data.size(), out.get()) != data.size()) ||
         std::fclose(out.release()) != 0) {
       return Fail("cannot write " + targets[i].string());
     }
