@@ -1,12 +1,13 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 GAME       := $(BUILD)/game
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build demo run test test-asan fuzz-smoke bench clean
+.PHONY: all deps configure build demo run test test-asan test-tsan fuzz-smoke bench clean
 
 all: build
 
@@ -31,11 +32,18 @@ test: demo
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZONAR_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZONAR_SANITIZE=ON
 	ninja -C $(ASAN_BUILD) -j $(JOBS)
 	$(ASAN_BUILD)/mkdemo demo $(ASAN_BUILD)/game
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The sound tests, whose threads share flags with the main thread, under
+# ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZONAR_TSAN=ON
+	ninja -C $(TSAN_BUILD) -j $(JOBS) zonar_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/zonar_tests --gtest_filter='Sound*'
 
 fuzz-smoke: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZONAR_FUZZ=ON
@@ -46,4 +54,4 @@ bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
