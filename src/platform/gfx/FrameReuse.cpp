@@ -1,0 +1,102 @@
+#include "platform/gfx/FrameReuse.h"
+
+#include <cstring>
+
+#include "platform/gfx/Surfaces.h"
+
+namespace gfx {
+
+namespace {
+
+// Bounds on one recorded frame; a busier frame is simply drawn directly.
+constexpr size_t kMaxCommands = size_t{1} << 18;
+constexpr size_t kMaxVertexBytes = size_t{64} << 20;
+
+uint64_t IdOf(const SurfaceImpl* s) { return s ? s->Id() : 0; }
+
+}  // namespace
+
+void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
+  current_.clear();
+  bytes_.clear();
+  backBuffer_ = backBuffer;
+  depth_ = depth;
+  usesPalette_ = false;
+  valid_ = true;
+  ++generation_;
+  bool sameTargets = previousValid_ && previousTargetId_ == IdOf(backBuffer) &&
+                     previousDepthId_ == IdOf(depth);
+  mode_ = sameTargets ? Mode::Matching : Mode::Live;
+}
+
+FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vertices) {
+  if (current_.size() >= kMaxCommands || bytes_.size() + c.key.vertexBytes > kMaxVertexBytes) {
+    valid_ = false;
+    return Appended::Dropped;
+  }
+  size_t index = current_.size();
+  current_.push_back(c);
+  current_.back().vertexOffset = bytes_.size();
+  if (c.key.vertexBytes) {
+    const uint8_t* p = static_cast<const uint8_t*>(vertices);
+    bytes_.insert(bytes_.end(), p, p + c.key.vertexBytes);
+  }
+  if (mode_ != Mode::Matching || index >= previous_.size()) return Appended::Stored;
+  const Command& before = previous_[index];
+  if (!before.key.SameAs(c.key)) return Appended::Stored;
+  if (c.key.vertexBytes &&
+      std::memcmp(previousBytes_.data() + before.vertexOffset, vertices, c.key.vertexBytes) != 0)
+    return Appended::Stored;
+  return Appended::Matched;
+}
+
+void FrameRecorder::Materialised() {
+  if (mode_ == Mode::Matching) mode_ = Mode::Live;
+  ++generation_;
+}
+
+void FrameRecorder::Invalidate() {
+  valid_ = false;
+  mode_ = Mode::Off;
+  ++generation_;
+}
+
+bool FrameRecorder::CanSkip(uint64_t backBufferVersion, uint64_t depthVersion) const {
+  return mode_ == Mode::Matching && valid_ && previousValid_ &&
+         current_.size() == previous_.size() &&
+         backBufferVersion == previousBackBufferVersion_ && depthVersion == previousDepthVersion_;
+}
+
+void FrameRecorder::EndFrame(uint64_t backBufferVersion, uint64_t depthVersion) {
+  if (mode_ != Mode::Off && valid_) {
+    current_.swap(previous_);
+    bytes_.swap(previousBytes_);
+    previousValid_ = true;
+    previousTargetId_ = IdOf(backBuffer_);
+    previousDepthId_ = IdOf(depth_);
+    previousBackBufferVersion_ = backBufferVersion;
+    previousDepthVersion_ = depthVersion;
+  } else {
+    previousValid_ = false;
+  }
+  current_.clear();
+  bytes_.clear();
+  mode_ = Mode::Off;
+  valid_ = false;
+  ++generation_;
+}
+
+void FrameRecorder::Reset() {
+  mode_ = Mode::Off;
+  valid_ = false;
+  previousValid_ = false;
+  current_.clear();
+  previous_.clear();
+  bytes_.clear();
+  previousBytes_.clear();
+  backBuffer_ = nullptr;
+  depth_ = nullptr;
+  ++generation_;
+}
+
+}  // namespace gfx

@@ -1,0 +1,105 @@
+// Frame reuse: a frame that starts by clearing the whole back buffer and then
+// issues exactly the commands of the previous frame (same states, vertices,
+// textures and texture contents) produces the same picture, which is still
+// in the back buffer. Such frames are recorded but not rasterized. Commands
+// are compared as they arrive; at the first difference, or whenever the
+// back buffer or a resource the recorded commands use is about to change,
+// the recorded commands are rasterized after all ("materialised") and the
+// frame goes on drawing directly.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Raster.h"
+
+namespace gfx {
+
+class SurfaceImpl;
+
+// One clear or draw with everything that decides its result. Laid out
+// without padding and compared byte for byte (so -0.0 and 0.0 differ, and
+// a NaN matches itself: equal bytes give equal pictures either way).
+struct CommandKey {
+  enum class Kind : uint32_t { Clear, DrawTL, DrawXYZ };
+  Kind kind = Kind::Clear;
+  RasterState rs;
+  uint64_t targetId = 0, depthId = 0, textureId = 0, textureVersion = 0, paletteVersion = 0;
+  // Clear.
+  uint32_t color = 0;
+  uint16_t depth = 0;
+  bool clearColor = false, clearDepth = false;
+  // Draw.
+  Primitive prim = Primitive::TriangleStrip;
+  int primitiveCount = 0;
+  int vpX = 0, vpY = 0, vpWidth = 0, vpHeight = 0;
+  float vpMinZ = 0, vpMaxZ = 0;
+  std::array<float, 16> worldViewProj{};
+  uint32_t vertexBytes = 0;
+  uint32_t unused = 0;
+
+  bool SameAs(const CommandKey& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
+};
+static_assert(sizeof(CommandKey) == 4 + 44 + 40 + 8 + 8 + 16 + 8 + 64 + 8);
+
+struct Command {
+  CommandKey key;
+  SurfaceImpl* target = nullptr;
+  SurfaceImpl* depth = nullptr;    // the depth surface in use, tested or not
+  SurfaceImpl* texture = nullptr;
+  size_t vertexOffset = 0;         // into the recorder's vertex bytes
+};
+
+class FrameRecorder {
+ public:
+  enum class Mode { Off, Matching, Live };
+
+  Mode GetMode() const { return mode_; }
+  bool Recording() const { return mode_ != Mode::Off; }
+  bool Matching() const { return mode_ == Mode::Matching; }
+  uint64_t Generation() const { return generation_; }
+  SurfaceImpl* BackBuffer() const { return backBuffer_; }
+  SurfaceImpl* DepthSurface() const { return depth_; }
+
+  // A new frame begins with a whole clear of this back buffer and depth.
+  void Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth);
+  enum class Appended {
+    Matched,   // stored; the frame still matches: do not rasterize it now
+    Stored,    // stored
+    Dropped,   // not stored (the recording is full); the frame is no reference any more
+  };
+  Appended Append(const Command& c, const void* vertices);
+  const std::vector<Command>& Commands() const { return current_; }
+  const uint8_t* VertexBytes(const Command& c) const { return bytes_.data() + c.vertexOffset; }
+  void NoteUsesPalette() { usesPalette_ = true; }
+  bool UsesPalette() const { return usesPalette_; }
+
+  // The recorded commands have been rasterized; go on drawing directly.
+  void Materialised();
+  // The frame can no longer serve as the next frame's reference.
+  void Invalidate();
+  // At present: whether the back buffer already holds this frame.
+  bool CanSkip(uint64_t backBufferVersion, uint64_t depthVersion) const;
+  // After present: keep this frame as the reference for the next.
+  void EndFrame(uint64_t backBufferVersion, uint64_t depthVersion);
+  void Reset();
+
+ private:
+  Mode mode_ = Mode::Off;
+  bool valid_ = false;
+  bool usesPalette_ = false;
+  uint64_t generation_ = 1;
+  SurfaceImpl* backBuffer_ = nullptr;
+  SurfaceImpl* depth_ = nullptr;
+  std::vector<Command> current_, previous_;
+  std::vector<uint8_t> bytes_, previousBytes_;
+  bool previousValid_ = false;
+  uint64_t previousTargetId_ = 0, previousDepthId_ = 0;
+  uint64_t previousBackBufferVersion_ = 0, previousDepthVersion_ = 0;
+};
+
+}  // namespace gfx

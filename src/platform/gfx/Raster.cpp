@@ -1,0 +1,667 @@
+#include "platform/gfx/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/PixelMath.h"
+#include "platform/gfx/SpanKernels.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr int kSubPixelBits = 8;  // vertex positions snap to 1/256 pixel
+constexpr int64_t kSubPixel = int64_t{1} << kSubPixelBits;
+constexpr double kTexScale = 16777216.0;   // texel coordinates: 24 fraction bits
+constexpr double kColorScale = 65536.0;    // colour channels: 16 fraction bits
+constexpr double kDepthScale = 65535.0 * 65536.0;  // 16-bit depth, 16 fraction bits
+
+// value(px, py) = c + dx * px + dy * py, for the pixel centre (px, py).
+struct Plane {
+  int64_t c, dx, dy;
+  int64_t At(int64_t px, int64_t py) const { return c + dx * px + dy * py; }
+};
+
+// The same plane in floating point, for perspective division.
+struct PlaneF {
+  double c, dx, dy;
+  double At(double px, double py) const { return c + dx * px + dy * py; }
+};
+
+// An edge a->b: inside when e(px, py) = c + dx * px + dy * py >= 0, the
+// top-left rule folded into c.
+struct Edge {
+  int64_t c, dx, dy;
+};
+
+enum Attr { kS, kT, kA, kR, kG, kB, kZ, kAttrCount };
+
+struct Setup {
+  Edge edge[3];
+  int minX, minY, maxX, maxY;  // pixel box, inclusive, clipped
+  bool affine;
+  Plane plane[kAttrCount];
+  PlaneF persp[kAttrCount];  // attribute * q, and q itself below
+  PlaneF q;
+  bool magnify;
+};
+
+// floor(x + 0.5) through a truncating conversion (one instruction; the
+// library's rounding functions are calls). |x| must stay below 2^62.
+int64_t RoundNearest(double x) {
+  int64_t i = static_cast<int64_t>(x);
+  double f = x - static_cast<double>(i);
+  if (f >= 0.5) ++i;
+  else if (f < -0.5) --i;
+  return i;
+}
+
+// Plane coefficients are bounded so that c + dx * px + dy * py cannot
+// overflow for any pixel of a 4096-pixel target; only absurd texture
+// coordinates reach the bound.
+int64_t RoundScaled(double v, double scale) {
+  double x = v * scale;
+  constexpr double kLimit = 70368744177664.0;  // 2^46
+  if (!(x > -kLimit)) x = -kLimit;  // also catches NaN
+  if (x > kLimit) x = kLimit;
+  return RoundNearest(x);
+}
+
+// Vertex positions arrive inside the guard band, so no range checks here.
+int64_t Snap(double v) { return RoundNearest(v * static_cast<double>(kSubPixel)); }
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  if ((a % b) != 0 && a < 0) --q;
+  return q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+double AttrOf(const ScreenVertex& v, int k) {
+  switch (k) {
+    case kS: return v.s - 0.5;
+    case kT: return v.t - 0.5;
+    case kA: return static_cast<double>(ChannelA(v.color));
+    case kR: return static_cast<double>(ChannelR(v.color));
+    case kG: return static_cast<double>(ChannelG(v.color));
+    case kB: return static_cast<double>(ChannelB(v.color));
+    default: return v.z;
+  }
+}
+
+double ScaleOf(int k) {
+  if (k == kS || k == kT) return kTexScale;
+  if (k == kZ) return kDepthScale;
+  return kColorScale;
+}
+
+// The positions a triangle's attribute planes are solved on: the snapped
+// vertices, in the order given.
+struct PlaneBasis {
+  double x[3], y[3], invDet;
+
+  PlaneBasis(const int64_t X[3], const int64_t Y[3]) {
+    for (int i = 0; i < 3; ++i) {
+      x[i] = static_cast<double>(X[i]) / kSubPixel;
+      y[i] = static_cast<double>(Y[i]) / kSubPixel;
+    }
+    invDet = 1.0 / ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+  }
+
+  void Solve(const double f[3], double* c, double* dx, double* dy) const {
+    double a = ((f[1] - f[0]) * (y[2] - y[0]) - (f[2] - f[0]) * (y[1] - y[0])) * invDet;
+    double b = ((f[2] - f[0]) * (x[1] - x[0]) - (f[1] - f[0]) * (x[2] - x[0])) * invDet;
+    *dx = a;
+    *dy = b;
+    *c = f[0] - a * x[0] - b * y[0];
+  }
+
+  Plane Affine(const double f[3], double scale) const {
+    double c, dx, dy;
+    Solve(f, &c, &dx, &dy);
+    return {RoundScaled(c, scale), RoundScaled(dx, scale), RoundScaled(dy, scale)};
+  }
+};
+
+// Triangle set-up of the general path. False: nothing to draw.
+bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool textured,
+                   Setup* out) {
+  int64_t X[3], Y[3];
+  for (int i = 0; i < 3; ++i) {
+    X[i] = Snap(v[i]->x);
+    Y[i] = Snap(v[i]->y);
+  }
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+  if (area == 0) return false;
+  int order[3] = {0, 1, 2};
+  if (area < 0) std::swap(order[1], order[2]);  // culling is off: either winding draws
+
+  for (int e = 0; e < 3; ++e) {
+    int ia = order[e], ib = order[(e + 1) % 3];
+    int64_t ex = X[ib] - X[ia], ey = Y[ib] - Y[ia];
+    // e(P) = ex * (Py - Ya) - ey * (Px - Xa), P in sub-pixels.
+    bool topLeft = (ey == 0 && ex > 0) || ey < 0;
+    Edge& E = out->edge[e];
+    E.dx = -ey * kSubPixel;
+    E.dy = ex * kSubPixel;
+    E.c = -ex * Y[ia] + ey * X[ia] + (topLeft ? 0 : -1);
+  }
+
+  int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  out->minX = static_cast<int>(std::max<int64_t>(CeilDiv(minX, kSubPixel), rs.clipX0));
+  out->minY = static_cast<int>(std::max<int64_t>(CeilDiv(minY, kSubPixel), rs.clipY0));
+  out->maxX = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, kSubPixel), rs.clipX1 - 1));
+  out->maxY = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubPixel), rs.clipY1 - 1));
+  if (out->minX > out->maxX || out->minY > out->maxY) return false;
+
+  const PlaneBasis basis(X, Y);
+  auto solve = [&basis](const double f[3], double* c, double* dx, double* dy) {
+    basis.Solve(f, c, dx, dy);
+  };
+
+  out->affine = v[0]->q == v[1]->q && v[1]->q == v[2]->q;
+  int first = textured ? kS : kA;
+  if (!textured) out->plane[kS] = out->plane[kT] = Plane{0, 0, 0};
+  const bool sameColor = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+  const bool sameZ = v[0]->z == v[1]->z && v[1]->z == v[2]->z;
+  for (int k = first; k < kAttrCount; ++k) {
+    double f[3] = {AttrOf(*v[0], k), AttrOf(*v[1], k), AttrOf(*v[2], k)};
+    double c, dx, dy;
+    // A constant attribute: what solving would give, exactly, for less.
+    // (Depth is linear in screen space either way; colours only when affine.)
+    if (k == kZ ? sameZ : (k >= kA && sameColor && out->affine)) {
+      out->plane[k] = {RoundScaled(f[0], ScaleOf(k)), 0, 0};
+      out->persp[k] = {f[0], 0, 0};
+      continue;
+    }
+    if (out->affine) {
+      out->plane[k] = basis.Affine(f, ScaleOf(k));
+    } else {
+      // Depth is linear in screen space; the rest is divided by w per pixel.
+      if (k != kZ)
+        for (int i = 0; i < 3; ++i) f[i] *= v[i]->q;
+      solve(f, &c, &dx, &dy);
+      out->persp[k] = {c, dx, dy};
+      out->plane[k] = Plane{0, 0, 0};  // per pixel from persp instead
+    }
+  }
+  if (!out->affine) {
+    double f[3] = {v[0]->q, v[1]->q, v[2]->q};
+    solve(f, &out->q.c, &out->q.dx, &out->q.dy);
+    out->plane[kZ] = {RoundScaled(out->persp[kZ].c, kDepthScale),
+                      RoundScaled(out->persp[kZ].dx, kDepthScale),
+                      RoundScaled(out->persp[kZ].dy, kDepthScale)};
+  }
+
+  out->magnify = true;
+  if (textured) {
+    // Texels per pixel along the screen axes decide magnification or
+    // minification for the whole triangle.
+    double f0[3] = {v[0]->s, v[1]->s, v[2]->s}, f1[3] = {v[0]->t, v[1]->t, v[2]->t};
+    double c, sdx, sdy, tdx, tdy;
+    solve(f0, &c, &sdx, &sdy);
+    solve(f1, &c, &tdx, &tdy);
+    double rho2 = std::max(sdx * sdx + tdx * tdx, sdy * sdy + tdy * tdy);
+    out->magnify = !(rho2 > 1.0);
+  }
+  return true;
+}
+
+// Columns [*x0, *x1] of row py inside all three edges; false when none.
+bool RowSpan(const Setup& su, int py, int* x0, int* x1) {
+  int64_t lo = su.minX, hi = su.maxX;
+  for (const Edge& e : su.edge) {
+    int64_t r = e.c + e.dy * py;
+    if (e.dx > 0) {
+      lo = std::max(lo, CeilDiv(-r, e.dx));
+    } else if (e.dx < 0) {
+      hi = std::min(hi, FloorDiv(r, -e.dx));
+    } else if (r < 0) {
+      return false;
+    }
+    if (lo > hi) return false;
+  }
+  *x0 = static_cast<int>(lo);
+  *x1 = static_cast<int>(hi);
+  return true;
+}
+
+int ColorOf(int64_t v) {
+  int64_t c = (v + (int64_t{1} << 15)) >> 16;
+  return static_cast<int>(std::clamp<int64_t>(c, 0, 255));
+}
+
+uint16_t DepthOf(int64_t v) {
+  int64_t d = (v + (int64_t{1} << 15)) >> 16;
+  return static_cast<uint16_t>(std::clamp<int64_t>(d, 0, 65535));
+}
+
+// Texel coordinate rounded to 1/256 texel, as the filter uses it.
+int64_t TexelFixed(int64_t v) { return (v + (int64_t{1} << 15)) >> 16; }
+
+int AddressOf(int64_t i, int size, Address mode) {
+  if (mode == Address::Clamp) return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
+  if ((size & (size - 1)) == 0) return static_cast<int>(i & (size - 1));
+  int64_t m = i % size;
+  return static_cast<int>(m < 0 ? m + size : m);
+}
+
+// Depths [x0, x0 + width) x [y0, y0 + rows) set to z, block by block:
+// blocks that hold z already are left alone, blocks covered whole hold z.
+void FillDepth(DepthTarget* depth, int x0, int y0, int width, int rows, uint16_t z) {
+  constexpr int size = 1 << kDepthBlockShift;
+  const int x1 = x0 + width, y1 = y0 + rows;
+  for (int by = y0 >> kDepthBlockShift; by <= (y1 - 1) >> kDepthBlockShift; ++by) {
+    const int top = by * size, bottom = std::min(top + size, depth->height);
+    const int ya = std::max(y0, top), yb = std::min(y1, bottom);
+    for (int bx = x0 >> kDepthBlockShift; bx <= (x1 - 1) >> kDepthBlockShift; ++bx) {
+      int32_t& block = depth->blocks[by * depth->blocksPerRow + bx];
+      if (block == z) continue;
+      const int left = bx * size, right = std::min(left + size, depth->width);
+      const int xa = std::max(x0, left), xb = std::min(x1, right);
+      uint16_t* row = depth->values + static_cast<size_t>(ya) * depth->pitch + xa;
+      if (xb - xa == size) {
+        uint16_t line[size];
+        std::fill_n(line, size, z);
+        for (int y = ya; y < yb; ++y, row += depth->pitch) std::memcpy(row, line, sizeof(line));
+      } else {
+        for (int y = ya; y < yb; ++y, row += depth->pitch) std::fill_n(row, xb - xa, z);
+      }
+      block = (xa == left && xb == right && ya == top && yb == bottom) ? z : -1;
+    }
+  }
+}
+
+// After depths inside [x0, x1] x [y0, y1] (inclusive) were written with
+// value (or with varying values: -1), blocks may no longer be uniform.
+void NoteDepthWrites(DepthTarget* depth, int x0, int y0, int x1, int y1, int32_t value) {
+  for (int by = y0 >> kDepthBlockShift; by <= y1 >> kDepthBlockShift; ++by)
+    for (int bx = x0 >> kDepthBlockShift; bx <= x1 >> kDepthBlockShift; ++bx) {
+      int32_t& block = depth->blocks[by * depth->blocksPerRow + bx];
+      if (value < 0 || block != value) block = -1;
+    }
+}
+
+// Two channels of a texel, one per 32-bit half: the weighted sums below
+// stay under 2^24, so the halves never carry into each other.
+inline uint64_t Spread(uint32_t c) {
+  return static_cast<uint64_t>(c & 0xFFu) | (static_cast<uint64_t>(c & 0xFF0000u) << 16);
+}
+
+// Texels c00 (left top), c10, c01, c11 weighted by the 8-bit fractions:
+// per channel (sum of texel * weight + 32768) >> 16.
+inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx,
+                         uint32_t fy) {
+  const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy);
+  const uint64_t w01 = (256 - fx) * fy, w11 = fx * fy;
+  const uint64_t half = 0x0000800000008000ull;
+  uint64_t lo = Spread(c00) * w00 + Spread(c10) * w10 + Spread(c01) * w01 + Spread(c11) * w11 + half;
+  uint64_t hi = Spread(c00 >> 8) * w00 + Spread(c10 >> 8) * w10 + Spread(c01 >> 8) * w01 +
+                Spread(c11 >> 8) * w11 + half;
+  auto pack = [](uint64_t v) {
+    return static_cast<uint32_t>(((v >> 16) & 0xFFu) | (((v >> 48) & 0xFFu) << 16));
+  };
+  return pack(lo) | (pack(hi) << 8);
+}
+
+}  // namespace
+
+uint32_t SampleTexture(const SampleSource& tex, int64_t s, int64_t t, Filter filter, Address au,
+                       Address av) {
+  int64_t sf = TexelFixed(s), tf = TexelFixed(t);
+  if (filter == Filter::Point) {
+    int x = AddressOf((sf + 128) >> 8, tex.width, au);
+    int y = AddressOf((tf + 128) >> 8, tex.height, av);
+    return tex.texels[static_cast<size_t>(y) * tex.width + x] | tex.orMask;
+  }
+  int64_t i = sf >> 8, j = tf >> 8;
+  uint32_t fx = static_cast<uint32_t>(sf & 255), fy = static_cast<uint32_t>(tf & 255);
+  int x0 = AddressOf(i, tex.width, au), x1 = AddressOf(i + 1, tex.width, au);
+  int y0 = AddressOf(j, tex.height, av), y1 = AddressOf(j + 1, tex.height, av);
+  const uint32_t* r0 = tex.texels + static_cast<size_t>(y0) * tex.width;
+  const uint32_t* r1 = tex.texels + static_cast<size_t>(y1) * tex.width;
+  return Bilinear(r0[x0] | tex.orMask, r0[x1] | tex.orMask, r1[x0] | tex.orMask,
+                  r1[x1] | tex.orMask, fx, fy);
+}
+
+void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                  const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
+  Setup su;
+  if (!SetupTriangle(rs, v, tex != nullptr, &su)) return;
+  const Filter filter = su.magnify ? rs.magFilter : rs.minFilter;
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  const bool writeDepth = depth && rs.depthWrite;
+  uint16_t written = 0xFFFF;
+  const ColorTarget& ct = targets.color;
+
+  for (int py = su.minY; py <= su.maxY; ++py) {
+    int x0, x1;
+    if (!RowSpan(su, py, &x0, &x1)) continue;
+    uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch;
+    uint16_t* drow = depth ? depth->values + static_cast<size_t>(py) * depth->pitch : nullptr;
+    int64_t val[kAttrCount];
+    int64_t step[kAttrCount];
+    for (int k = 0; k < kAttrCount; ++k) {
+      val[k] = su.plane[k].At(x0, py);
+      step[k] = su.plane[k].dx;
+    }
+    for (int px = x0; px <= x1; ++px) {
+      uint16_t d = DepthOf(val[kZ]);
+      if (!drow || d <= drow[px]) {
+        int64_t s = val[kS], t = val[kT];
+        uint32_t color;
+        if (su.affine) {
+          color = PackArgb(ColorOf(val[kA]), ColorOf(val[kR]), ColorOf(val[kG]),
+                           ColorOf(val[kB]));
+        } else {
+          double q = su.q.At(px, py);
+          double inv = q != 0.0 ? 1.0 / q : 0.0;
+          auto at = [&](int k) { return su.persp[k].At(px, py) * inv; };
+          color = PackArgb(ColorOf(RoundScaled(at(kA), kColorScale)),
+                           ColorOf(RoundScaled(at(kR), kColorScale)),
+                           ColorOf(RoundScaled(at(kG), kColorScale)),
+                           ColorOf(RoundScaled(at(kB), kColorScale)));
+          if (tex) {
+            s = RoundScaled(at(kS), kTexScale);
+            t = RoundScaled(at(kT), kTexScale);
+          }
+        }
+        uint32_t src = color;
+        if (tex) src = Modulate(SampleTexture(*tex, s, t, filter, rs.addressU, rs.addressV), color);
+        row[px] = rs.blendEnable ? BlendPixel(src, row[px], rs.srcBlend, rs.dstBlend) : src;
+        if (writeDepth) {
+          drow[px] = d;
+          written = std::min(written, d);
+        }
+      }
+      for (int k = 0; k < kAttrCount; ++k) val[k] += step[k];
+    }
+  }
+  if (writeDepth) {
+    NoteDepthWrites(depth, su.minX, su.minY, su.maxX, su.maxY, -1);
+    if (depth->minBound) *depth->minBound = std::min(*depth->minBound, written);
+  }
+}
+
+namespace {
+
+// Whether a rectangle's texture mapping puts every pixel centre exactly on a
+// texel centre, one texel per pixel: texel (col0 + px - rx0, row0 + py - ry0).
+//
+// Checked exactly on the vertex values: u constant down the columns and v
+// along the rows, slopes of exactly one texel per pixel, and a whole texel
+// coordinate at the first pixel. With the values bounded and on a 2^-16
+// grid, these tests are exact in double precision. The general path's
+// planes then differ from these exact values by a few units of 2^-24 texel,
+// far inside its rounding to 1/256 texel: it reads the same texels with
+// zero filter weights, and both paths agree byte for byte.
+bool OneToOne(const ScreenVertex v[4], int64_t X0, int64_t X1, int64_t Y0, int64_t Y2, int rx0,
+              int ry0, int64_t* col0, int64_t* row0) {
+  if (v[0].s != v[2].s || v[1].s != v[3].s || v[0].t != v[1].t || v[2].t != v[3].t) return false;
+  const double values[4] = {v[0].s, v[1].s, v[0].t, v[2].t};
+  for (double x : values) {
+    double scaled = x * 65536.0;
+    if (!(std::fabs(x) <= 1048576.0) || scaled != static_cast<double>(static_cast<int64_t>(scaled)))
+      return false;
+  }
+  if ((v[1].s - v[0].s) * kSubPixel != static_cast<double>(X1 - X0)) return false;
+  if ((v[2].t - v[0].t) * kSubPixel != static_cast<double>(Y2 - Y0)) return false;
+  // Texel coordinate (s - 0.5) at the first pixel centre, in 1/256 texel.
+  double cs = (v[0].s - 0.5) * kSubPixel + static_cast<double>(int64_t{rx0} * kSubPixel - X0);
+  double ct = (v[0].t - 0.5) * kSubPixel + static_cast<double>(int64_t{ry0} * kSubPixel - Y0);
+  const int64_t ci = static_cast<int64_t>(cs), ti = static_cast<int64_t>(ct);
+  if (static_cast<double>(ci) != cs || static_cast<double>(ti) != ct) return false;
+  if ((ci & (kSubPixel - 1)) != 0 || (ti & (kSubPixel - 1)) != 0) return false;
+  *col0 = ci >> kSubPixelBits;
+  *row0 = ti >> kSubPixelBits;
+  return true;
+}
+
+// Constant-depth test and write for a rectangle, row by row: `drawRun(py,
+// from, n)` draws pixels [from, from + n) of row py (relative to rx0) that
+// pass.
+template <typename DrawRun>
+void DepthTestedRows(const RasterState& rs, DepthTarget* depth, uint16_t z, int rx0, int ry0,
+                     int width, int ry1, DrawRun drawRun) {
+  const bool testAll = !depth || (depth->minBound && z <= *depth->minBound);
+  const bool writeDepth = depth && rs.depthWrite;
+  for (int py = ry0; py <= ry1; ++py) {
+    if (testAll) {
+      drawRun(py, 0, width);
+      continue;
+    }
+    uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + rx0;
+    int i = 0;
+    while (i < width) {
+      while (i < width && z > drow[i]) ++i;
+      int start = i;
+      while (i < width && z <= drow[i]) ++i;
+      if (i > start) {
+        drawRun(py, start, i - start);
+        if (writeDepth) std::fill(drow + start, drow + i, z);
+      }
+    }
+  }
+  if (testAll && writeDepth) FillDepth(depth, rx0, ry0, width, ry1 - ry0 + 1, z);
+  if (!testAll && writeDepth) NoteDepthWrites(depth, rx0, ry0, rx0 + width - 1, ry1, z);
+  if (writeDepth && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+}
+
+// A rectangle whose texture is stretched or shrunk along the axes (a movie
+// drawn to the screen): when the general path's planes for both triangles
+// are the same and s depends on the column only, t on the row only, each
+// row's texels are filtered once into a buffer, exactly as the general path
+// samples them, and the row kernel blends them.
+bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
+                    const ScreenVertex v[4], int rx0, int ry0, int rx1, int ry1,
+                    uint32_t diffuse, DepthTarget* depth, uint16_t z) {
+  const ScreenVertex* t0[3] = {&v[0], &v[1], &v[2]};
+  const ScreenVertex* t1[3] = {&v[2], &v[1], &v[3]};
+  Setup s0, s1;
+  if (!SetupTriangle(rs, t0, true, &s0) || !SetupTriangle(rs, t1, true, &s1)) return false;
+  auto same = [](const Plane& a, const Plane& b) {
+    return a.c == b.c && a.dx == b.dx && a.dy == b.dy;
+  };
+  const Plane& S = s0.plane[kS];
+  const Plane& T = s0.plane[kT];
+  if (!same(S, s1.plane[kS]) || !same(T, s1.plane[kT]) || S.dy != 0 || T.dx != 0 ||
+      s0.magnify != s1.magnify)
+    return false;
+  const bool point = (s0.magnify ? rs.magFilter : rs.minFilter) == Filter::Point;
+
+  struct Tap {
+    int x0, x1;
+    uint32_t fx;
+  };
+  const int width = rx1 - rx0 + 1;
+  thread_local std::vector<Tap> taps;
+  thread_local std::vector<uint32_t> texels;
+  taps.resize(static_cast<size_t>(width));
+  texels.resize(static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i) {
+    int64_t sf = TexelFixed(S.At(rx0 + i, 0));
+    Tap& tap = taps[i];
+    if (point) {
+      tap.x0 = tap.x1 = AddressOf((sf + 128) >> 8, tex.width, rs.addressU);
+      tap.fx = 0;
+    } else {
+      tap.x0 = AddressOf(sf >> 8, tex.width, rs.addressU);
+      tap.x1 = AddressOf((sf >> 8) + 1, tex.width, rs.addressU);
+      tap.fx = static_cast<uint32_t>(sf & 255);
+    }
+  }
+
+  SpanParams sp;
+  sp.diffuse = diffuse;
+  sp.srcBlend = rs.srcBlend;
+  sp.dstBlend = rs.dstBlend;
+  sp.blendEnable = rs.blendEnable;
+  // Filtering opaque texels stays opaque.
+  if (tex.opaque && ChannelA(diffuse) == 255 && rs.srcBlend == Blend::SrcAlpha &&
+      rs.dstBlend == Blend::InvSrcAlpha)
+    sp.blendEnable = false;
+  const SpanKernel kernel = SelectSpanKernel(true, sp);
+  const ColorTarget& ct = targets.color;
+  int filteredRow = INT32_MIN;
+  DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1, [&](int py, int from, int n) {
+    if (filteredRow != py) {
+      int64_t tf = TexelFixed(T.At(0, py));
+      const uint32_t m = tex.orMask;
+      if (point) {
+        const uint32_t* r = tex.texels + static_cast<size_t>(AddressOf((tf + 128) >> 8, tex.height, rs.addressV)) * tex.width;
+        for (int i = 0; i < width; ++i) texels[i] = r[taps[i].x0] | m;
+      } else {
+        const uint32_t fy = static_cast<uint32_t>(tf & 255);
+        const uint32_t* r0 = tex.texels + static_cast<size_t>(AddressOf(tf >> 8, tex.height, rs.addressV)) * tex.width;
+        const uint32_t* r1 = tex.texels + static_cast<size_t>(AddressOf((tf >> 8) + 1, tex.height, rs.addressV)) * tex.width;
+        for (int i = 0; i < width; ++i) {
+          const Tap& tap = taps[i];
+          texels[i] = Bilinear(r0[tap.x0] | m, r0[tap.x1] | m, r1[tap.x0] | m, r1[tap.x1] | m,
+                               tap.fx, fy);
+        }
+      }
+      filteredRow = py;
+    }
+    kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + from, ct.pitch,
+           texels.data() + from, width, n, 1, sp);
+  });
+  return true;
+}
+
+}  // namespace
+
+bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                 const ScreenVertex v[4]) {
+  if (!(v[0].q == v[1].q && v[1].q == v[2].q && v[2].q == v[3].q)) return false;
+  int64_t X0 = Snap(v[0].x), X1 = Snap(v[1].x);
+  int64_t Y0 = Snap(v[0].y), Y2 = Snap(v[2].y);
+  // Equal positions snap alike; others must snap to the same sub-pixel.
+  auto snapsTo = [](double p, double q, int64_t snapped) { return p == q || Snap(p) == snapped; };
+  if (!snapsTo(v[2].x, v[0].x, X0) || !snapsTo(v[3].x, v[1].x, X1) ||
+      !snapsTo(v[1].y, v[0].y, Y0) || !snapsTo(v[3].y, v[2].y, Y2))
+    return false;
+  if (X1 <= X0 || Y2 <= Y0) return false;
+
+  // Pixel centres inside, by the top-left rule: left and top edges in.
+  int rx0 = static_cast<int>(std::max<int64_t>(CeilDiv(X0, kSubPixel), rs.clipX0));
+  int rx1 = static_cast<int>(std::min<int64_t>(CeilDiv(X1, kSubPixel), rs.clipX1)) - 1;
+  int ry0 = static_cast<int>(std::max<int64_t>(CeilDiv(Y0, kSubPixel), rs.clipY0));
+  int ry1 = static_cast<int>(std::min<int64_t>(CeilDiv(Y2, kSubPixel), rs.clipY1)) - 1;
+  if (rx0 > rx1 || ry0 > ry1) return true;
+
+  // Colour and depth equal at all corners: the general path's set-up makes
+  // them exactly constant planes, so they are these values at every pixel.
+  const uint32_t diffuse = v[0].color;
+  if (v[1].color != diffuse || v[2].color != diffuse || v[3].color != diffuse) return false;
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  uint16_t z = 0;
+  if (depth) {
+    if (v[1].z != v[0].z || v[2].z != v[0].z || v[3].z != v[0].z) return false;
+    z = DepthOf(RoundScaled(AttrOf(v[0], kZ), kDepthScale));
+  }
+
+  int64_t col0 = 0, row0 = 0;
+  if (tex && !OneToOne(v, X0, X1, Y0, Y2, rx0, ry0, &col0, &row0))
+    return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
+  // Clamped columns outside the texture repeat the edge texel: not a run.
+  if (tex && rs.addressU == Address::Clamp && (col0 < 0 || col0 + (rx1 - rx0) >= tex->width))
+    return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
+
+  SpanParams sp;
+  sp.diffuse = diffuse;
+  sp.orMask = tex ? tex->orMask : 0;
+  sp.srcBlend = rs.srcBlend;
+  sp.dstBlend = rs.dstBlend;
+  sp.blendEnable = rs.blendEnable;
+  // An opaque texture at full diffuse alpha replaces under normal blending.
+  if (tex && tex->opaque && ChannelA(diffuse) == 255 && rs.srcBlend == Blend::SrcAlpha &&
+      rs.dstBlend == Blend::InvSrcAlpha)
+    sp.blendEnable = false;
+  const SpanKernel kernel = SelectSpanKernel(tex != nullptr, sp);
+
+  // Texture columns of the rectangle as at most two runs (wrapping once).
+  int width = rx1 - rx0 + 1;
+  int runCol[2] = {0, 0}, runLen[2] = {width, 0};
+  if (tex) {
+    int start = AddressOf(col0, tex->width, rs.addressU);
+    runCol[0] = start;
+    if (start + width > tex->width) {
+      runLen[0] = tex->width - start;
+      int rest = width - runLen[0];
+      if (rest > tex->width)  // repeats more than once
+        return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
+      runLen[1] = rest;
+    }
+  }
+
+  const bool testAll = depth && depth->minBound && z <= *depth->minBound;
+  const bool writeDepth = depth && rs.depthWrite;
+  const ColorTarget& ct = targets.color;
+  // Rows [py, py + rows) whose texel rows follow each other, pixels
+  // [from, from + n) of each.
+  auto drawBlock = [&](int py, int rows, int from, int n) {
+    uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0;
+    const uint32_t* texRow = nullptr;
+    if (tex) {
+      int ty = AddressOf(row0 + (py - ry0), tex->height, rs.addressV);
+      texRow = tex->texels + static_cast<size_t>(ty) * tex->width;
+    }
+    int done = 0;
+    for (int r = 0; r < 2 && done < from + n; ++r) {
+      int a = std::max(from, done), b = std::min(from + n, done + runLen[r]);
+      if (a < b)
+        kernel(row + a, ct.pitch, texRow ? texRow + runCol[r] + (a - done) : nullptr,
+               tex ? tex->width : 0, b - a, rows, sp);
+      done += runLen[r];
+    }
+  };
+  if (!depth || testAll) {
+    for (int py = ry0; py <= ry1;) {
+      int rows = ry1 - py + 1;
+      if (tex) {
+        int64_t j = row0 + (py - ry0);
+        if (rs.addressV == Address::Wrap)
+          rows = std::min<int64_t>(rows, tex->height - AddressOf(j, tex->height, Address::Wrap));
+        else if (j >= 0 && j < tex->height)
+          rows = std::min<int64_t>(rows, tex->height - j);
+        else
+          rows = 1;  // a clamped row repeats the edge
+      }
+      drawBlock(py, rows, 0, width);
+      py += rows;
+    }
+    if (writeDepth) FillDepth(depth, rx0, ry0, width, ry1 - ry0 + 1, z);
+  } else {
+    for (int py = ry0; py <= ry1; ++py) {
+      uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + rx0;
+      int i = 0;
+      while (i < width) {
+        while (i < width && z > drow[i]) ++i;
+        int start = i;
+        while (i < width && z <= drow[i]) ++i;
+        if (i > start) {
+          drawBlock(py, 1, start, i - start);
+          if (writeDepth) std::fill(drow + start, drow + i, z);
+        }
+      }
+    }
+    if (writeDepth) NoteDepthWrites(depth, rx0, ry0, rx1, ry1, z);
+  }
+  if (writeDepth && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+  return true;
+}
+
+void ClearDepth(DepthTarget* depth, int x0, int y0, int x1, int y1, uint16_t value) {
+  if (x0 >= x1 || y0 >= y1) return;
+  FillDepth(depth, x0, y0, x1 - x0, y1 - y0, value);
+  bool all = x0 == 0 && y0 == 0 && x1 == depth->width && y1 == depth->height;
+  *depth->minBound = all ? value : std::min(*depth->minBound, value);
+}
+
+}  // namespace gfx

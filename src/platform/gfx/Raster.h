@@ -1,0 +1,97 @@
+// The rasterizer proper: coverage by Direct3D 9's rules (pixel centres on
+// integer coordinates, top-left fill rule), texture sampling with texel
+// centres at +0.5, modulate, blend and the 16-bit depth test.
+//
+// Attributes are carried as exact integer plane equations, so every path
+// (general triangles, the rectangle fast path) computes the same value for a
+// pixel and the outputs match byte for byte.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/Device.h"
+
+namespace gfx {
+
+struct ColorTarget {
+  uint32_t* pixels = nullptr;
+  int width = 0, height = 0;
+  int pitch = 0;  // in pixels
+};
+
+struct DepthTarget {
+  uint16_t* values = nullptr;
+  int width = 0, height = 0;
+  int pitch = 0;  // in values
+  // A value no greater than any stored value: when a draw's depth is at or
+  // below it, the test passes everywhere and need not be done per pixel.
+  uint16_t* minBound = nullptr;
+  // Per 16 x 16 block: the one value all its depths hold, or -1 when they
+  // may differ. Writing a block's own value again is then skipped (sprites
+  // at depth 0 over sprites at depth 0).
+  int32_t* blocks = nullptr;
+  int blocksPerRow = 0;
+};
+
+constexpr int kDepthBlockShift = 4;
+
+// Sets depths [x0, x1) x [y0, y1) to value.
+void ClearDepth(DepthTarget* depth, int x0, int y0, int x1, int y1, uint16_t value);
+
+struct SampleSource {
+  const uint32_t* texels = nullptr;  // ARGB, width per row
+  int width = 0, height = 0;
+  uint32_t orMask = 0;  // 0xFF000000 for formats without alpha
+  bool opaque = false;  // every texel (after orMask) has alpha 255
+};
+
+// Laid out without padding: recorded commands are compared byte for byte.
+struct RasterState {
+  Blend srcBlend = Blend::SrcAlpha;
+  Blend dstBlend = Blend::InvSrcAlpha;
+  Filter magFilter = Filter::Linear;
+  Filter minFilter = Filter::Linear;
+  Address addressU = Address::Wrap;
+  Address addressV = Address::Wrap;
+  // Scissor: the viewport within the target, pixels [x0, x1) x [y0, y1).
+  int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+  bool blendEnable = true;
+  bool depthTest = true;
+  bool depthWrite = true;
+  uint8_t unused = 0;
+};
+static_assert(sizeof(RasterState) == 44);
+
+// A vertex in target pixels after projection. q = 1/w; s and t in texels
+// (u * width, v * height); z in 0..1.
+struct ScreenVertex {
+  double x, y, z, q;
+  double s, t;
+  uint32_t color;
+};
+
+struct RasterTargets {
+  ColorTarget color;
+  DepthTarget* depth = nullptr;  // null: no depth buffer
+};
+
+// Largest |x| or |y| a vertex may have; larger triangles are clipped first.
+constexpr double kGuardBand = 16384.0;
+
+void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                  const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+
+// The quad of a four-vertex strip (top-left, top-right, bottom-left,
+// bottom-right) when it is an axis-aligned rectangle with constant colour
+// and depth, untextured or with the texture mapped along the axes (1:1, or
+// stretched): drawn with the row kernels, the same bytes as the strip's two
+// triangles, and true returned. False: nothing drawn, use DrawTriangle.
+bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                 const ScreenVertex v[4]);
+
+// The filtered texel at fixed-point texel coordinates (24 fraction bits,
+// already shifted by the half texel), with the addressing modes applied.
+uint32_t SampleTexture(const SampleSource& tex, int64_t s, int64_t t, Filter filter, Address au,
+                       Address av);
+
+}  // namespace gfx

@@ -1,0 +1,200 @@
+// SSE2 row kernels (the baseline of x86-64) and the run-time choice.
+#include "platform/gfx/SpanKernels.h"
+
+#include <emmintrin.h>
+
+#include <atomic>
+
+namespace gfx {
+
+uint32_t BlendPixel(uint32_t src, uint32_t dst, Blend fs, Blend fd) {
+  uint32_t a = ChannelA(src);
+  auto factor = [a](Blend b) -> uint32_t {
+    switch (b) {
+      case Blend::Zero: return 0;
+      case Blend::One: return 255;
+      case Blend::SrcAlpha: return a;
+      case Blend::InvSrcAlpha: return 255 - a;
+    }
+    return 0;
+  };
+  uint32_t f = factor(fs), g = factor(fd);
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t v = Mul8((src >> shift) & 0xFF, f) + Mul8((dst >> shift) & 0xFF, g);
+    out |= (v > 255 ? 255 : v) << shift;
+  }
+  return out;
+}
+
+namespace {
+
+// Factor (k * alpha + c) per 16-bit lane, k in {-1, 0, 1}: every blend factor
+// this device offers is one of these.
+void FactorCoefficients(Blend b, int16_t* k, int16_t* c) {
+  switch (b) {
+    case Blend::Zero: *k = 0; *c = 0; return;
+    case Blend::One: *k = 0; *c = 255; return;
+    case Blend::SrcAlpha: *k = 1; *c = 0; return;
+    case Blend::InvSrcAlpha: *k = -1; *c = 255; return;
+  }
+  *k = 0;
+  *c = 0;
+}
+
+inline __m128i Mul8x(__m128i x, __m128i y) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+
+inline __m128i AlphaLanes(__m128i x16) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, 0xFF), 0xFF);
+}
+
+struct Consts {
+  __m128i diffLo;  // the diffuse colour widened, once per pixel pair
+  __m128i fk, fc, gk, gc;
+  __m128i orMask;
+  __m128i source;  // constant source of untextured spans
+};
+
+inline Consts MakeConsts(const SpanParams& p) {
+  Consts c;
+  __m128i d = _mm_set1_epi32(static_cast<int>(p.diffuse));
+  c.diffLo = _mm_unpacklo_epi8(d, _mm_setzero_si128());
+  int16_t fk, fc, gk, gc;
+  FactorCoefficients(p.srcBlend, &fk, &fc);
+  FactorCoefficients(p.dstBlend, &gk, &gc);
+  c.fk = _mm_set1_epi16(fk);
+  c.fc = _mm_set1_epi16(fc);
+  c.gk = _mm_set1_epi16(gk);
+  c.gc = _mm_set1_epi16(gc);
+  c.orMask = _mm_set1_epi32(static_cast<int>(p.orMask));
+  c.source = d;
+  return c;
+}
+
+inline __m128i ModulateX(__m128i src, const Consts& c) {
+  __m128i z = _mm_setzero_si128();
+  __m128i lo = Mul8x(_mm_unpacklo_epi8(src, z), c.diffLo);
+  __m128i hi = Mul8x(_mm_unpackhi_epi8(src, z), c.diffLo);
+  return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i BlendNormalHalf(__m128i s, __m128i d) {
+  __m128i a = AlphaLanes(s);
+  __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return _mm_add_epi16(Mul8x(s, a), Mul8x(d, ia));
+}
+
+inline __m128i BlendGenericHalf(__m128i s, __m128i d, const Consts& c) {
+  __m128i a = AlphaLanes(s);
+  __m128i f = _mm_add_epi16(_mm_mullo_epi16(c.fk, a), c.fc);
+  __m128i g = _mm_add_epi16(_mm_mullo_epi16(c.gk, a), c.gc);
+  return _mm_add_epi16(Mul8x(s, f), Mul8x(d, g));
+}
+
+template <bool Textured, bool Mod, int Kind>
+void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitch, int n,
+                int rows, const SpanParams& p) {
+  (void)texPitch;  // unused without a texture
+  const Consts c = MakeConsts(p);
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i z = _mm_setzero_si128();
+  for (int row = 0; row < rows; ++row) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      __m128i src;
+      if constexpr (Textured) {
+        src = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), c.orMask);
+        if constexpr (Mod) src = ModulateX(src, c);
+      } else {
+        src = c.source;
+      }
+      __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+      if constexpr (Kind == kBlendReplace) {
+        _mm_storeu_si128(out, src);
+      } else if constexpr (Kind == kBlendNormal) {
+        __m128i alpha = _mm_and_si128(src, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+          _mm_storeu_si128(out, src);
+          continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, z)) == 0xFFFF) continue;
+        __m128i d = _mm_loadu_si128(out);
+        __m128i lo = BlendNormalHalf(_mm_unpacklo_epi8(src, z), _mm_unpacklo_epi8(d, z));
+        __m128i hi = BlendNormalHalf(_mm_unpackhi_epi8(src, z), _mm_unpackhi_epi8(d, z));
+        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+      } else {
+        __m128i d = _mm_loadu_si128(out);
+        __m128i lo = BlendGenericHalf(_mm_unpacklo_epi8(src, z), _mm_unpacklo_epi8(d, z), c);
+        __m128i hi = BlendGenericHalf(_mm_unpackhi_epi8(src, z), _mm_unpackhi_epi8(d, z), c);
+        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+      }
+    }
+    for (; i < n; ++i) dst[i] = ShadeSpanPixel(dst[i], Textured ? texels + i : nullptr, p);
+    dst += dstPitch;
+    if constexpr (Textured) texels += texPitch;
+  }
+}
+
+template <bool Textured, bool Mod>
+void FillKinds(SpanKernelTable& t) {
+  t[Textured][Mod][kBlendReplace] = &KernelSse2<Textured, Mod, kBlendReplace>;
+  t[Textured][Mod][kBlendNormal] = &KernelSse2<Textured, Mod, kBlendNormal>;
+  t[Textured][Mod][kBlendGeneric] = &KernelSse2<Textured, Mod, kBlendGeneric>;
+}
+
+std::atomic<bool> g_avx2Allowed{true};
+
+struct KernelTables {
+  SpanKernelTable sse2{};
+  SpanKernelTable avx2{};
+  bool haveAvx2 = false;
+  KernelTables() {
+    FillSse2Kernels(sse2);
+    FillSse2Kernels(avx2);
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) {
+      FillAvx2Kernels(avx2);
+      haveAvx2 = true;
+    }
+#endif
+  }
+};
+
+const KernelTables& Tables() {
+  static const KernelTables tables;
+  return tables;
+}
+
+}  // namespace
+
+void FillSse2Kernels(SpanKernelTable& table) {
+  FillKinds<false, false>(table);
+  FillKinds<false, true>(table);
+  FillKinds<true, false>(table);
+  FillKinds<true, true>(table);
+}
+
+void SetSpanKernelsAvx2Allowed(bool allowed) { g_avx2Allowed = allowed; }
+
+bool SpanKernelsUseAvx2() {
+  return Tables().haveAvx2 && g_avx2Allowed.load(std::memory_order_relaxed);
+}
+
+SpanKernel SelectSpanKernel(bool textured, const SpanParams& p) {
+  const KernelTables& t = Tables();
+  const bool avx2 = t.haveAvx2 && g_avx2Allowed.load(std::memory_order_relaxed);
+  const SpanKernelTable& table = avx2 ? t.avx2 : t.sse2;
+  int kind = kBlendGeneric;
+  if (!p.blendEnable || (p.srcBlend == Blend::One && p.dstBlend == Blend::Zero))
+    kind = kBlendReplace;
+  else if (p.srcBlend == Blend::SrcAlpha && p.dstBlend == Blend::InvSrcAlpha)
+    kind = kBlendNormal;
+  bool mod = textured && p.diffuse != 0xFFFFFFFFu;
+  return table[textured][mod][kind];
+}
+
+}  // namespace gfx

@@ -1,0 +1,172 @@
+#include "platform/gfx/Surfaces.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+
+#include "platform/gfx/Formats.h"
+
+namespace gfx {
+
+namespace {
+
+std::atomic<uint64_t> g_nextSurfaceId{1};
+
+bool IsArgb32(Format f) { return f == Format::A8R8G8B8 || f == Format::X8R8G8B8; }
+
+const uint32_t* NoPalette() {
+  static const uint32_t zeros[256] = {};
+  return zeros;
+}
+
+}  // namespace
+
+SurfaceImpl::SurfaceImpl(std::shared_ptr<DeviceLink> link, SurfaceKind kind, bool renderTarget,
+                         bool countsForReset)
+    : link_(std::move(link)),
+      kind_(kind),
+      renderTarget_(renderTarget),
+      countsForReset_(countsForReset),
+      id_(g_nextSurfaceId.fetch_add(1)) {}
+
+SurfaceImpl::~SurfaceImpl() {
+  std::lock_guard<std::mutex> lock(link_->mutex);
+  if (link_->device) link_->device->SurfaceGone(this);
+}
+
+bool SurfaceImpl::Allocate(int width, int height, Format format) {
+  try {
+    size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    argb_.clear();
+    native_.clear();
+    depth_.clear();
+    depthBlocks_.clear();
+    if (kind_ == SurfaceKind::Depth) {
+      depth_.assign(n, 0xFFFF);
+      depthMinBound = 0xFFFF;
+      const int block = 1 << kDepthBlockShift;
+      depthBlocks_.assign(static_cast<size_t>((width + block - 1) / block) *
+                              ((height + block - 1) / block),
+                          0xFFFF);
+    } else {
+      argb_.assign(n, 0u);
+      bool needsNative = !IsArgb32(format);
+      if (needsNative) native_.assign(n * static_cast<size_t>(BytesPerPixel(format)), 0);
+    }
+  } catch (const std::bad_alloc&) {
+    argb_ = {};
+    native_ = {};
+    depth_ = {};
+    depthBlocks_ = {};
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  format_ = format;
+  locked_ = false;
+  paletteVersion_ = 0;
+  // Cleared storage: formats without alpha read as opaque black.
+  opaque_ = format == Format::X8R8G8B8 || format == Format::R5G6B5;
+  if (format == Format::R5G6B5) std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
+  ++version_;
+  return true;
+}
+
+Result SurfaceImpl::Lock(LockedRect* out) {
+  if (!out) return E_Pointer;
+  if (kind_ == SurfaceKind::Depth) return Err_InvalidCall;  // 16-bit depth is not lockable
+  std::lock_guard<std::mutex> lock(link_->mutex);
+  if (locked_) return Err_InvalidCall;
+  if (link_->device) link_->device->BeforeSurfaceChange(this);
+  if (native_.empty()) {
+    out->bits = argb_.data();
+    out->pitch = width_ * 4;
+  } else {
+    if (kind_ == SurfaceKind::BackBuffer) {
+      // Rendering happens in 32 bits; hand out the back buffer's own format.
+      int bpp = BytesPerPixel(format_);
+      for (int y = 0; y < height_; ++y)
+        RowFromArgb(format_, argb_.data() + static_cast<size_t>(y) * width_,
+                    native_.data() + static_cast<size_t>(y) * width_ * bpp, width_);
+    }
+    out->bits = native_.data();
+    out->pitch = width_ * BytesPerPixel(format_);
+  }
+  locked_ = true;
+  return Ok;
+}
+
+Result SurfaceImpl::Unlock() {
+  if (kind_ == SurfaceKind::Depth) return Err_InvalidCall;
+  std::lock_guard<std::mutex> lock(link_->mutex);
+  if (!locked_) return Err_InvalidCall;
+  locked_ = false;
+  RefreshFromNative(link_->device);
+  if (format_ == Format::A8R8G8B8)
+    opaque_ = std::all_of(argb_.begin(), argb_.end(), [](uint32_t c) { return c >= 0xFF000000u; });
+  ++version_;
+  return Ok;
+}
+
+void SurfaceImpl::RefreshFromNative(const DeviceHooks* device) {
+  if (native_.empty()) return;
+  const uint32_t* palette = device ? device->Palette() : NoPalette();
+  paletteVersion_ = device ? device->PaletteVersion() : 0;
+  int bpp = BytesPerPixel(format_);
+  for (int y = 0; y < height_; ++y)
+    RowToArgb(format_, native_.data() + static_cast<size_t>(y) * width_ * bpp,
+              argb_.data() + static_cast<size_t>(y) * width_, width_, palette);
+  switch (format_) {
+    case Format::R5G6B5:
+      opaque_ = true;
+      break;
+    default:
+      opaque_ =
+          std::all_of(argb_.begin(), argb_.end(), [](uint32_t c) { return c >= 0xFF000000u; });
+      break;
+  }
+}
+
+ColorTarget SurfaceImpl::AsColorTarget() {
+  ColorTarget t;
+  t.pixels = argb_.data();
+  t.width = width_;
+  t.height = height_;
+  t.pitch = width_;
+  return t;
+}
+
+DepthTarget SurfaceImpl::AsDepthTarget() {
+  DepthTarget t;
+  t.values = depth_.data();
+  t.width = width_;
+  t.height = height_;
+  t.pitch = width_;
+  t.minBound = &depthMinBound;
+  t.blocks = depthBlocks_.data();
+  t.blocksPerRow = (width_ + (1 << kDepthBlockShift) - 1) >> kDepthBlockShift;
+  return t;
+}
+
+SampleSource SurfaceImpl::AsSampleSource(const DeviceHooks* device) {
+  if (IsPaletted(format_) && device && paletteVersion_ != device->PaletteVersion())
+    RefreshFromNative(device);
+  SampleSource s;
+  s.texels = argb_.data();
+  s.width = width_;
+  s.height = height_;
+  s.orMask = format_ == Format::X8R8G8B8 ? 0xFF000000u : 0u;
+  s.opaque = opaque_;
+  return s;
+}
+
+void SurfaceImpl::ContentsDrawn() {
+  ++version_;
+  if (format_ == Format::A8R8G8B8) opaque_ = false;
+}
+
+TextureImpl::TextureImpl(std::shared_ptr<DeviceLink> link, Pool pool, bool renderTarget)
+    : pool_(pool),
+      level_(std::move(link), SurfaceKind::TextureLevel, renderTarget, pool == Pool::Default) {}
+
+}  // namespace gfx

@@ -1,0 +1,113 @@
+// Surfaces and textures of the software device. Colour surfaces keep 32-bit
+// ARGB pixels that the rasterizer draws into and samples from; formats of
+// other sizes also keep their own bytes, which Lock hands out and Unlock
+// converts back. Depth surfaces hold 16-bit values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Raster.h"
+
+namespace gfx {
+
+class SurfaceImpl;
+
+// What a surface asks of the device it came from. Called with the link's
+// mutex held.
+class DeviceHooks {
+ public:
+  virtual ~DeviceHooks() = default;
+  virtual void BeforeSurfaceChange(SurfaceImpl* s) = 0;  // its contents are about to change
+  virtual void SurfaceGone(SurfaceImpl* s) = 0;
+  virtual const uint32_t* Palette() const = 0;
+  virtual uint64_t PaletteVersion() const = 0;
+};
+
+// Shared between a device and its resources, which may outlive it. The
+// mutex makes the device safe for a second thread that fills textures.
+struct DeviceLink {
+  std::mutex mutex;
+  DeviceHooks* device = nullptr;
+};
+
+enum class SurfaceKind { BackBuffer, TextureLevel, Depth };
+
+class SurfaceImpl final : public Surface {
+ public:
+  SurfaceImpl(std::shared_ptr<DeviceLink> link, SurfaceKind kind, bool renderTarget,
+              bool countsForReset);
+  ~SurfaceImpl() override;
+  SurfaceImpl(const SurfaceImpl&) = delete;
+  SurfaceImpl& operator=(const SurfaceImpl&) = delete;
+
+  // (Re)allocates storage, cleared; false when memory ran out.
+  bool Allocate(int width, int height, Format format);
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  Format GetFormat() const override { return format_; }
+  Result Lock(LockedRect* out) override;
+  Result Unlock() override;
+
+  // Device side; the link's mutex is held.
+  SurfaceKind Kind() const { return kind_; }
+  bool IsRenderTarget() const { return renderTarget_; }
+  bool CountsForReset() const { return countsForReset_; }
+  uint64_t Id() const { return id_; }
+  uint64_t Version() const { return version_; }
+  const DeviceLink* Link() const { return link_.get(); }
+  ColorTarget AsColorTarget();
+  DepthTarget AsDepthTarget();
+  SampleSource AsSampleSource(const DeviceHooks* device);
+  void ContentsDrawn();  // after rasterizing into it or clearing it
+  // A value at or below every stored depth, kept by clears and draws.
+  uint16_t depthMinBound = 0xFFFF;
+  // Set by the device's frame recorder to its generation while a recorded,
+  // not yet rasterized command refers to this surface.
+  uint64_t pendingStamp = 0;
+
+ private:
+  void RefreshFromNative(const DeviceHooks* device);
+
+  std::shared_ptr<DeviceLink> link_;
+  SurfaceKind kind_;
+  bool renderTarget_;
+  bool countsForReset_;
+  uint64_t id_;
+  uint64_t version_ = 1;
+  int width_ = 0, height_ = 0;
+  Format format_ = Format::Unknown;
+  bool locked_ = false;
+  bool opaque_ = false;
+  uint64_t paletteVersion_ = 0;
+  std::vector<uint32_t> argb_;
+  std::vector<uint8_t> native_;  // formats that are not 32-bit ARGB
+  std::vector<uint16_t> depth_;
+  std::vector<int32_t> depthBlocks_;  // see DepthTarget::blocks
+};
+
+class TextureImpl final : public Texture {
+ public:
+  TextureImpl(std::shared_ptr<DeviceLink> link, Pool pool, bool renderTarget);
+  bool Allocate(int width, int height, Format format) { return level_.Allocate(width, height, format); }
+
+  int Width() const override { return level_.Width(); }
+  int Height() const override { return level_.Height(); }
+  Format GetFormat() const override { return level_.GetFormat(); }
+  Pool GetPool() const override { return pool_; }
+  bool IsRenderTarget() const override { return level_.IsRenderTarget(); }
+  Result Lock(LockedRect* out) override { return level_.Lock(out); }
+  Result Unlock() override { return level_.Unlock(); }
+  Surface* GetSurface() override { return &level_; }
+  SurfaceImpl* Level() { return &level_; }
+
+ private:
+  Pool pool_;
+  SurfaceImpl level_;
+};
+
+}  // namespace gfx

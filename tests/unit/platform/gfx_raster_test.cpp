@@ -1,0 +1,439 @@
+// Rasterization rules, sampling, blending and depth of the software device,
+// checked on small back buffers through the device interface.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/SpanKernels.h"
+
+namespace {
+
+using namespace gfx;
+
+constexpr int kSize = 64;
+
+VertexTL V(float x, float y, float u, float v, uint32_t diffuse, float z = 0.0f) {
+  return VertexTL{x, y, z, 1.0f, diffuse, 0, u, v};
+}
+
+class GfxRasterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceConfig config;
+    config.params.backBufferWidth = kSize;
+    config.params.backBufferHeight = kSize;
+    device = CreateSoftwareDevice(config);
+    ASSERT_NE(device, nullptr);
+    device->SetAlphaBlendEnable(true);
+    device->SetBlend(Blend::SrcAlpha, Blend::InvSrcAlpha);
+    device->SetFilter(Filter::Linear, Filter::Linear);
+    ASSERT_EQ(device->Clear(true, 0xFF000000u, true, 1.0f), Ok);
+  }
+
+  // A sprite-style quad: the rectangle shifted by half a pixel, a strip of
+  // top-left, top-right, bottom-left, bottom-right.
+  void Quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+            uint32_t diffuse, float z = 0.0f, Primitive prim = Primitive::TriangleStrip) {
+    VertexTL tl = V(x - 0.5f, y - 0.5f, u0, v0, diffuse, z);
+    VertexTL tr = V(x + w - 0.5f, y - 0.5f, u1, v0, diffuse, z);
+    VertexTL bl = V(x - 0.5f, y + h - 0.5f, u0, v1, diffuse, z);
+    VertexTL br = V(x + w - 0.5f, y + h - 0.5f, u1, v1, diffuse, z);
+    if (prim == Primitive::TriangleStrip) {
+      VertexTL strip[4] = {tl, tr, bl, br};
+      ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, strip), Ok);
+    } else {
+      // The strip's own two triangles, as a list: never the rectangle path.
+      VertexTL list[6] = {tl, tr, bl, bl, tr, br};
+      ASSERT_EQ(device->DrawTL(Primitive::TriangleList, 2, list), Ok);
+    }
+  }
+
+  void Plain(float x, float y, float w, float h, uint32_t diffuse, float z = 0.0f) {
+    device->SetTexture(nullptr);
+    Quad(x, y, w, h, 0, 0, 1, 1, diffuse, z);
+  }
+
+  std::vector<uint32_t> Pixels() {
+    LockedRect r;
+    EXPECT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
+    std::vector<uint32_t> out(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+      std::memcpy(&out[y * kSize], static_cast<uint8_t*>(r.bits) + y * r.pitch, kSize * 4);
+    device->GetBackBuffer()->Unlock();
+    return out;
+  }
+
+  uint32_t Pixel(int x, int y) { return Pixels()[y * kSize + x]; }
+
+  std::unique_ptr<Texture> Texture32(int w, int h, Format f, const std::vector<uint32_t>& texels) {
+    std::unique_ptr<Texture> tex;
+    EXPECT_EQ(device->CreateTexture(w, h, f, Pool::Managed, false, &tex), Ok);
+    LockedRect r;
+    EXPECT_EQ(tex->Lock(&r), Ok);
+    EXPECT_EQ(r.pitch, w * 4);
+    std::memcpy(r.bits, texels.data(), texels.size() * 4);
+    EXPECT_EQ(tex->Unlock(), Ok);
+    return tex;
+  }
+
+  std::unique_ptr<Device> device;
+};
+
+TEST_F(GfxRasterTest, QuadCoversExactlyItsPixels) {
+  Plain(10, 20, 7, 5, 0xFFFFFFFFu);
+  std::vector<uint32_t> px = Pixels();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      bool inside = x >= 10 && x < 17 && y >= 20 && y < 25;
+      EXPECT_EQ(px[y * kSize + x], inside ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+    }
+}
+
+TEST_F(GfxRasterTest, SharedEdgesAreCoveredOnce) {
+  // Half-transparent white: a pixel drawn twice would come out brighter.
+  const uint32_t c = 0x80FFFFFFu;
+  const uint32_t once = 0x808080u;
+  for (Primitive prim : {Primitive::TriangleStrip, Primitive::TriangleList}) {
+    device->Clear(true, 0xFF000000u, true, 1.0f);
+    device->SetTexture(nullptr);
+    Quad(8, 8, 10, 10, 0, 0, 1, 1, c, 0, prim);   // left
+    Quad(18, 8, 10, 10, 0, 0, 1, 1, c, 0, prim);  // its right neighbour
+    Quad(8, 18, 20, 6, 0, 0, 1, 1, c, 0, prim);   // below both
+    // A quad split off-grid: the inner edge lies exactly on pixel centres.
+    Quad(40, 40, 5.5f, 8, 0, 0, 1, 1, c, 0, prim);
+    Quad(45.5f, 40, 4.5f, 8, 0, 0, 1, 1, c, 0, prim);
+    std::vector<uint32_t> px = Pixels();
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        bool a = x >= 8 && x < 28 && y >= 8 && y < 24;
+        bool b = x >= 40 && x < 50 && y >= 40 && y < 48;
+        ASSERT_EQ(px[y * kSize + x] & 0xFFFFFFu, (a || b) ? once : 0u)
+            << x << "," << y << " prim " << static_cast<int>(prim);
+      }
+  }
+}
+
+TEST_F(GfxRasterTest, TexturedQuadReproducesTexelsOneToOne) {
+  const int tw = 32, th = 16;
+  std::vector<uint32_t> texels(tw * th);
+  std::mt19937 rng(7);
+  for (uint32_t& t : texels) t = rng() | 0xFF000000u;
+  auto tex = Texture32(tw, th, Format::A8R8G8B8, texels);
+  device->SetTexture(tex.get());
+  struct Case {
+    int x, y, w, h, tx, ty;
+  };
+  for (const Case& k : {Case{0, 0, 32, 16, 0, 0}, Case{5, 30, 9, 7, 11, 3}, Case{50, 2, 14, 13, 18, 3}}) {
+    device->Clear(true, 0xFF000000u, true, 1.0f);
+    Quad(float(k.x), float(k.y), float(k.w), float(k.h), float(k.tx) / tw, float(k.ty) / th,
+         float(k.tx + k.w) / tw, float(k.ty + k.h) / th, 0xFFFFFFFFu);
+    std::vector<uint32_t> px = Pixels();
+    for (int y = 0; y < k.h; ++y)
+      for (int x = 0; x < k.w; ++x)
+        ASSERT_EQ(px[(k.y + y) * kSize + k.x + x], texels[(k.ty + y) * tw + k.tx + x])
+            << "at " << x << "," << y;
+    if (k.y + k.h < kSize) {
+      EXPECT_EQ(px[(k.y + k.h) * kSize + k.x], 0xFF000000u);
+    }
+    if (k.x > 0) {
+      EXPECT_EQ(px[k.y * kSize + k.x - 1], 0xFF000000u);
+    }
+  }
+}
+
+TEST_F(GfxRasterTest, BlendFactorPairs) {
+  const uint32_t dst = 0xFF204060u, src = 0x80C08040u;
+  struct Case {
+    bool enable;
+    Blend s, d;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {true, Blend::SrcAlpha, Blend::InvSrcAlpha, 0xBF706050u},
+      {true, Blend::Zero, Blend::InvSrcAlpha, 0x7F102030u},
+      {true, Blend::SrcAlpha, Blend::One, 0xFF808080u},
+      {true, Blend::One, Blend::One, 0xFFE0C0A0u},
+      {true, Blend::One, Blend::Zero, src},
+      {true, Blend::Zero, Blend::One, dst},
+      {false, Blend::Zero, Blend::One, src},
+  };
+  for (const Case& c : cases) {
+    for (Primitive prim : {Primitive::TriangleStrip, Primitive::TriangleList}) {
+      device->Clear(true, dst, true, 1.0f);
+      device->SetAlphaBlendEnable(c.enable);
+      device->SetBlend(c.s, c.d);
+      device->SetTexture(nullptr);
+      Quad(4, 4, 12, 3, 0, 0, 1, 1, src, 0, prim);
+      EXPECT_EQ(Pixel(4, 4), c.expected) << int(c.s) << "/" << int(c.d) << " prim " << int(prim);
+      EXPECT_EQ(Pixel(15, 6), c.expected);
+    }
+  }
+}
+
+TEST_F(GfxRasterTest, TextureModulatedByDiffuse) {
+  auto tex = Texture32(2, 2, Format::A8R8G8B8, std::vector<uint32_t>(4, 0xFF808080u));
+  device->SetTexture(tex.get());
+  device->SetAlphaBlendEnable(false);
+  Quad(0, 0, 2, 2, 0, 0, 1, 1, 0x80FF4000u);
+  EXPECT_EQ(Pixel(0, 0), 0x80802000u);
+  EXPECT_EQ(Pixel(1, 1), 0x80802000u);
+}
+
+TEST_F(GfxRasterTest, DiffuseIsInterpolatedAtPixelCentres) {
+  device->SetAlphaBlendEnable(false);
+  device->SetTexture(nullptr);
+  // 0 at the left edge (-0.5), 255 at the right edge (63.5).
+  VertexTL strip[4] = {V(-0.5f, -0.5f, 0, 0, 0xFF000000u), V(63.5f, -0.5f, 0, 0, 0xFFFFFFFFu),
+                       V(-0.5f, 3.5f, 0, 0, 0xFF000000u), V(63.5f, 3.5f, 0, 0, 0xFFFFFFFFu)};
+  ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, strip), Ok);
+  std::vector<uint32_t> px = Pixels();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      uint32_t expected = static_cast<uint32_t>(255.0 * (x + 0.5) / 64.0 + 0.5);
+      ASSERT_EQ(px[y * kSize + x] & 0xFF, expected) << x << "," << y;
+    }
+}
+
+TEST_F(GfxRasterTest, DepthLessOrEqual) {
+  device->SetAlphaBlendEnable(false);
+  Plain(0, 0, 8, 8, 0xFFFF0000u, 0.5f);
+  Plain(0, 0, 8, 4, 0xFF0000FFu, 0.8f);   // behind: hidden
+  Plain(0, 4, 8, 4, 0xFF00FF00u, 0.5f);   // equal depth: drawn
+  EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(2, 6), 0xFF00FF00u);
+
+  device->SetDepthWrite(false);
+  Plain(0, 0, 8, 8, 0xFFFFFF00u, 0.2f);   // drawn, depth kept at 0.5
+  device->SetDepthWrite(true);
+  Plain(0, 0, 8, 4, 0xFF00FFFFu, 0.3f);
+  EXPECT_EQ(Pixel(2, 2), 0xFF00FFFFu);
+
+  device->SetDepthTest(false);
+  Plain(0, 0, 8, 8, 0xFF123456u, 1.0f);   // test off: drawn regardless
+  EXPECT_EQ(Pixel(2, 6), 0xFF123456u);
+}
+
+TEST_F(GfxRasterTest, TextureFormatsSample) {
+  uint32_t palette[256] = {};
+  palette[5] = 0x12345678u;
+  device->SetPalette(palette);
+  device->SetAlphaBlendEnable(false);
+  device->SetFilter(Filter::Point, Filter::Point);
+  struct Case {
+    Format format;
+    uint32_t stored;  // one texel in the format's own layout
+    uint32_t sampled;
+  };
+  const Case cases[] = {
+      {Format::A8R8G8B8, 0x80112233u, 0x80112233u},
+      {Format::X8R8G8B8, 0x00112233u, 0xFF112233u},
+      {Format::R5G6B5, 0xF800u, 0xFFFF0000u},
+      {Format::R5G6B5, 0x1234u, 0xFF1045A5u},
+      {Format::A1R5G5B5, 0xFC00u, 0xFFFF0000u},
+      {Format::A1R5G5B5, 0x7FFFu, 0x00FFFFFFu},
+      {Format::A4R4G4B4, 0xF84Cu, 0xFF8844CCu},
+      {Format::A8P8, 0x7F05u, 0x7F345678u},
+      {Format::P8, 0x05u, 0x12345678u},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Texture> tex;
+    ASSERT_EQ(device->CreateTexture(4, 4, c.format, Pool::Managed, false, &tex), Ok);
+    LockedRect r;
+    ASSERT_EQ(tex->Lock(&r), Ok);
+    int bpp = BytesPerPixel(c.format);
+    ASSERT_EQ(r.pitch, 4 * bpp);
+    for (int i = 0; i < 16; ++i) std::memcpy(static_cast<uint8_t*>(r.bits) + i * bpp, &c.stored, bpp);
+    ASSERT_EQ(tex->Unlock(), Ok);
+    device->SetTexture(tex.get());
+    Quad(0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(1, 2), c.sampled) << "format " << int(c.format) << " value " << c.stored;
+  }
+}
+
+TEST_F(GfxRasterTest, PaletteChangeReachesPalettedTextures) {
+  uint32_t palette[256] = {};
+  palette[1] = 0xFF0000FFu;
+  device->SetPalette(palette);
+  device->SetAlphaBlendEnable(false);
+  std::unique_ptr<Texture> tex;
+  ASSERT_EQ(device->CreateTexture(2, 2, Format::P8, Pool::Managed, false, &tex), Ok);
+  LockedRect r;
+  ASSERT_EQ(tex->Lock(&r), Ok);
+  std::memset(r.bits, 1, 4);
+  tex->Unlock();
+  device->SetTexture(tex.get());
+  Quad(0, 0, 2, 2, 0, 0, 1, 1, 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
+  palette[1] = 0xFF00FF00u;
+  device->SetPalette(palette);
+  Quad(0, 0, 2, 2, 0, 0, 1, 1, 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(0, 0), 0xFF00FF00u);
+}
+
+TEST_F(GfxRasterTest, LinearFilterWeighsNeighbours) {
+  // Two texels side by side magnified four times: pixel centres fall at
+  // texel coordinates -0.375, -0.125, 0.125, ... between the two.
+  auto tex = Texture32(2, 1, Format::A8R8G8B8, {0xFF000000u, 0xFF0000FFu});
+  device->SetTexture(tex.get());
+  device->SetAlphaBlendEnable(false);
+  device->SetAddress(Address::Clamp, Address::Clamp);
+  Quad(0, 0, 8, 1, 0, 0, 1, 1, 0xFFFFFFFFu);
+  const uint32_t expected[8] = {0, 0, 32, 96, 159, 223, 255, 255};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(x, 0) & 0xFF, expected[x]) << x;
+  device->SetAddress(Address::Wrap, Address::Wrap);
+  Quad(0, 1, 8, 1, 0, 0, 1, 1, 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(0, 1) & 0xFF, 96u);  // its left neighbour wraps to the blue texel
+}
+
+TEST_F(GfxRasterTest, PerspectiveCorrectTexturing) {
+  // Texel value = its column; rhw 1 on the left edge, 0.25 on the right.
+  std::vector<uint32_t> texels(64);
+  for (int i = 0; i < 64; ++i) texels[i] = 0xFF000000u | uint32_t(i);
+  auto tex = Texture32(64, 1, Format::A8R8G8B8, texels);
+  device->SetTexture(tex.get());
+  device->SetAlphaBlendEnable(false);
+  device->SetFilter(Filter::Point, Filter::Point);
+  VertexTL strip[4] = {{-0.5f, -0.5f, 0, 1.0f, 0xFFFFFFFFu, 0, 0, 0},
+                       {63.5f, -0.5f, 0, 0.25f, 0xFFFFFFFFu, 0, 1, 0},
+                       {-0.5f, 1.5f, 0, 1.0f, 0xFFFFFFFFu, 0, 0, 1},
+                       {63.5f, 1.5f, 0, 0.25f, 0xFFFFFFFFu, 0, 1, 1}};
+  ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, strip), Ok);
+  // At screen fraction f the texture coordinate is f*q1 / ((1-f)*q0 + f*q1).
+  for (int x : {0, 16, 32, 48, 63}) {
+    double f = (x + 0.5) / 64.0;
+    double u = f * 0.25 / ((1 - f) * 1.0 + f * 0.25);
+    EXPECT_EQ(Pixel(x, 0) & 0xFF, uint32_t(u * 64)) << x;
+  }
+}
+
+TEST_F(GfxRasterTest, UntransformedTrianglesUnderOrthoLandOnPixels) {
+  // The action game's fragment set-up: x and y come out as pixels.
+  DeviceConfig config;
+  auto dev = CreateSoftwareDevice(config);
+  ASSERT_NE(dev, nullptr);
+  dev->Clear(true, 0xFF000000u, true, 1.0f);
+  dev->SetTransform(TransformKind::View,
+                    MatrixLookAtLH(400, 300, 1, 400, 300, 0, 0, -1, 0));
+  dev->SetTransform(TransformKind::Projection, MatrixOrthoLH(800, 600, -3000, 3000));
+  dev->SetTransform(TransformKind::World, MatrixTranslation(100, 200, 0.1f));
+  // Corners relative to the centre; edges on half pixels: pixels -5..4 around it.
+  const uint32_t c = 0xFFFFFFFFu;
+  VertexXYZ tri[6] = {{-5.5f, -5.5f, 0, c, 0, 0, 0}, {4.5f, -5.5f, 0, c, 0, 1, 0},
+                      {-5.5f, 4.5f, 0, c, 0, 0, 1}, {-5.5f, 4.5f, 0, c, 0, 0, 1},
+                      {4.5f, -5.5f, 0, c, 0, 1, 0}, {4.5f, 4.5f, 0, c, 0, 1, 1}};
+  ASSERT_EQ(dev->DrawXYZ(Primitive::TriangleList, 2, tri), Ok);
+  LockedRect r;
+  ASSERT_EQ(dev->GetBackBuffer()->Lock(&r), Ok);
+  auto at = [&](int x, int y) { return static_cast<uint32_t*>(r.bits)[y * r.pitch / 4 + x] | 0xFF000000u; };
+  for (int y = 190; y < 210; ++y)
+    for (int x = 90; x < 110; ++x) {
+      bool inside = x >= 95 && x < 105 && y >= 195 && y < 205;
+      ASSERT_EQ(at(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+    }
+  dev->GetBackBuffer()->Unlock();
+}
+
+TEST_F(GfxRasterTest, NearPlaneClipsUnderPerspective) {
+  DeviceConfig config;
+  auto dev = CreateSoftwareDevice(config);
+  ASSERT_NE(dev, nullptr);
+  dev->Clear(true, 0xFF000000u, true, 1.0f);
+  dev->SetTransform(TransformKind::View, MatrixLookAtLH(0, 0, -5, 0, 0, 0, 0, 1, 0));
+  dev->SetTransform(TransformKind::Projection,
+                    MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 0.1f, 4000));
+  // A triangle reaching behind the eye: only its part in front is drawn.
+  const uint32_t c = 0xFFFFFFFFu;
+  VertexXYZ tri[3] = {{-1, -1, 0, c, 0, 0, 0}, {1, -1, 0, c, 0, 0, 0}, {0, 0, -20, c, 0, 0, 0}};
+  ASSERT_EQ(dev->DrawXYZ(Primitive::TriangleList, 1, tri), Ok);
+  LockedRect r;
+  ASSERT_EQ(dev->GetBackBuffer()->Lock(&r), Ok);
+  const uint32_t* px = static_cast<uint32_t*>(r.bits);
+  // The edge at z = 0 lies 5 units away: y = -1 projects to row 300 + 60,
+  // and the part in front of the eye runs from there down off the screen.
+  // Unclipped, the far vertex would land on the centre and pull it upwards.
+  EXPECT_EQ(px[365 * 800 + 400], 0xFFFFFFFFu);
+  EXPECT_EQ(px[599 * 800 + 400], 0xFFFFFFFFu);
+  EXPECT_EQ(px[330 * 800 + 400], 0xFF000000u);
+  EXPECT_EQ(px[0], 0xFF000000u);
+  dev->GetBackBuffer()->Unlock();
+}
+
+// The rectangle fast path and the general triangle path must agree byte for
+// byte; quads drawn as a strip may take the fast path, the same triangles
+// drawn as a list never do.
+TEST_F(GfxRasterTest, FastPathMatchesGeneralPath) {
+  const int tw = 64, th = 32;
+  std::mt19937 rng(12345);
+  std::vector<uint32_t> texels(tw * th);
+  for (uint32_t& t : texels) {
+    uint32_t a = rng() % 4 == 0 ? 0 : (rng() % 3 == 0 ? 255 : rng() & 255);
+    t = (a << 24) | (rng() & 0xFFFFFF);
+  }
+  auto texA = Texture32(tw, th, Format::A8R8G8B8, texels);
+  auto texX = Texture32(tw, th, Format::X8R8G8B8, texels);
+  std::vector<uint32_t> background(kSize * kSize);
+  for (uint32_t& b : background) b = rng();
+  const Blend factors[] = {Blend::Zero, Blend::One, Blend::SrcAlpha, Blend::InvSrcAlpha};
+  const uint32_t diffuses[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF8040C0u, 0x00FFFFFFu};
+
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int iter = 0; iter < 400; ++iter) {
+      int w = 1 + rng() % 40, h = 1 + rng() % 20;
+      float x = float(int(rng() % 80) - 10), y = float(int(rng() % 80) - 10);
+      int tx = int(rng() % 90) - 20, ty = int(rng() % 50) - 10;
+      bool textured = rng() % 5 != 0;
+      // Sub-pixel positions, or the texture stretched or shrunk.
+      bool offGrid = rng() % 6 == 0;
+      int shrink = rng() % 4 == 0 ? int(rng() % 7) - 3 : 0;
+      if (offGrid) x += float(rng() % 256) / 256.0f;
+      float u0 = float(tx) / tw, v0 = float(ty) / th;
+      float u1 = float(tx + w + shrink) / tw, v1 = float(ty + h + shrink / 2) / th;
+      uint32_t diffuse = diffuses[rng() % 4];
+      Blend s = factors[rng() % 4], d = factors[rng() % 4];
+      bool blend = rng() % 4 != 0;
+      bool depthTest = rng() % 2 == 0, depthWrite = rng() % 2 == 0;
+      float z = float(rng() % 3) * 0.5f;
+      Address address = rng() % 2 ? Address::Wrap : Address::Clamp;
+      Filter filter = rng() % 3 == 0 ? Filter::Point : Filter::Linear;
+      Texture* tex = textured ? (rng() % 2 ? texA.get() : texX.get()) : nullptr;
+
+      std::vector<uint32_t> results[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        LockedRect r;
+        ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
+        std::memcpy(r.bits, background.data(), background.size() * 4);
+        device->GetBackBuffer()->Unlock();
+        device->SetDepthTest(true);
+        device->SetDepthWrite(true);
+        device->SetTexture(nullptr);
+        device->SetAlphaBlendEnable(false);
+        device->Clear(false, 0, true, 1.0f);
+        Quad(20, 20, 20, 20, 0, 0, 1, 1, 0x00000000u, 0.5f);  // a depth step to test against
+        device->SetDepthTest(depthTest);
+        device->SetDepthWrite(depthWrite);
+        device->SetAlphaBlendEnable(blend);
+        device->SetBlend(s, d);
+        device->SetAddress(address, address);
+        device->SetFilter(filter, filter);
+        device->SetTexture(tex);
+        Primitive prim = pass == 0 ? Primitive::TriangleStrip : Primitive::TriangleList;
+        Quad(x, y, float(w), float(h), u0, v0, u1, v1, diffuse, z, prim);
+        results[pass] = Pixels();
+        device->SetTexture(nullptr);
+        device->SetDepthTest(true);
+        device->SetAlphaBlendEnable(false);
+        Quad(0, 0, kSize, kSize, 0, 0, 1, 1, 0xFFFFFFFFu, 0.5f);  // shows the depth buffer
+        std::vector<uint32_t> depthPicture = Pixels();
+        results[pass].insert(results[pass].end(), depthPicture.begin(), depthPicture.end());
+      }
+      ASSERT_EQ(results[0], results[1]) << "iteration " << iter << " avx2 " << avx2;
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
+}  // namespace
