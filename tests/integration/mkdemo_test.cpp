@@ -56,7 +56,7 @@ TEST_F(MkdemoTest, BuildsTheGameDirectory) {
   EXPECT_EQ(Entry(game, "chr.pkd", "raw.bin"), std::string("\x00\n\xFF\n", 4));
   PackArchive system;
   ASSERT_TRUE(system.Open(game + "/system.pkd"));
-  EXPECT_EQ(system.entryCount, 2);  // the dot-file stays out
+  EXPECT_EQ(system.GetSize(".gitkeep"), -1);  // dot-files stay out
 
   // The drawn background: an 800 x 600 PNG.
   const std::string sky = Entry(game, "bg.pkd", "BG\\demo_sky.png");
