@@ -8,6 +8,8 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
+#include "screens/SystemData.h"
+#include "screens/SystemStartup.h"
 
 Application::Application() { world = gfx::MatrixIdentity(); }
 
@@ -46,9 +48,9 @@ int Application::InitInstance(const RunOptions& run) {
     return 0;
   }
 
-  // The game's own switches: "-window" wins over "-full".
-  if (commandLine.find("-full") != std::string::npos) startFullscreen = true;
-  if (commandLine.find("-window") != std::string::npos) startFullscreen = false;
+  // system.dat (or the defaults), with the game's own switches stored in it.
+  SystemData_Startup(commandLine);
+  startFullscreen = !windowed;
 
   // "padsetting.txt", then the input devices.
   if (!InitInput()) return 0;
@@ -59,7 +61,7 @@ int Application::InitInstance(const RunOptions& run) {
                                       : run.headless            ? SoundDevice::Kind::Silent
                                                                 : SoundDevice::Kind::SoundCard;
   if (soundDevice.Create(soundKind, run.audioCapture)) {
-    GiveSoundDevice(soundDevice.Get(), StartupSoundSettings());
+    GiveSoundDevice(soundDevice.Get(), SystemSoundSettings());
   }
 
   if (!running && !CreateDevice(mainWindow.get(), true)) {
@@ -85,6 +87,8 @@ bool Application::Init() {
   }
   captureGame.LoadAssets(device.get());
   story.Init(device.get());
+  // Authors and tests go straight into a story, past the opening and title.
+  if (!runOptions.startScript.empty()) story.StartNewStory("SCP\\" + runOptions.startScript);
   return true;
 }
 
@@ -144,6 +148,7 @@ int Application::Frame() {
 
   if (toggle) {
     if (ToggleDisplayMode()) {
+      SystemData_Write();
       captureGame.RenderFieldPicture();
     } else {
       quitRequested = true;

@@ -31,6 +31,8 @@ std::string UsageText() {
          "  --audio-capture FILE    mix all sound into the WAV file FILE instead of a\n"
          "                          sound card\n"
          "  --log-stderr            also print every log line to stderr\n"
+         "  --start-script NAME     skip the opening and the title and start a new story\n"
+         "                          from the script SCP\\NAME\n"
          "  --help                  show this text\n"
          "  --version               show the version\n"
          "\n"
@@ -101,6 +103,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--audio-capture") {
       if (!takeValue() || value.empty()) return fail("--audio-capture needs a WAV file");
       result.options.audioCapture = value;
+    } else if (name == "--start-script") {
+      if (!takeValue() || value.empty()) return fail("--start-script needs a script name");
+      result.options.startScript = value;
     } else if (name == "--screenshot") {
       if (!takeValue()) return fail("--screenshot needs N:FILE.png");
       size_t colon = value.find(':');

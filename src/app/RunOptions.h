@@ -15,6 +15,7 @@ struct RunOptions {
   std::vector<std::pair<int, std::string>> screenshots;  // after frame N, write FILE.png
   bool logStderr = false;
   std::string audioCapture;    // --audio-capture FILE.wav: mix all sound into FILE
+  std::string startScript;     // --start-script NAME: a new story from "SCP\NAME" at once
   std::string inputScript;                     // --input FILE
   std::vector<input::ScriptEvent> inputEvents;  // its events, read before the start
 };

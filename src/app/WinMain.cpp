@@ -9,6 +9,7 @@
 #include "resources/AppData.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
+#include "screens/GalleryData.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void TakeScreenshots(const Application& app, int frameIndex) {
 
 int WinMain(const std::string& commandLineText, const RunOptions& run) {
   Application& app = theApp;
+  GalleryData_Clear();  // loaded later by the story engine
 
   if (!systemArchive.Open("system.pkd")) {
     os::ShowMessageBox("system.pkd not found. Initialize failed.", "", os::MessageIcon::None);

@@ -1,61 +1,56 @@
 #include "screens/CADV.h"
 
-#include <cmath>
+#include "resources/CImage.h"
+#include "resources/Log.h"
+#include "resources/PackArchive.h"
+#include "screens/GalleryData.h"
+#include "screens/ReadText.h"
 
 void CADV::Init(gfx::Device* dev) {
   device = dev;
+  LoadSystemSheets();
+  GalleryData_Read();  // a missing data.dat leaves every entry unreleased
+  scene = SCENE_OPENING;
+  titleState = 0;
+  ReadText_Read();
   engineReady = true;
+  Opening_Start();
 }
 
+// The sheets live in the managed pool, which survives a device reset.
 void CADV::CreateDeviceResources(gfx::Device* dev) { device = dev; }
 
 void CADV::ReleaseDeviceResources() {}
 
 bool CADV::SkipToToken(const std::string& word) { return ::SkipToToken(script, word); }
 
-int CADV::Frame(int32_t elapsedMs) {
-  if (!engineReady) return -1;
-  ++framesRun;
-  DeviceCheck_Flip(elapsedMs);
-  if (displayToggle) {
-    displayToggle = false;
-    return 1;
+void CADV::LoadSystemSheets() {
+  for (int i = 0; i < kSystemSheetCount; ++i) {
+    CImage picture;
+    CTexture& sheet = systemSheets[i];
+    sheet.Release();
+    if (picture.LoadPng(kSystemSheetNames[i], systemArchive) != 0) {
+      Log(2, std::string("system sheet not loaded: ") + kSystemSheetNames[i]);
+      continue;
+    }
+    if (!sheet.Create(device, picture.Width(), picture.Height(), gfx::Format::A8R8G8B8) ||
+        sheet.Upload(picture.Pixels()) != 0) {
+      sheet.Release();
+      Log(2, std::string("system sheet not uploaded: ") + kSystemSheetNames[i]);
+    }
   }
-  return 0;
 }
 
-// Until the story's scenes exist, the engine shows what the device can do:
-// a gradient backdrop, the four blend modes side by side and a turning quad.
-void CADV::DeviceCheck_Flip(int32_t elapsedMs) {
-  if (device == nullptr) return;
-  turnDegrees = std::fmod(turnDegrees + 0.09f * static_cast<float>(elapsedMs), 360.0f);
-
-  sprite.SetPlain(0, 0, 800, 600);
-  sprite.color[0] = 0x20305A;
-  sprite.color[1] = 0x20305A;
-  sprite.color[2] = 0x0A0A14;
-  sprite.color[3] = 0x0A0A14;
-  sprite.Draw(device, 0, 0, 800, 600);
-
-  // One bright band under all four samples, so each mode shows its effect.
-  sprite.SetPlain(0, 0, 800, 40);
-  sprite.SetColor(0xD0D0D0);
-  sprite.Draw(device, 60, 250, 680, 40);
-
-  const uint32_t colours[4] = {0xE04040, 0x40E040, 0x4060E0, 0xE0C040};
-  for (int mode = 0; mode < 4; ++mode) {
-    sprite.SetPlain(0, 0, 140, 140);
-    sprite.SetColor(colours[mode]);
-    sprite.SetAlpha(160);
-    sprite.SetCornerAlpha(3, 255);
-    sprite.SetBlend(mode);
-    sprite.Draw(device, 80.0f + 170.0f * static_cast<float>(mode), 200, 140, 140);
-  }
-
-  sprite.SetPlain(0, 0, 120, 60);
-  sprite.SetColor(0xFFFFFF);
-  sprite.color[1] = 0xFF8000;
-  sprite.color[2] = 0x0080FF;
-  sprite.SetAlpha(220);
-  sprite.DrawRotated(device, 340, 440, 120, 60, turnDegrees);
+void CADV::DrawPiece(const SheetPiece& piece, float x, float y, int alpha) {
+  CTexture& sheet = systemSheets[piece.sheet];
+  if (!sheet.valid || device == nullptr) return;
+  const float w = static_cast<float>(sheet.width);
+  const float h = static_cast<float>(sheet.height);
+  const SheetRect& r = piece.rect;
+  const auto fw = static_cast<float>(r.Width());
+  const auto fh = static_cast<float>(r.Height());
+  sprite.Set(x, y, fw, fh, static_cast<float>(r.left) / w, static_cast<float>(r.top) / h,
+             static_cast<float>(r.right) / w, static_cast<float>(r.bottom) / h, &sheet);
+  sprite.SetAlpha(alpha);
+  sprite.Draw(device, x, y, fw, fh);
 }

@@ -3,5 +3,6 @@
 std::vector<PictureRecipe> AllPictureRecipes() {
   std::vector<PictureRecipe> all;
   AddBackgroundRecipes(&all);
+  AddSystemRecipes(&all);
   return all;
 }

@@ -11,12 +11,13 @@ TEST(CommandLine, OurOptionsAreTakenOutBeforeTheGameSwitches) {
       {"--game-dir", "/home/me/my-window-game", "-full", "--frames=12", "--headless",
        "--fixed-frame-ms", "16", "--screenshot", "3:a.png", "--screenshot=7:b:c.png",
        "-low_movie", "--log-stderr", "--input", "-window-keys.txt",
-       "--audio-capture", "-full-mix.wav"});
+       "--audio-capture", "-full-mix.wav", "--start-script", "-window.scp"});
   ASSERT_EQ(p.action, Action::Run) << p.error;
   EXPECT_EQ(p.options.gameDir, "/home/me/my-window-game");
   EXPECT_EQ(p.commandLine, "-full -low_movie");  // the directory switches nothing
   EXPECT_EQ(p.options.inputScript, "-window-keys.txt");
   EXPECT_EQ(p.options.audioCapture, "-full-mix.wav");
+  EXPECT_EQ(p.options.startScript, "-window.scp");
   EXPECT_EQ(p.options.frames, 12);
   EXPECT_TRUE(p.options.headless);
   EXPECT_TRUE(p.options.logStderr);
@@ -42,6 +43,8 @@ TEST(CommandLine, BadOptionsAreErrors) {
       {"--input="},
       {"--audio-capture"},
       {"--audio-capture="},
+      {"--start-script"},
+      {"--start-script="},
       {"--headless=yes"},
   };
   for (const auto& args : bad) {
@@ -56,8 +59,8 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(ParseCommandLine({"--version"}).action, Action::Version);
   const std::string usage = UsageText();
   for (const char* opt : {"--game-dir", "--headless", "--frames", "--fixed-frame-ms",
-                          "--screenshot", "--log-stderr", "--input", "--audio-capture", "-window", "-full",
-                          "-low_movie"}) {
+                          "--screenshot", "--log-stderr", "--input", "--audio-capture",
+                          "--start-script", "-window", "-full", "-low_movie"}) {
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
   }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "input/CInput.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -19,7 +20,15 @@ class FrameTest : public ::testing::Test {
     ASSERT_TRUE(app->CreateDevice(app->mainWindow.get(), true));
     ASSERT_TRUE(app->Init());
   }
-  void TearDown() override { unsetenv("ZONAR_DESKTOP_BPP"); }
+  void TearDown() override {
+    unsetenv("ZONAR_DESKTOP_BPP");
+    HoldAltEnter(false);
+  }
+  // The player's Alt+Enter, on the keyboard the story engine reads.
+  static void HoldAltEnter(bool down) {
+    theInput.keyHeld[0x38] = down ? 0x80 : 0;
+    theInput.keyHeld[0x1C] = down ? 0x80 : 0;
+  }
 
   std::unique_ptr<Application> app;
 };
@@ -69,13 +78,15 @@ TEST_F(FrameTest, LostDeviceSkipsFramesUntilItCanBeReset) {
 }
 
 TEST_F(FrameTest, DisplaySwitchGoesBothWays) {
-  app->story.displayToggle = true;
+  HoldAltEnter(true);
   app->Frame();
   EXPECT_FALSE(app->windowed);
   EXPECT_TRUE(app->mainWindow->Fullscreen());
   EXPECT_EQ(app->captureGame.resetNotices, 1);
 
-  app->story.displayToggle = true;
+  HoldAltEnter(false);
+  app->Frame();
+  HoldAltEnter(true);
   app->Frame();
   EXPECT_TRUE(app->windowed);
   EXPECT_FALSE(app->mainWindow->Fullscreen());
@@ -85,7 +96,7 @@ TEST_F(FrameTest, DisplaySwitchGoesBothWays) {
 
 TEST_F(FrameTest, FailedDisplaySwitchQuits) {
   setenv("ZONAR_DESKTOP_BPP", "24", 1);  // the desktop is now 24-bit
-  app->story.displayToggle = true;
+  HoldAltEnter(true);
   app->Frame();
   EXPECT_TRUE(app->quitRequested);
   EXPECT_FALSE(app->running);

@@ -1,0 +1,54 @@
+// Where the pieces of the system texture sheets lie. The engine cuts the
+// sheets by these rectangles and the demo builder paints the sheets from
+// them, so the two cannot drift apart. Each sheet is 256 x 256.
+#pragma once
+
+#include <cstdint>
+
+struct SheetRect {
+  int32_t left, top, right, bottom;
+
+  constexpr int32_t Width() const { return right - left; }
+  constexpr int32_t Height() const { return bottom - top; }
+};
+
+inline constexpr int kSheetSize = 256;
+
+// The sheets, loaded from the system archive at start-up.
+enum SystemSheet : int {
+  SHEET_SYSTEX1 = 0,
+  SHEET_SYSTEX2 = 1,
+  SHEET_SYSTEX3 = 2,
+  SHEET_DIALOG_BASE1 = 3,
+  kSystemSheetCount = 4,
+};
+
+inline constexpr const char* kSystemSheetNames[kSystemSheetCount] = {
+    "SYSTEM\\systex1.png",
+    "SYSTEM\\systex2.png",
+    "SYSTEM\\systex3.png",
+    "SYSTEM\\dialog_base1.png",
+};
+
+struct SheetPiece {
+  SystemSheet sheet;
+  SheetRect rect;
+};
+
+// The quit / return-to-title dialog.
+namespace confirm_sheet {
+inline constexpr SheetPiece kYes = {SHEET_SYSTEX1, {0, 0, 128, 32}};
+inline constexpr SheetPiece kYesLit = {SHEET_SYSTEX1, {128, 0, 256, 32}};
+inline constexpr SheetPiece kNo = {SHEET_SYSTEX1, {0, 32, 128, 64}};
+inline constexpr SheetPiece kNoLit = {SHEET_SYSTEX1, {128, 32, 256, 64}};
+// The questions, white on transparent, centred in their pieces.
+inline constexpr SheetPiece kAskQuit = {SHEET_SYSTEX1, {0, 64, 256, 96}};
+inline constexpr SheetPiece kAskTitle = {SHEET_SYSTEX1, {0, 96, 256, 128}};
+// Panel corners: top left, top right, bottom left, bottom right.
+inline constexpr SheetPiece kCorners[4] = {
+    {SHEET_DIALOG_BASE1, {240, 240, 248, 248}},
+    {SHEET_DIALOG_BASE1, {248, 240, 256, 248}},
+    {SHEET_DIALOG_BASE1, {240, 248, 248, 256}},
+    {SHEET_DIALOG_BASE1, {248, 248, 256, 256}},
+};
+}  // namespace confirm_sheet

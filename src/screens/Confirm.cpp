@@ -1,0 +1,106 @@
+// The quit / return-to-title question that can lie over any scene.
+#include <cstring>
+
+#include "app/Application.h"
+#include "audio/SoundObjects.h"
+#include "input/CInput.h"
+#include "screens/CADV.h"
+#include "screens/ClickTests.h"
+#include "screens/ReadText.h"
+
+namespace {
+
+constexpr ClickRect kYesButton = {256, 332, 384, 364};
+constexpr ClickRect kNoButton = {416, 332, 544, 364};
+
+constexpr int kPanelX = 240;
+constexpr int kPanelY = 236;
+constexpr int kPanelW = 320;
+constexpr int kPanelH = 128;
+constexpr int kCorner = 8;
+constexpr uint32_t kPanelColor = 0x666666;
+constexpr int kPanelAlpha = 192;
+
+}  // namespace
+
+void CADV::Confirm_Proc() {
+  const bool onYes = IsHovered(cursor[0], cursor[1], kYesButton);
+  const bool onNo = IsHovered(cursor[0], cursor[1], kNoButton);
+  if (onYes) confirmChoice = 0;
+  if (onNo) confirmChoice = 1;
+  if (theApp.IsActionTriggered(ACTION_LEFT, 0)) confirmChoice = 0;
+  if (theApp.IsActionTriggered(ACTION_RIGHT, 0)) confirmChoice = 1;
+
+  if (theApp.IsActionTriggered(ACTION_CANCEL, 0) || theInput.IsMouseHeld(1)) {
+    confirmOpen = false;
+    confirmReturnToTitle = false;
+    return;
+  }
+
+  Confirm_Draw();
+
+  if (AltEnterHeld() || !theApp.windowActive) return;
+  if (((onYes || onNo) && leftClick) || theApp.IsActionTriggered(ACTION_DECIDE, 0)) {
+    Confirm_Answer();
+  }
+}
+
+void CADV::Confirm_Draw() {
+  if (device == nullptr) return;
+  // The panel's body as three strips that leave the corners to their
+  // pieces, so no pixel is blended twice.
+  const struct {
+    int x, y, w, h;
+  } strips[3] = {
+      {kPanelX + kCorner, kPanelY, kPanelW - 2 * kCorner, kPanelH},
+      {kPanelX, kPanelY + kCorner, kCorner, kPanelH - 2 * kCorner},
+      {kPanelX + kPanelW - kCorner, kPanelY + kCorner, kCorner, kPanelH - 2 * kCorner},
+  };
+  for (const auto& s : strips) {
+    sprite.SetPlain(0, 0, 1, 1);
+    sprite.SetColor(kPanelColor);
+    sprite.SetAlpha(kPanelAlpha);
+    sprite.Draw(device, static_cast<float>(s.x), static_cast<float>(s.y),
+                static_cast<float>(s.w), static_cast<float>(s.h));
+  }
+  const float left = kPanelX;
+  const float right = kPanelX + kPanelW - kCorner;
+  const float top = kPanelY;
+  const float bottom = kPanelY + kPanelH - kCorner;
+  DrawPiece(confirm_sheet::kCorners[0], left, top, 255);
+  DrawPiece(confirm_sheet::kCorners[1], right, top, 255);
+  DrawPiece(confirm_sheet::kCorners[2], left, bottom, 255);
+  DrawPiece(confirm_sheet::kCorners[3], right, bottom, 255);
+
+  DrawPiece(confirmChoice == 0 ? confirm_sheet::kYesLit : confirm_sheet::kYes, 256, 332, 255);
+  DrawPiece(confirmChoice == 1 ? confirm_sheet::kNoLit : confirm_sheet::kNo, 416, 332, 255);
+
+  // The question, centred in (240, 268)-(560, 300).
+  const SheetPiece& question =
+      confirmReturnToTitle ? confirm_sheet::kAskTitle : confirm_sheet::kAskQuit;
+  const float qx = 240.0f + static_cast<float>(320 - question.rect.Width()) / 2.0f;
+  const float qy = 268.0f + static_cast<float>(32 - question.rect.Height()) / 2.0f;
+  DrawPiece(question, qx, qy, 255);
+}
+
+void CADV::Confirm_Answer() {
+  if (confirmChoice == 1) {
+    confirmOpen = false;
+    confirmReturnToTitle = false;
+    return;
+  }
+  if (confirmReturnToTitle) {
+    scene = SCENE_TITLE;
+    titleState = 20;
+    confirmOpen = false;
+    confirmReturnToTitle = false;
+    storyBgm.FadeOut(0);
+    for (COggStream& voice : storyVoices) voice.FadeOut(0);
+    std::memset(saveComment, 0, sizeof saveComment);
+    ReturnToTitle();
+    ReadText_Write();
+    return;
+  }
+  quitConfirmed = true;
+  ReadText_Write();
+}

@@ -1,0 +1,73 @@
+#include "screens/GalleryData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/os/Os.h"
+#include "resources/AtomicFile.h"
+
+GalleryRecord galleryRecord{};
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string DataDatPath() { return os::ResolveGamePath("data.dat"); }
+
+// A failing write is not reported to the player: the flag stays set for
+// this run.
+bool SetAndWrite(uint8_t* flags, int count, int slot) {
+  if (slot < 0 || slot >= count) return false;
+  flags[slot] = 1;
+  GalleryData_Write();
+  return true;
+}
+
+bool IsSet(const uint8_t* flags, int count, int slot) {
+  return slot >= 0 && slot < count && flags[slot] != 0;
+}
+
+}  // namespace
+
+void GalleryData_Clear() { galleryRecord = GalleryRecord{}; }
+
+void GalleryData_Load(const uint8_t* bytes, size_t count) {
+  if (count > 0) std::memcpy(&galleryRecord, bytes, std::min(count, kGalleryRecordBytes));
+}
+
+bool GalleryData_Read() {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(DataDatPath().c_str(), "rb"));
+  if (!f) return false;
+  uint8_t bytes[kGalleryRecordBytes];
+  const size_t got = std::fread(bytes, 1, sizeof bytes, f.get());
+  GalleryData_Load(bytes, got);
+  return true;
+}
+
+bool GalleryData_Write() {
+  return WriteFileAtomically(DataDatPath(), &galleryRecord, sizeof galleryRecord);
+}
+
+bool GalleryData_SetCg(int index) {
+  return SetAndWrite(galleryRecord.cgFlags, kGalleryCgCount, index);
+}
+bool GalleryData_SetMemory(int number) {
+  return SetAndWrite(galleryRecord.memoryFlags, kGalleryMemoryCount, number - 1);
+}
+bool GalleryData_SetMovie(int number) {
+  return SetAndWrite(galleryRecord.movieFlags, kGalleryMovieCount, number - 1);
+}
+
+bool GalleryData_CgReleased(int index) {
+  return IsSet(galleryRecord.cgFlags, kGalleryCgCount, index);
+}
+bool GalleryData_MemoryReleased(int number) {
+  return IsSet(galleryRecord.memoryFlags, kGalleryMemoryCount, number - 1);
+}
+bool GalleryData_MovieReleased(int number) {
+  return IsSet(galleryRecord.movieFlags, kGalleryMovieCount, number - 1);
+}

@@ -1,0 +1,38 @@
+// The opening movie scene: it leads to the title once the movie has ended,
+// was skipped or is not there.
+#include "app/Application.h"
+#include "screens/CADV.h"
+#include "screens/ClickTests.h"
+#include "screens/SystemData.h"
+
+std::string CADV::OpeningMoviePath() const {
+  return std::string(systemRecord.highQualityMovies != 0 ? "DATA\\1\\" : "DATA\\2\\") + "opening";
+}
+
+// The engine has no movie player yet, so the opening counts as missing and
+// the title follows in the next frame.
+void CADV::Opening_Start() {
+  openingPlaying = false;
+  openingFinished = true;
+}
+
+void CADV::Opening_Proc() {
+  if (openingFinished && scene == SCENE_OPENING) {
+    scene = SCENE_TITLE;
+    titleState = 0;
+  }
+}
+
+void CADV::Opening_Flip() {
+  if (!openingPlaying) return;
+  if (Opening_SkipRequested()) {
+    openingPlaying = false;
+    openingFinished = true;
+  }
+}
+
+// Left click and Decide do not skip: only a deliberate cancel does.
+bool CADV::Opening_SkipRequested() const {
+  if (AltEnterHeld() || !theApp.windowActive || confirmOpen || resetDialogOpen) return false;
+  return (mouseInside && rightClick) || theApp.IsActionTriggered(ACTION_CANCEL, 0);
+}

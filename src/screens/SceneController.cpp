@@ -1,0 +1,90 @@
+// The frame of the story engine: input snapshot, the current scene's logic
+// and drawing, the dialogs over every scene, and the display switch.
+#include "app/Application.h"
+#include "platform/os/Os.h"
+#include "screens/CADV.h"
+#include "screens/SystemData.h"
+
+int CADV::Frame(int32_t elapsedMs) {
+  frameMs = elapsedMs;
+  cursor[0] = theApp.cursorPos[0];
+  cursor[1] = theApp.cursorPos[1];
+  leftClick = theApp.leftClick;
+  rightClick = theApp.rightClick;
+  mouseInside = theApp.mouseInside;
+  if (!engineReady) {
+    os::SleepMs(1);
+    leftClick = false;
+    rightClick = false;
+    return -1;
+  }
+  ++framesRun;
+
+  // Only the frame in which Alt+Enter becomes held switches: switching on
+  // every held frame would flip the display back and forth while the keys
+  // are down. The options screen may still set the flag below.
+  displayToggle = false;
+  const bool altEnter = AltEnterHeld();
+  if (altEnter && !altEnterWasHeld) displayToggle = true;
+  altEnterWasHeld = altEnter;
+
+  RunSceneProc();
+  frameStartMs = os::TimeMs();
+  // A logic handler that switched scenes has the new scene drawn at once.
+  RunSceneFlip();
+
+  if (confirmOpen) {
+    quitConfirmed = false;
+    Confirm_Proc();
+  }
+
+  previousFrameStartMs = frameStartMs;
+  leftClick = false;
+  rightClick = false;
+  if (quitConfirmed) theApp.quitRequested = true;
+  if (displayToggle) {
+    systemRecord.windowMode = systemRecord.windowMode != 0 ? 0 : 1;
+    return 1;
+  }
+  return 0;
+}
+
+// The scene table. Scenes whose screens are not part of the engine yet have
+// no handlers: their frames draw nothing of the engine's own.
+void CADV::RunSceneProc() {
+  switch (scene) {
+    case SCENE_OPENING:
+      Opening_Proc();
+      break;
+    case SCENE_SCRIPT:
+      Script_Proc();
+      break;
+    default:
+      break;
+  }
+}
+
+void CADV::RunSceneFlip() {
+  switch (scene) {
+    case SCENE_OPENING:
+      Opening_Flip();
+      break;
+    case SCENE_SCRIPT:
+      Script_Flip();
+      break;
+    default:
+      break;
+  }
+}
+
+void CADV::RequestQuit() {
+  if (confirmOpen) return;
+  confirmOpen = true;
+  confirmChoice = 1;
+}
+
+void CADV::RequestReturnToTitle() {
+  confirmOpen = true;
+  confirmReturnToTitle = true;
+  confirmChoice = 1;
+}

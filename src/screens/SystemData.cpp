@@ -1,0 +1,73 @@
+#include "screens/SystemData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/Application.h"
+#include "platform/os/Os.h"
+#include "resources/AtomicFile.h"
+#include "resources/Log.h"
+
+SystemRecord systemRecord{};
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string SystemDatPath() { return os::ResolveGamePath("system.dat"); }
+
+}  // namespace
+
+void SystemData_Load(const uint8_t* bytes, size_t count) {
+  if (count > 0) std::memcpy(&systemRecord, bytes, std::min(count, kSystemRecordBytes));
+}
+
+bool SystemData_Read() {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(SystemDatPath().c_str(), "rb"));
+  if (!f) return false;
+  uint8_t bytes[kSystemRecordBytes];
+  const size_t got = std::fread(bytes, 1, sizeof bytes, f.get());
+  // A file cut short (an old crash, a full disk) would leave the rest of the
+  // record zero: full screen, no sound, the slowest text. The defaults fill
+  // what the file does not have.
+  if (got < kSystemRecordBytes) SystemData_Reset();
+  SystemData_Load(bytes, got);
+  theApp.windowed = systemRecord.windowMode != 0;
+  return true;
+}
+
+bool SystemData_Write() {
+  systemRecord.windowMode = theApp.windowed ? 1 : 0;
+  if (WriteFileAtomically(SystemDatPath(), &systemRecord, sizeof systemRecord)) return true;
+  Log(2, "system.dat could not be written; the settings are kept for this run only");
+  return false;
+}
+
+void SystemData_Reset() {
+  SystemRecord& r = systemRecord;
+  r.windowMode = 1;
+  theApp.windowed = true;
+  r.textSpeed = 5;
+  r.autoSpeed = 3;
+  r.textStyle = 1;
+  r.effectSpeed = 0;
+  r.musicEnabled = 1;
+  r.musicVolume = 8;
+  r.effectsEnabled = 1;
+  r.effectsVolume = 8;
+  r.voiceEnabled = 1;
+  r.voiceVolume = 8;
+  std::fill(std::begin(r.reservedFlags), std::end(r.reservedFlags), uint8_t{1});
+  std::fill(std::begin(r.reservedValues), std::end(r.reservedValues), 8);
+  r.movieVolume = 8;
+  r.highQualityMovies = 1;
+  r.overwriteCheck = 1;
+  r.reservedFlag117 = 1;
+  r.reservedValue120 = 0;
+  r.padType = 0;
+  std::fill(r.sysVars, r.sysVars + 8, 0);
+}

@@ -1,0 +1,27 @@
+// system.dat: the settings and system variables of the whole process. The
+// block starts zeroed; start-up fills it from the file or the defaults.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "screens/SystemRecord.h"
+
+extern SystemRecord systemRecord;
+
+// Reads "system.dat" of the game directory into systemRecord and sets the
+// application's `windowed` from byte 0. No validation: the values are used
+// as they are. A file shorter than 300 bytes gives its bytes over the
+// defaults. False when the file cannot be opened.
+bool SystemData_Read();
+// Copies the application's `windowed` into byte 0 and writes the 300 bytes,
+// replacing the file only once the new one is complete. False when it cannot
+// be written.
+bool SystemData_Write();
+// Every field with a default gets it, `windowed` included; the skip and
+// choice settings and system variables 8 to 32 keep their values.
+void SystemData_Reset();
+
+// The first `count` bytes (at most 300) of `bytes` replace those of the
+// record, as a read of a file of that size would.
+void SystemData_Load(const uint8_t* bytes, size_t count);

@@ -1,0 +1,20 @@
+// The command groups of the dispatcher. Each runner returns kNotMine for a
+// word that is not its own, else whether the dispatcher goes on in the same
+// frame.
+#pragma once
+
+#include <string>
+
+class CADV;
+
+enum class CommandResult { kNotMine, kEndsFrame, kContinues };
+
+CommandResult RunFlowCommand(CADV& adv, const std::string& word);
+CommandResult RunSoundCommand(CADV& adv, const std::string& word);
+
+// The common argument error: "(name.SCP)line : error : 'word arg' : ..."
+void LogArgumentError(CADV& adv, const std::string& word, const std::string& arg);
+// Splits "a,b,c" at commas (an empty text gives one empty part).
+void SplitCommas(const std::string& text, std::string* parts, int maxParts, int* count);
+// Reads a number like atoi: blanks, an optional sign, then digits.
+int AtoiLike(const std::string& text);

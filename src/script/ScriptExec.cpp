@@ -1,0 +1,74 @@
+// The dispatcher: reads tokens and runs statements and commands until one
+// ends the frame.
+#include <cstdio>
+
+#include "platform/text/Encoding.h"
+#include "resources/Log.h"
+#include "screens/CADV.h"
+#include "script/ScriptCommands.h"
+#include "script/ScriptConditions.h"
+#include "script/ScriptVariables.h"
+
+namespace {
+
+// A script that jumps in a circle through commands that all continue would
+// never end its frame; past this many tokens the frame ends anyway and the
+// script goes on next frame.
+constexpr int kMaxTokensPerFrame = 100000;
+
+// The end of the script: a replay returns to its gallery, a story stays at
+// its end and reads "EOF" again every frame.
+void EndOfScript(CADV& adv) {
+  if (adv.replayOrigin != 8 && adv.replayOrigin != 9) return;
+  LogScript(adv.script, 1, text::J("スクリプトのEOFを検知しました。強制的に復帰します。"));
+  adv.scene = adv.replayOrigin == 9 ? CADV::SCENE_OMOIDEMODE : CADV::SCENE_CGMODE;
+  adv.replayOrigin = 6;
+  adv.titleState = 20;
+}
+
+}  // namespace
+
+void CADV::Script_Exec() {
+  for (int n = 0; n < kMaxTokensPerFrame; ++n) {
+    const std::string& token = script.GetToken();
+    if (token == "EOF") {
+      EndOfScript(*this);
+      return;
+    }
+    if (!ifStack.empty() && token == "}else{") {
+      if (!RunElse(*this)) return;
+      continue;
+    }
+    if (token.compare(0, 3, "if(") == 0) {
+      if (!RunIfStatement(*this)) return;
+      continue;
+    }
+    if (!token.empty() && token[0] == '$') {
+      if (!RunVariableStatement(*this, token)) return;
+      continue;
+    }
+    if (token == "]" && clickableActive) {
+      scriptState = 6;
+      return;
+    }
+    if (clickableActive) skipMode = false;
+
+    const std::string word = token;  // the runners read on past it
+    CommandResult r = RunFlowCommand(*this, word);
+    if (r == CommandResult::kNotMine) r = RunSoundCommand(*this, word);
+    if (r == CommandResult::kEndsFrame) return;
+    if (r == CommandResult::kContinues) continue;
+
+    if (word == "#if") {
+      if (!RunFlagIf(*this)) return;
+      continue;
+    }
+    if (word == "#endif" || word == "\n" || word == "\r" || word.empty()) continue;
+
+    char msg[1024];
+    std::snprintf(msg, sizeof msg, text::J("そのような命令はありません。(%s)").c_str(), word.c_str());
+    Log(2, msg);
+  }
+  LogScript(script, 2, "the script ran " + std::to_string(kMaxTokensPerFrame) +
+                           " tokens without ending a frame; it goes on next frame");
+}

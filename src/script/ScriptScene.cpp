@@ -1,0 +1,211 @@
+// The script scene: its logic handler (input, waiting states, when the
+// dispatcher may run), its draw handler (timers, fades, the ending) and the
+// start of a new story.
+#include "app/Application.h"
+#include "input/Actions.h"
+#include "input/CInput.h"
+#include "resources/Log.h"
+#include "screens/CADV.h"
+#include "screens/ReadText.h"
+#include "screens/SystemData.h"
+
+namespace {
+
+constexpr int kAutoWaitMs[8] = {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000};
+
+int AutoWaitMs() {
+  int speed = systemRecord.autoSpeed;
+  if (speed < 0) speed = 0;
+  if (speed > 7) speed = 7;
+  return kAutoWaitMs[speed];
+}
+
+// The player's hide toggle while a message shows (states 1 to 3).
+void ToggleHide(CADV& adv) {
+  adv.windowReturnState = adv.scriptState;
+  if (adv.windowHiddenByUser) {
+    adv.windowAlpha = 0.0f;
+    adv.windowHiddenByUser = false;
+    adv.scriptState = 11;
+    return;
+  }
+  adv.scriptState = 10;
+  adv.windowAlpha = 255.0f;
+  adv.nameShownBeforeHide = adv.nameShown;
+  adv.skipMode = false;
+}
+
+// The hide input of states 1 to 3; true when it took the frame.
+bool HideInput(CADV& adv) {
+  if (adv.windowHiddenByScript) return false;
+  if (adv.windowHiddenByUser) {
+    if (adv.IsDecide()) {
+      adv.windowReturnState = adv.scriptState;
+      adv.windowAlpha = 0.0f;
+      adv.scriptState = 11;
+    }
+    return true;
+  }
+  if (adv.IsCancel() || theInput.ConsumeKeyPress(0x0F)) {
+    ToggleHide(adv);
+    return true;
+  }
+  return false;
+}
+
+// Leaves a finished message (state 3) or a page marker (state 2).
+void GoOn(CADV& adv, bool pageMarker) {
+  adv.skipMode = false;
+  adv.clickMarkerShown = false;
+  adv.scriptState = pageMarker && adv.stepResult != 1 ? 1 : 0;
+  if (!adv.skipHeld) adv.voicePending = true;
+}
+
+bool ReadBefore(CADV& adv) {
+  return adv.script.GetPos() < ReadText_Get(adv.script.GetName()) || systemRecord.skipUnread != 0;
+}
+
+bool OnSystemButton(const CADV& adv) {
+  return adv.cursor[0] >= 753 && adv.cursor[0] <= 783 && adv.cursor[1] >= 413 &&
+         adv.cursor[1] <= 443;
+}
+
+}  // namespace
+
+bool CADV::StartNewStory(const std::string& path) {
+  scene = SCENE_SCRIPT;
+  scriptState = 0;
+  const bool loaded = script.Load(path);
+  if (!loaded) LogScript(script, 2, "ERROR: Load fail [" + path + "]");
+  windowHiddenByScript = true;
+  windowHiddenByUser = false;
+  skipMode = false;
+  autoMode = false;
+  autoTimer = 0;
+  waitActive = false;
+  effectBusy = false;
+  endingMode = false;
+  endingFade = 0;
+  clickableActive = false;
+  clickMarkerShown = false;
+  nowait = false;
+  stepResult = 0;
+  replayOrigin = 6;
+  rollbackEnabled = true;
+  // A new game starts from a cleared game state; $SYS lives on.
+  for (int32_t& v : localVars) v = 0;
+  for (int32_t& v : favVars) v = 0;
+  for (char& c : saveComment) c = 0;
+  for (int i = 0; i < kScriptSeRecords; ++i) sePlaying[i] = seLooping[i] = false;
+  bgmPlaying = false;
+  bgmName.clear();
+  return loaded;
+}
+
+void CADV::Script_Proc() {
+  if (windowHiddenByScript && windowHiddenByUser) windowHiddenByUser = false;
+  if (endingMode) {
+    if (scriptState == 999) return;
+    if (IsCancel()) {
+      scriptState = 999;
+      endingFade = 0;
+    }
+  }
+  if (moviePlaying) {
+    if (!movieEnded) return;
+    moviePlaying = false;
+  }
+  movieEnded = false;
+  if (confirmOpen) return;
+  const bool windowShown = !windowHiddenByScript && !windowHiddenByUser;
+  if (windowShown && scriptState >= 1 && scriptState <= 3 && OnSystemButton(*this)) return;
+
+  if (skipMode && !(choiceOpen && systemRecord.skipAtChoice != 0)) {
+    if (IsDecide() || IsCancel()) skipMode = false;
+  }
+  skipHeld = theApp.IsActionHeld(ACTION_6, 0);
+  if (skipHeld) skipMode = false;
+
+  switch (scriptState) {
+    case 0:
+      if (!waitActive && !effectBusy && !(scrollPending && scrollSync)) Script_Exec();
+      break;
+    case 2:
+    case 3: {
+      if (HideInput(*this)) break;
+      if (stepResult != 1 && scriptState == 3) break;
+      if (IsDecide() || skipHeld) {
+        GoOn(*this, scriptState == 2);
+      } else if (autoMode) {
+        autoTimer += frameMs;
+        if (autoTimer > AutoWaitMs()) {
+          const bool held = skipHeld;
+          GoOn(*this, scriptState == 2);
+          if (held) voicePending = true;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CADV::Script_Flip() {
+  if (waitActive) {
+    if (skipHeld && !endingMode) {
+      waitActive = false;
+    } else {
+      waitElapsed += frameMs;
+      if (waitElapsed >= waitLength) waitActive = false;
+    }
+  }
+  switch (scriptState) {
+    case 2:
+    case 3:
+      if (windowHiddenByUser || OnSystemButton(*this)) break;
+      if (scriptState == 3 && nowait) {
+        scriptState = 0;
+      } else if (skipMode && ReadBefore(*this)) {
+        clickMarkerShown = false;
+        scriptState = scriptState == 2 && stepResult != 1 ? 1 : 0;
+      }
+      break;
+    case 4:
+      if (!effectBusy) scriptState = 0;
+      break;
+    case 10:
+      windowAlpha -= 2.0f * static_cast<float>(frameMs);
+      if (windowAlpha < 0.0f) {
+        windowAlpha = 0.0f;
+        scriptState = windowReturnState;
+        windowHiddenByUser = true;
+        nameShown = false;
+      }
+      break;
+    case 11:
+      windowAlpha += 2.0f * static_cast<float>(frameMs);
+      if (windowAlpha > 256.0f) {
+        windowAlpha = 255.0f;
+        scriptState = windowReturnState;
+        if (nameShownBeforeHide) nameShown = true;
+        windowHiddenByUser = false;
+      }
+      break;
+    case 999: {
+      endingFade += 4 * frameMs;
+      const int alpha = endingFade > 255 ? 255 : endingFade;
+      overlaySprite.SetPlain(0, 0, 800, 600);
+      overlaySprite.SetColor(0x000000);
+      overlaySprite.SetAlpha(alpha);
+      if (device != nullptr) overlaySprite.Draw(device, 0, 0, 800, 600);
+      if (endingFade > 300) {
+        endingMode = false;
+        ReturnToTitle();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
