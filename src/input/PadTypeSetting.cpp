@@ -1,9 +1,7 @@
 #include "input/PadTypeSetting.h"
 
-namespace {
-int padType = 0;  // the settings' default
-}  // namespace
+#include "screens/SystemData.h"
 
-int PadTypeSetting() { return padType; }
+int PadTypeSetting() { return systemRecord.padType; }
 
-void SetPadTypeSetting(int type) { padType = type; }
+void SetPadTypeSetting(int type) { systemRecord.padType = type; }

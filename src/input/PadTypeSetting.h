@@ -1,6 +1,6 @@
 // The player's game-pad type (0 "デジタル", 1 "アナログA", 2 "アナログB"): which
-// PadConfig the buttons of the logical actions follow. It belongs to the
-// settings kept in system.dat; this is the one place that answers it.
+// PadConfig the buttons of the logical actions follow. It is the setting
+// kept in system.dat (the system record's pad type).
 #pragma once
 
 int PadTypeSetting();
