@@ -6,13 +6,18 @@
 
 #include "app/Application.h"
 #include "input/CInput.h"
+#include "platform/os/Os.h"
 #include "platform/window/Window.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A display switch writes system.dat into the game directory.
+    previousGameDir = os::GameDir();
+    os::SetGameDir(gameDir.path());
     app = std::make_unique<Application>();
     app->mainWindow = window::CreateWindow(true);
     ASSERT_TRUE(app->mainWindow->Create("frame test", 0, 0));
@@ -21,6 +26,7 @@ class FrameTest : public ::testing::Test {
     ASSERT_TRUE(app->Init());
   }
   void TearDown() override {
+    os::SetGameDir(previousGameDir);
     unsetenv("ZONAR_DESKTOP_BPP");
     HoldAltEnter(false);
   }
@@ -30,6 +36,8 @@ class FrameTest : public ::testing::Test {
     theInput.keyHeld[0x1C] = down ? 0x80 : 0;
   }
 
+  testsupport::TempDir gameDir;
+  std::string previousGameDir;
   std::unique_ptr<Application> app;
 };
 
