@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "DemoSounds.h"
 #include "GameText.h"
 #include "PngWriter.h"
 #include "Recipes.h"
@@ -237,6 +238,12 @@ bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildRe
       return false;
     }
     ++report->looseFiles;
+  }
+  // The demo's sounds and music are synthesised, not kept as files.
+  std::string error;
+  if (!WriteDemoSounds(gameDir, &error)) {
+    report->errors.push_back(error);
+    return false;
   }
   return true;
 }

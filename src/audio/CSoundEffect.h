@@ -1,0 +1,68 @@
+// A short sound loaded whole from a WAV file (loose or from an archive) into
+// one device buffer and played from memory; it can loop, change volume and
+// fade out on a small thread of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/Event.h"
+#include "platform/audio/SoundTurns.h"
+
+class PackArchive;
+
+class CSoundEffect {
+ public:
+  CSoundEffect() = default;
+  ~CSoundEffect();
+  CSoundEffect(const CSoundEffect&) = delete;
+  CSoundEffect& operator=(const CSoundEffect&) = delete;
+
+  void SetDevice(audio::Device* soundDevice);
+  // A WAV file, path relative to the game directory. False (and silent) for
+  // a missing or unreadable file, a file without "fmt " or "data", or a
+  // format the device cannot play.
+  bool LoadWav(const std::string& path);
+  // The same from an archive entry.
+  bool LoadWavFromArchive(const std::string& entryName, const PackArchive& archive);
+  bool Play(bool loop);  // false when nothing is loaded
+  bool Stop();           // false when nothing is loaded
+  void FadeOut(int kind);  // 0 fast, 1 medium, 2 slow; only while playing
+  void SetVolume(int percent);  // 0..99 (clamped), stored as percent + 1
+  void SetLevel(int percent);   // 0..100 (clamped): "@se_volume"
+  bool IsPlaying();  // the buffer says it plays
+  std::string GetName() const;
+
+  std::unique_ptr<audio::Buffer> buffer;
+  audio::WaveFormat format{};
+  std::vector<uint8_t> data;
+  int32_t dataSize = 0;
+  std::thread fadeThread;
+  std::string name;
+  std::atomic<float> volume{100.0f};
+  std::atomic<audio::Device*> device{nullptr};
+  bool loaded = false;
+  std::atomic<bool> playing{false};
+  std::atomic<float> level{0.0f};
+  std::atomic<float> fadeLevel{0.0f};
+  // Kind 0's step until a fade says otherwise, so a fade of an unknown kind
+  // still ends.
+  std::atomic<int32_t> fadeStep{8};
+  std::atomic<int32_t> fadeState{0};
+  std::atomic<bool> fadeRunning{false};
+  bool looping = false;
+  audio::Event fadeDone{true};
+
+ private:
+  bool LoadBytes(const std::vector<uint8_t>& bytes, const std::string& loadedName);
+  void Unload();
+  void EndFadeThread();
+  void FadeThread(uint32_t startMs);
+
+  audio::SoundTurns turns;
+};

@@ -1,0 +1,49 @@
+#include "audio/SoundSettings.h"
+
+#include <algorithm>
+
+#include "audio/SoundObjects.h"
+
+namespace {
+
+int FromTable(const int (&table)[9], int level, bool enabled) {
+  return enabled ? table[std::clamp(level, 0, 8)] : 0;
+}
+
+}  // namespace
+
+SoundSettings StartupSoundSettings() { return SoundSettings{}; }
+
+int MusicPercent(const SoundSettings& s) {
+  return FromTable(kMusicVolumeTable, s.musicVolume, s.musicEnabled);
+}
+int EffectsPercent(const SoundSettings& s) {
+  return FromTable(kEffectVolumeTable, s.effectsVolume, s.effectsEnabled);
+}
+int VoicePercent(const SoundSettings& s) {
+  return FromTable(kEffectVolumeTable, s.voiceVolume, s.voiceEnabled);
+}
+
+void GiveSoundDevice(audio::Device* device, const SoundSettings& settings) {
+  storyBgm.SetDevice(device);
+  storyBgm.SetVolume(MusicPercent(settings));
+  for (COggStream& voice : storyVoices) {
+    voice.SetDevice(device);
+    voice.SetVolume(VoicePercent(settings));
+  }
+  const int effects = EffectsPercent(settings);
+  for (CSoundEffect* bank : {storySystemSe, storyScriptSe}) {
+    for (int i = 0; i < kStorySeSlots; ++i) {
+      bank[i].SetDevice(device);
+      bank[i].SetVolume(effects);
+    }
+  }
+  for (CSoundEffect* bank : {gameSe, gameStageVoices}) {
+    for (int i = 0; i < kGameSeSlots; ++i) {
+      bank[i].SetDevice(device);
+      bank[i].SetVolume(effects);
+    }
+  }
+  for (CSoundEffect* single : {&gameCutSe, &gameCaptureSe, &gameHitSe}) single->SetDevice(device);
+  gameBgm.SetDevice(device);
+}

@@ -1,0 +1,27 @@
+#include "audio/VoicePlayer.h"
+
+#include "platform/os/Os.h"
+#include "resources/Log.h"
+
+std::string VoicePath(const std::string& voiceName) {
+  return os::GameDir() + "\\SOUND\\VOICE\\" + voiceName + ".ogg";
+}
+
+int PlayVoice(COggStream* streams, int channel, const std::string& voiceName, int volumePercent,
+              bool skipHeld) {
+  channel = ((channel % kVoiceChannels) + kVoiceChannels) % kVoiceChannels;
+  streams[(channel + kVoiceChannels - 1) % kVoiceChannels].FadeOut(3);
+  if (!skipHeld) {
+    COggStream& stream = streams[channel];
+    const std::string path = VoicePath(voiceName);
+    stream.Stop();
+    stream.SetVolume(volumePercent);
+    if (stream.Open(path) != 0) {
+      Log(2, "voice play failed. (HDD): " + path);
+    } else {
+      Log(0, "voice play : " + path);
+      stream.Play(false);
+    }
+  }
+  return (channel + 1) % kVoiceChannels;
+}

@@ -1,0 +1,21 @@
+// The demo game's sounds, synthesised: the system sounds, a few script
+// effects as WAV files, and the music as Ogg Vorbis.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes every sound under gameDir ("SOUND\SE\SYSTEM\ok.wav" and the rest).
+// False with a reason in *error when a file cannot be written.
+bool WriteDemoSounds(const std::string& gameDir, std::string* error);
+
+// A PCM WAV file of 8 or 16 bits (8-bit samples are given as 16-bit and
+// scaled down), interleaved channels.
+bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int channels,
+                  int rate, int bits, std::string* error);
+
+// An Ogg Vorbis file of the interleaved samples at `quality` (-0.1 .. 1.0).
+// The same samples always give the same bytes.
+bool WriteOggVorbisFile(const std::string& path, const std::vector<int16_t>& samples,
+                        int channels, int rate, float quality, std::string* error);
