@@ -31,8 +31,10 @@ run: demo
 test: demo
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Sanitizer instrumentation makes GCC's flow warnings report false alarms, so
+# these builds do not turn warnings into errors; the plain build does.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZONAR_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZONAR_SANITIZE=ON -DZONAR_WERROR=OFF
 	ninja -C $(ASAN_BUILD) -j $(JOBS)
 	$(ASAN_BUILD)/mkdemo demo $(ASAN_BUILD)/game
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -41,7 +43,7 @@ test-asan: deps
 # The sound tests, whose threads share flags with the main thread, under
 # ThreadSanitizer.
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZONAR_TSAN=ON
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZONAR_TSAN=ON -DZONAR_WERROR=OFF
 	ninja -C $(TSAN_BUILD) -j $(JOBS) zonar_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/zonar_tests --gtest_filter='Sound*'
 
