@@ -11,20 +11,17 @@
 #include "screens/GalleryData.h"
 #include "screens/SystemData.h"
 
-namespace {
-
 // Files the commands write (system.dat, data.dat) go to a scratch directory.
-const bool scratchDir = [] {
+// Set up here, not in a static initialiser: the paths module's own statics
+// may not be constructed yet at that point.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char tmpl[] = "/tmp/zonar-fuzz-scriptXXXXXX";
   if (mkdtemp(tmpl) != nullptr) os::SetGameDir(tmpl);
   os::SetHeadless(true);
-  return true;
-}();
-
-}  // namespace
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  (void)scratchDir;
   systemRecord = SystemRecord{};
   GalleryData_Clear();
   auto adv = std::make_unique<CADV>();
@@ -34,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   adv->frameMs = 16;
   for (int frame = 0; frame < 64; ++frame) {
     adv->Script_Exec();
+    // A script that circles without ending a frame costs the dispatcher's
+    // whole token budget every frame: one such frame shows the guard holds.
+    if (!LogLines().empty() &&
+        LogLines().back().find("without ending a frame") != std::string::npos) {
+      break;
+    }
     adv->Script_Flip();
     // Let the next frame dispatch whatever the last one waited for.
     adv->scriptState = 0;

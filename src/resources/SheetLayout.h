@@ -52,3 +52,34 @@ inline constexpr SheetPiece kCorners[4] = {
     {SHEET_DIALOG_BASE1, {248, 248, 256, 256}},
 };
 }  // namespace confirm_sheet
+
+// The message window's pictures, each 256 x 256. The 800 x 128 window is cut
+// into strips: the top and bottom halves of the first picture, the top half
+// of the second, then a 32-pixel column at the left of its bottom half.
+namespace textbox_sheet {
+inline constexpr const char* kBgNames[2] = {"textbox\\textbox_bg1.png",
+                                            "textbox\\textbox_bg2.png"};
+inline constexpr const char* kTableName = "textbox\\text_table1.png";
+inline constexpr int kWindowWidth = 800;
+inline constexpr int kWindowHeight = 128;
+inline constexpr int kCell = 32;
+// The name plate, in the second picture.
+inline constexpr SheetRect kNamePlate = {32, 128, 256, 176};
+// The row of text_table1 that holds the name's glyphs.
+inline constexpr int kNameRowTop = 160;
+inline constexpr int kMarkerFrames = 14;
+// Click marker frame f (0..13) in text_table1: cells 2..7 of row 3, then
+// the eight cells of row 4.
+constexpr SheetRect MarkerFrame(int f) {
+  const int col = f < 6 ? f + 2 : f - 6;
+  const int row = f < 6 ? 3 : 4;
+  return {col * kCell, row * kCell, (col + 1) * kCell, (row + 1) * kCell};
+}
+// Where window pixel (x, y) lies: picture 0 or 1 and the point in it.
+constexpr void WindowSource(int x, int y, int* picture, int* px, int* py) {
+  const int strip = x / 256;
+  *picture = strip / 2;
+  *px = x % 256;
+  *py = (strip % 2) * 128 + y;
+}
+}  // namespace textbox_sheet

@@ -12,6 +12,8 @@
 #include "resources/SheetLayout.h"
 #include "screens/ClickTests.h"
 #include "script/CSCRIPT.h"
+#include "script/CTEXTBOX.h"
+#include "script/MessageLog.h"
 
 class CADV {
  public:
@@ -150,6 +152,28 @@ class CADV {
   std::vector<std::string> cgList;
   CSprite overlaySprite;  // the ending's fade
   // ---- end of script scene ----
+
+  // ---- message window ----
+  struct Speaker {
+    char name[18];
+    uint16_t color;
+    uint16_t showName;
+  };
+  static constexpr int kSpeakers = 128;
+  static constexpr int kVoiceSlots = 16;
+  // Every entry back to an empty name, colour 0xFFFF, no name plate.
+  void ResetSpeakers();
+  // The page-voice step of a printing message (scriptState 1).
+  void PageVoice();
+  // The window's text reset and its name plate hidden.
+  void ClearWindowText();
+  CTEXTBOX textbox;
+  Speaker speakers[kSpeakers] = {};
+  std::string voiceSlots[kVoiceSlots];
+  int voiceSlot = 0;
+  int voiceChannel = 0;
+  MessageLog messageLog;
+  // ---- end of message window ----
 
  private:
   ClickState ClickStateOf(bool click) const;

@@ -13,8 +13,9 @@ namespace {
 
 // A script that jumps in a circle through commands that all continue would
 // never end its frame; past this many tokens the frame ends anyway and the
-// script goes on next frame.
-constexpr int kMaxTokensPerFrame = 100000;
+// script goes on next frame. Small enough that such a frame still takes a
+// few milliseconds, so the game keeps its frame rate and can be quit.
+constexpr int kMaxTokensPerFrame = 10000;
 
 // The end of the script: a replay returns to its gallery, a story stays at
 // its end and reads "EOF" again every frame.
@@ -56,6 +57,7 @@ void CADV::Script_Exec() {
     const std::string word = token;  // the runners read on past it
     CommandResult r = RunFlowCommand(*this, word);
     if (r == CommandResult::kNotMine) r = RunSoundCommand(*this, word);
+    if (r == CommandResult::kNotMine) r = RunTextCommand(*this, word);
     if (r == CommandResult::kEndsFrame) return;
     if (r == CommandResult::kContinues) continue;
 

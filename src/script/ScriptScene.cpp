@@ -61,6 +61,41 @@ void GoOn(CADV& adv, bool pageMarker) {
   if (!adv.skipHeld) adv.voicePending = true;
 }
 
+constexpr int kCharMs[8] = {250, 175, 100, 66, 33, 15, 5, 0};
+
+// A text step's result: the marker and the waiting state of a finished
+// message (3) or page (2).
+void TakeStep(CADV& adv, int result) {
+  adv.stepResult = result;
+  if (result == 1) {
+    if (!adv.nowait) adv.clickMarkerShown = true;
+    adv.scriptState = 3;
+    adv.autoTimer = 0;
+  } else if (result == 2) {
+    adv.clickMarkerShown = true;
+    adv.scriptState = 2;
+    adv.autoTimer = 0;
+  }
+}
+
+// Printing by the text speed (scriptState 1).
+void PrintByTime(CADV& adv) {
+  int speed = systemRecord.textSpeed;
+  speed = speed < 0 ? 0 : (speed > 7 ? 7 : speed);
+  if (speed == 7) {
+    TakeStep(adv, adv.textbox.Step(1));
+  } else if (adv.charCountdown < 0) {
+    TakeStep(adv, adv.textbox.Step(0));
+    adv.charCountdown = kCharMs[speed];
+  } else {
+    adv.charCountdown -= adv.frameMs;
+  }
+  if (adv.scriptState == 1 && adv.IsDecide()) {
+    adv.skipMode = false;
+    TakeStep(adv, adv.textbox.Step(1));
+  }
+}
+
 bool ReadBefore(CADV& adv) {
   return adv.script.GetPos() < ReadText_Get(adv.script.GetName()) || systemRecord.skipUnread != 0;
 }
@@ -99,6 +134,8 @@ bool CADV::StartNewStory(const std::string& path) {
   for (int i = 0; i < kScriptSeRecords; ++i) sePlaying[i] = seLooping[i] = false;
   bgmPlaying = false;
   bgmName.clear();
+  ResetSpeakers();
+  ClearWindowText();
   return loaded;
 }
 
@@ -123,12 +160,21 @@ void CADV::Script_Proc() {
   if (skipMode && !(choiceOpen && systemRecord.skipAtChoice != 0)) {
     if (IsDecide() || IsCancel()) skipMode = false;
   }
+  if (skipMode && scriptState == 1) TakeStep(*this, textbox.Step(1));
   skipHeld = theApp.IsActionHeld(ACTION_6, 0);
-  if (skipHeld) skipMode = false;
+  if (skipHeld) {
+    if (!waitActive && scriptState == 1) TakeStep(*this, textbox.Step(1));
+    skipMode = false;
+  }
 
   switch (scriptState) {
     case 0:
       if (!waitActive && !effectBusy && !(scrollPending && scrollSync)) Script_Exec();
+      break;
+    case 1:
+      if (voicePending) PageVoice();
+      if (HideInput(*this)) break;
+      PrintByTime(*this);
       break;
     case 2:
     case 3: {
@@ -160,6 +206,17 @@ void CADV::Script_Flip() {
       if (waitElapsed >= waitLength) waitActive = false;
     }
   }
+  if (!windowHiddenByScript) {
+    textbox.SetAlpha(static_cast<int>(windowAlpha));
+    textbox.ShowName(nameShown);
+    textbox.SetMarker(clickMarkerShown);
+    textbox.Draw(frameMs);
+  } else if (textbox.IsEffectRunning()) {
+    // An effect on a window the script already hid runs unseen, so that
+    // its state still ends.
+    textbox.SetAlpha(0);
+    textbox.Draw(frameMs);
+  }
   switch (scriptState) {
     case 2:
     case 3:
@@ -168,7 +225,12 @@ void CADV::Script_Flip() {
         scriptState = 0;
       } else if (skipMode && ReadBefore(*this)) {
         clickMarkerShown = false;
-        scriptState = scriptState == 2 && stepResult != 1 ? 1 : 0;
+        if (scriptState == 2) {
+          stepResult = textbox.Step(1);
+          scriptState = stepResult == 1 ? 0 : 1;
+        } else {
+          scriptState = 0;
+        }
       }
       break;
     case 4:
@@ -190,6 +252,31 @@ void CADV::Script_Flip() {
         scriptState = windowReturnState;
         if (nameShownBeforeHide) nameShown = true;
         windowHiddenByUser = false;
+      }
+      break;
+    case 12:
+    case 13:
+      if (textbox.IsEffectRunning()) break;
+      if (scriptState == 12) {
+        windowHiddenByScript = true;
+        ClearWindowText();
+      }
+      scriptState = 0;
+      break;
+    case 14:
+      windowAlpha -= static_cast<float>(frameMs);
+      if (windowAlpha < 0.0f) {
+        windowAlpha = 0.0f;
+        scriptState = 0;
+        windowHiddenByScript = true;
+        ClearWindowText();
+      }
+      break;
+    case 15:
+      windowAlpha += static_cast<float>(frameMs);
+      if (windowAlpha > 256.0f) {
+        windowAlpha = 255.0f;
+        scriptState = 0;
       }
       break;
     case 999: {

@@ -9,7 +9,9 @@
 #include <system_error>
 #include <utility>
 
+#include "DemoBitmapFont.h"
 #include "DemoSounds.h"
+#include "DemoVoices.h"
 #include "GameText.h"
 #include "PngWriter.h"
 #include "Recipes.h"
@@ -174,6 +176,18 @@ void DrawRecipes(Output* output, BuildReport* report) {
   }
 }
 
+void AddBitmapFont(Output* output, BuildReport* report) {
+  Fonts fonts;
+  PackEntry entry;
+  std::string error;
+  if (!DrawDemoBitmapFont(fonts, &entry.data, &error) ||
+      !PackEntryName("textbox/circled.bmp", &entry.name, &error)) {
+    report->errors.push_back(std::string("bitmap font: ") + error);
+    return;
+  }
+  output->archives[static_cast<int>(Target::System)].push_back(std::move(entry));
+}
+
 // Loose files are found in the game directory without regard to ASCII case,
 // so two that differ only in case, or one that would replace an archive,
 // are mistakes in the sources.
@@ -202,6 +216,7 @@ bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildRe
   Output output;
   GatherSources(source, &output, report);
   DrawRecipes(&output, report);
+  AddBitmapFont(&output, report);
   for (auto& entries : output.archives) {
     std::string error;
     if (!SortPackEntries(&entries, &error)) report->errors.push_back(error);
@@ -242,6 +257,10 @@ bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildRe
   // The demo's sounds and music are synthesised, not kept as files.
   std::string error;
   if (!WriteDemoSounds(gameDir, &error)) {
+    report->errors.push_back(error);
+    return false;
+  }
+  if (!WriteDemoVoices(gameDir, &error)) {
     report->errors.push_back(error);
     return false;
   }

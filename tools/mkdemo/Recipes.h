@@ -24,5 +24,6 @@ struct PictureRecipe {
 
 void AddBackgroundRecipes(std::vector<PictureRecipe>* out);
 void AddSystemRecipes(std::vector<PictureRecipe>* out);
+void AddTextboxRecipes(std::vector<PictureRecipe>* out);
 
 std::vector<PictureRecipe> AllPictureRecipes();
