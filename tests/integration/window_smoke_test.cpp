@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "support/GameDir.h"
 #include "support/Png.h"
@@ -17,15 +19,19 @@ TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
   }
   testsupport::TempDir dir;
   std::string game = ZONAR_DEMO_DIR;
-  if (!std::filesystem::exists(game + "/system.pkd")) {
+  const bool demo = std::filesystem::exists(game + "/system.pkd");
+  if (!demo) {
     testsupport::WriteMinimalGame(dir, "スモーク");
     game = dir.path();
   }
   const std::string shot = dir / "window.png";
+  std::vector<std::string> args = {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN,
+                                   "--game-dir", game, "--frames", "200",
+                                   "--screenshot", "199:" + shot, "--log-stderr"};
+  // The demo's story opens with its message window.
+  if (demo) args.insert(args.end(), {"--start-script", "startup.scp"});
   auto r = testsupport::RunProcess(
-      "/usr/bin/xvfb-run",
-      {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN, "--game-dir", game, "--frames", "200",
-       "--screenshot", "199:" + shot, "--log-stderr"},
+      "/usr/bin/xvfb-run", args,
       // SDL's video start-up under a display leaves libdbus allocations that
       // the leak checker of sanitizer builds would report as ours.
       {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 120000);
@@ -34,8 +40,12 @@ TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
   ASSERT_TRUE(testsupport::ReadPng(shot, &pic));
   EXPECT_EQ(pic.width, 800);
   EXPECT_EQ(pic.height, 600);
-  // The title scene draws nothing of its own until the title screen
-  // exists, so the picture is not checked for content here.
+  if (demo) {
+    std::set<uint32_t> colours;
+    for (int y = 400; y < 600; y += 4)
+      for (int x = 0; x < 800; x += 4) colours.insert(pic.At(x, y));
+    EXPECT_GT(colours.size(), 4u) << "the message window is not on the screen";
+  }
 }
 
 }  // namespace
