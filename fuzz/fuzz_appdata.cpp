@@ -1,27 +1,12 @@
 // Any bytes as CONFIG\APPDATA.TXT inside an archive.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "resources/AppData.h"
 #include "resources/Log.h"
-
-namespace {
-
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/fuzz-appdata-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

@@ -1,34 +1,16 @@
 // Any bytes as an archive file: Open, then size and read every entry.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 
-namespace {
-
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/fuzz-archive-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(ScratchFile().c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!WriteScratch(data, size)) return 0;
 
   PackArchive archive;
   if (archive.Open(ScratchFile())) {

@@ -1,7 +1,5 @@
 // Any bytes as an Ogg Vorbis file: opening it as a stream, then decoding it
 // the way the stream's thread does, once through and as a loop.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,21 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "audio/COggStream.h"
 #include "audio/OggDecoder.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace {
-
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/fuzz-ogg-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
 
 // Small halves keep each input quick while still crossing many refills.
 constexpr uint32_t kHalf = 8192;
@@ -31,10 +20,7 @@ constexpr uint32_t kHalf = 8192;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(ScratchFile().c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!WriteScratch(data, size)) return 0;
 
   static std::unique_ptr<audio::Device> device = audio::CreateSilentDevice();
   COggStream stream;

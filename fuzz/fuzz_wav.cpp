@@ -1,31 +1,16 @@
 // Any bytes as a WAV file: the chunk scan, then loading into a sound effect
 // on the silent device and playing it a little.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "audio/CSoundEffect.h"
 #include "audio/WavChunks.h"
 #include "platform/audio/AudioDevice.h"
 #include "resources/Log.h"
-
-namespace {
-
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/fuzz-wav-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WavChunks chunks;
@@ -33,10 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chunks.dataOffset > size || chunks.dataSize > size - chunks.dataOffset) __builtin_trap();
   }
 
-  std::FILE* f = std::fopen(ScratchFile().c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!WriteScratch(data, size)) return 0;
 
   static std::unique_ptr<audio::Device> device = audio::CreateSilentDevice();
   CSoundEffect se;
