@@ -51,7 +51,7 @@ TEST(AudioCapture, AHeadlessRunWritesTheSameWavEveryTime) {
 
 TEST(AudioCapture, AnUnwritableCaptureFileLeavesTheGameSilent) {
   TempDir dir;
-  testsupport::WriteMinimalGame(dir, "キャプチャ");
+  testsupport::WriteMinimalGame(dir, "書けないキャプチャ");
   auto r = RunProcess(ZONAR_BIN, Headless(dir, {"--audio-capture", dir / "no/such/dir/x.wav"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("audio capture: " + dir / "no/such/dir/x.wav" + " cannot be written"),
