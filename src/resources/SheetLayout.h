@@ -83,3 +83,16 @@ constexpr void WindowSource(int x, int y, int* picture, int* px, int* py) {
   *py = (strip % 2) * 128 + y;
 }
 }  // namespace textbox_sheet
+
+// The choices: the rounded bars' 8 x 8 corners (a filled quarter disc and
+// its outline arc, both white so that the vertex colour tints them) and the
+// timed choice's 16 x 16 countdown segments.
+namespace choice_sheet {
+inline constexpr SheetPiece kFillCorner = {SHEET_SYSTEX2, {240, 224, 248, 232}};
+inline constexpr SheetPiece kFrameCorner = {SHEET_SYSTEX2, {224, 224, 232, 232}};
+inline constexpr SheetPiece kSegmentSpent = {SHEET_DIALOG_BASE1, {224, 208, 240, 224}};
+inline constexpr SheetPiece kSegmentLeft = {SHEET_DIALOG_BASE1, {240, 208, 256, 224}};
+inline constexpr const char* kBattlePanelName = "SYSTEM\\battle_select.png";
+inline constexpr int kBattlePanelWidth = 704;
+inline constexpr int kBattlePanelHeight = 192;
+}  // namespace choice_sheet

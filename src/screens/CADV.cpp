@@ -10,7 +10,7 @@ void CADV::Init(gfx::Device* dev) {
   device = dev;
   LoadSystemSheets();
   textbox.Create(device);
-  textbox.SetPos(0.0f, 444.0f);
+  InitLayers();  // also places the message window
   GalleryData_Read();  // a missing data.dat leaves every entry unreleased
   scene = SCENE_OPENING;
   titleState = 0;

@@ -8,11 +8,17 @@
 
 #include "app/CSprite.h"
 #include "platform/gfx/Device.h"
+#include "resources/CImage.h"
 #include "resources/CTexture.h"
 #include "resources/SheetLayout.h"
 #include "screens/ClickTests.h"
 #include "script/CSCRIPT.h"
 #include "script/CTEXTBOX.h"
+#include "script/CTextSprite.h"
+#include "script/Layers.h"
+#include "script/Effects.h"
+#include "script/Animation.h"
+#include "script/ChoicePanel.h"
 #include "script/MessageLog.h"
 
 class CADV {
@@ -174,6 +180,117 @@ class CADV {
   int voiceChannel = 0;
   MessageLog messageLog;
   // ---- end of message window ----
+
+  // ---- layers ----
+  // Builds both layers' textures and tiles (logged with their times),
+  // places the message window and resets the slots.
+  void InitLayers();
+  // Buffer 0, hidden, shadow on, place 0, no slide, change or fade.
+  void ResetCharacter(int slot);
+  // Load a picture into a buffer; a repeated name in the script scene is
+  // a cache hit. A character whose picture fails keeps its old one (false).
+  bool SubBGLoadFromPNG(int buffer, const std::string& name);
+  bool SubChrLoadFromPNG(int slot, int buffer, const std::string& name);
+  // Each frame from Script_Flip: advance the running transitions and draw.
+  void DrawBackground();
+  void DrawCharacters();
+  void SetCharacterAlpha(int slot, int buffer, int alpha);
+  // The milliseconds a transition advances this frame: doubled at effect
+  // speed 1, kEffectJump at speed 2 or while skip is held, plain in the
+  // ending.
+  int32_t EffectStepMs() const;
+  // Through the raster wave when `rastered`, else plainly.
+  void DrawLayerPicture(TiledPicture& picture, float x, float y, bool rastered);
+  static constexpr int32_t kEffectJump = kEffectToEnd;
+
+  BackgroundLayer background;
+  CharacterSlot characters[kCharacterSlots];
+  bool chrSlideActive = false;
+  bool chrChangeActive = false;
+  bool chrFadeActive = false;
+  bool chrTurnActive = false;
+  // The shift of every layer while the screen quakes.
+  float layerOffsetX = 0.0f, layerOffsetY = 0.0f;
+  uint32_t loadDiskMs = 0, loadVramMs = 0;  // the last picture load's times
+  CImage layerStaging;                      // 256 x 256, for uploads
+  // ---- end of layers ----
+
+  // ---- effects ----
+  // Each frame from Script_Flip: the quake's offset before the layers are
+  // drawn (shared through layerOffsetX/Y), the overlay and the quake's strip
+  // after the whole scene, the raster's clock after drawing.
+  void UpdateQuake();
+  void DrawOverlay();
+  void UpdateRaster();
+  // The animation's step, each frame from Script_Proc.
+  void StepAnimation();
+  // Draws `picture` at (x, y) bent by the raster wave: layers whose raster
+  // flag is set draw through this instead of TiledPicture::Draw.
+  void DrawRastered(TiledPicture& picture, float x, float y);
+  // The tile "out" wipes' end: an empty, black screen with the window hidden.
+  void EmptyScreenAfterWipe();
+  // No effect, no held white or black screen, no animation: a new story
+  // starts on a clear screen.
+  void ResetEffects();
+  ScreenEffects effects;
+  // While playing, slots B and C show the current entry's picture instead.
+  Animation animation;
+  CSprite whiteSprite, blackSprite, cellSprite;
+  // ---- end of effects ----
+
+  // ---- choices ----
+  struct PlainChoice {
+    std::string text, target;
+  };
+  struct TimedChoice {
+    std::string text, target;
+    int32_t number = 0;
+  };
+  struct ClickableEntry {
+    int32_t number = -1;
+    bool jump = false;
+  };
+  static constexpr int kChoiceEntries = 4;
+  static constexpr int kTimeoutChoice = 4;  // choiceSelected of a timed-out choice
+  static constexpr int kClickableKinds = 7;
+  static constexpr int kClickableSteps = 32;
+  void Select_Proc();
+  void BattleSelect_Proc();
+  void Clickable_Proc();
+  void DrawChoicePanel(int x, int y, int w, int h, uint32_t fill, uint32_t frame);
+  // Region kind 1..7 under (x, y), 0 for none, -1 outside the mask.
+  int HitTestMask(int x, int y) const;
+  // Takes entry choiceSelected (kTimeoutChoice: the timeout target) and
+  // lets the dispatcher run again.
+  void TakeChoice();
+  // The "]" token: picks the chosen kind's next block and waits for a click.
+  void ClickableWait();
+  // The entry sprites, made at the first choice; false without a device.
+  bool PrepareChoiceSprites();
+  int32_t choiceSelected = 0;
+  int32_t choiceCount = 0;
+  int32_t choiceOrigin[2] = {144, 172};
+  PlainChoice plainEntries[kChoiceEntries];
+  TimedChoice timedEntries[kChoiceEntries];
+  std::string timeoutTarget;
+  int32_t timeLimit = 0;
+  int32_t choiceElapsed = 0;
+  float pulseAngle = 0.0f;
+  int32_t lastBeepedSegment = 0;
+  CTextSprite choiceSprites[kChoiceEntries];
+  bool choiceSpritesReady = false;
+  ChoicePanel battlePanel;  // the timed choice's panel picture
+  // The in-game menu is open: choices are neither drawn nor polled.
+  bool inGameMenuOpen = false;
+  // The clickable region, as restored records bring it.
+  std::string maskPictureName;
+  CImage maskPicture;
+  ClickableEntry clickableTable[kClickableKinds][kClickableSteps];
+  int32_t blockPosition = 0;
+  int32_t kindCounters[kClickableKinds] = {};
+  int32_t chosenKind = 0;
+  CSprite choiceSprite;
+  // ---- end of choices ----
 
  private:
   ClickState ClickStateOf(bool click) const;

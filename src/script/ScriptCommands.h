@@ -12,6 +12,8 @@ enum class CommandResult { kNotMine, kEndsFrame, kContinues };
 CommandResult RunFlowCommand(CADV& adv, const std::string& word);
 CommandResult RunSoundCommand(CADV& adv, const std::string& word);
 CommandResult RunTextCommand(CADV& adv, const std::string& word);
+CommandResult RunEffectCommand(CADV& adv, const std::string& word);
+CommandResult RunLayerCommand(CADV& adv, const std::string& word);
 
 // The common argument error: "(name.SCP)line : error : 'word arg' : ..."
 void LogArgumentError(CADV& adv, const std::string& word, const std::string& arg);

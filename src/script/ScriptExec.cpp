@@ -6,6 +6,7 @@
 #include "resources/Log.h"
 #include "screens/CADV.h"
 #include "script/ScriptCommands.h"
+#include "script/Choice.h"
 #include "script/ScriptConditions.h"
 #include "script/ScriptVariables.h"
 
@@ -49,7 +50,7 @@ void CADV::Script_Exec() {
       continue;
     }
     if (token == "]" && clickableActive) {
-      scriptState = 6;
+      ClickableWait();
       return;
     }
     if (clickableActive) skipMode = false;
@@ -58,6 +59,9 @@ void CADV::Script_Exec() {
     CommandResult r = RunFlowCommand(*this, word);
     if (r == CommandResult::kNotMine) r = RunSoundCommand(*this, word);
     if (r == CommandResult::kNotMine) r = RunTextCommand(*this, word);
+    if (r == CommandResult::kNotMine) r = RunChoiceCommand(*this, word);
+    if (r == CommandResult::kNotMine) r = RunEffectCommand(*this, word);
+    if (r == CommandResult::kNotMine) r = RunLayerCommand(*this, word);
     if (r == CommandResult::kEndsFrame) return;
     if (r == CommandResult::kContinues) continue;
 

@@ -135,6 +135,8 @@ bool CADV::StartNewStory(const std::string& path) {
   bgmPlaying = false;
   bgmName.clear();
   ResetSpeakers();
+  for (int i = 0; i < kCharacterSlots; ++i) ResetCharacter(i);
+  ResetEffects();
   ClearWindowText();
   return loaded;
 }
@@ -153,6 +155,7 @@ void CADV::Script_Proc() {
     moviePlaying = false;
   }
   movieEnded = false;
+  StepAnimation();
   if (confirmOpen) return;
   const bool windowShown = !windowHiddenByScript && !windowHiddenByUser;
   if (windowShown && scriptState >= 1 && scriptState <= 3 && OnSystemButton(*this)) return;
@@ -206,6 +209,9 @@ void CADV::Script_Flip() {
       if (waitElapsed >= waitLength) waitActive = false;
     }
   }
+  UpdateQuake();  // the layers below are drawn at its offset
+  DrawBackground();
+  DrawCharacters();
   if (!windowHiddenByScript) {
     textbox.SetAlpha(static_cast<int>(windowAlpha));
     textbox.ShowName(nameShown);
@@ -235,6 +241,15 @@ void CADV::Script_Flip() {
       break;
     case 4:
       if (!effectBusy) scriptState = 0;
+      break;
+    case 5:
+      Select_Proc();
+      break;
+    case 50:
+      BattleSelect_Proc();
+      break;
+    case 6:
+      Clickable_Proc();
       break;
     case 10:
       windowAlpha -= 2.0f * static_cast<float>(frameMs);
@@ -295,4 +310,6 @@ void CADV::Script_Flip() {
     default:
       break;
   }
+  DrawOverlay();
+  UpdateRaster();
 }

@@ -3,7 +3,9 @@
 std::vector<PictureRecipe> AllPictureRecipes() {
   std::vector<PictureRecipe> all;
   AddBackgroundRecipes(&all);
+  AddCharacterRecipes(&all);
   AddSystemRecipes(&all);
   AddTextboxRecipes(&all);
+  AddChoiceRecipes(&all);
   return all;
 }

@@ -9,6 +9,7 @@
 
 #include "Canvas.h"
 #include "Fonts.h"
+#include "resources/SheetLayout.h"
 
 // Where a built file goes: one of the four archives, or the game directory.
 enum class Target { System, Bg, Chr, Thumb, Loose };
@@ -23,7 +24,11 @@ struct PictureRecipe {
 };
 
 void AddBackgroundRecipes(std::vector<PictureRecipe>* out);
+void AddCharacterRecipes(std::vector<PictureRecipe>* out);
 void AddSystemRecipes(std::vector<PictureRecipe>* out);
 void AddTextboxRecipes(std::vector<PictureRecipe>* out);
+void AddChoiceRecipes(std::vector<PictureRecipe>* out);
+// The choices' cells on the system sheets they share.
+void PaintChoiceCells(Canvas& canvas, SystemSheet sheet);
 
 std::vector<PictureRecipe> AllPictureRecipes();

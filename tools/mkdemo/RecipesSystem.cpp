@@ -48,6 +48,11 @@ bool DrawSystex1(Canvas& canvas, Fonts& fonts, std::string* error) {
 // Pieces of the screens still to come go on these two sheets.
 bool DrawEmptySheet(Canvas&, Fonts&, std::string*) { return true; }
 
+bool DrawSystex2(Canvas& canvas, Fonts&, std::string*) {
+  PaintChoiceCells(canvas, SHEET_SYSTEX2);
+  return true;
+}
+
 bool DrawDialogBase1(Canvas& canvas, Fonts&, std::string*) {
   // The dialog's four corners are the quarters of one disc in the panel's
   // colour (0x666666 at alpha 192), so they round off its body seamlessly.
@@ -57,6 +62,7 @@ bool DrawDialogBase1(Canvas& canvas, Fonts&, std::string*) {
   disc.FillRoundRect(first.left, first.top, last.right - first.left, last.bottom - first.top,
                      first.Width(), 0xFF666666);
   canvas.Draw(disc, 0, 0, 192);
+  PaintChoiceCells(canvas, SHEET_DIALOG_BASE1);
   return true;
 }
 
@@ -66,7 +72,7 @@ void AddSystemRecipes(std::vector<PictureRecipe>* out) {
   out->push_back({Target::System, kSystemSheetNames[SHEET_SYSTEX1], kSheetSize, kSheetSize, true,
                   DrawSystex1});
   out->push_back({Target::System, kSystemSheetNames[SHEET_SYSTEX2], kSheetSize, kSheetSize, true,
-                  DrawEmptySheet});
+                  DrawSystex2});
   out->push_back({Target::System, kSystemSheetNames[SHEET_SYSTEX3], kSheetSize, kSheetSize, true,
                   DrawEmptySheet});
   out->push_back({Target::System, kSystemSheetNames[SHEET_DIALOG_BASE1], kSheetSize, kSheetSize,

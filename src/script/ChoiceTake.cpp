@@ -1,0 +1,44 @@
+// Taking a choice's entry: a label of the current script, or another script.
+#include <cstdio>
+
+#include "platform/text/Encoding.h"
+#include "resources/Log.h"
+#include "screens/CADV.h"
+
+void CADV::TakeChoice() {
+  std::string target;
+  if (scriptState == 50) {
+    target = choiceSelected == kTimeoutChoice ? timeoutTarget
+                                              : timedEntries[choiceSelected].target;
+  } else {
+    target = plainEntries[choiceSelected].target;
+  }
+  if (!target.empty() && target[0] == '*') {
+    const int result = script.JumpLabel(target, clickableActive);
+    char msg[1024];
+    if (result < 0) {
+      std::snprintf(msg, sizeof msg,
+                    text::J("ERROR : ラベル %s はスクリプトファイル %s にありません。").c_str(),
+                    target.c_str(), script.GetName().c_str());
+      LogScript(script, 2, msg);
+    } else {
+      if (result == 1) {
+        clickableActive = false;
+        std::snprintf(msg, sizeof msg, text::J("JUMP : ラベル %s は@clickableのスコープ外です").c_str(),
+                      target.c_str());
+        LogScript(script, 1, msg);
+      }
+      std::snprintf(msg, sizeof msg, text::J("JUMP : ラベル %s ").c_str(), target.c_str());
+      LogScript(script, 0, msg);
+    }
+  } else {
+    if (script.Load("SCP\\" + target + ".scp")) {
+      LogScript(script, 1, "Load Script [" + target + "]");
+    } else {
+      LogScript(script, 2, "ERROR: Load fail [" + target + "]");
+    }
+    clickableActive = false;
+  }
+  choiceOpen = false;
+  scriptState = 0;
+}

@@ -1,0 +1,89 @@
+// The clickable region: a mask picture whose colours name seven kinds, each
+// with its own sequence of script blocks.
+#include <cstdio>
+
+#include "app/Application.h"
+#include "input/CInput.h"
+#include "platform/text/Encoding.h"
+#include "resources/Log.h"
+#include "screens/CADV.h"
+
+namespace {
+
+constexpr uint32_t kKindColours[CADV::kClickableKinds] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+                                                          0x00FFFF, 0xFF00FF, 0xFFFFFF};
+
+}  // namespace
+
+int CADV::HitTestMask(int x, int y) const {
+  if (x < 0 || y < 0 || x >= maskPicture.Width() || y >= maskPicture.Height()) return -1;
+  const auto* pixels = reinterpret_cast<const uint32_t*>(maskPicture.Pixels());
+  const uint32_t p = pixels[static_cast<size_t>(y) * maskPicture.Width() + x];
+  const uint32_t a = p >> 24;
+  if (a != 0 && a != 0xFF) return 0;
+  for (int k = 0; k < kClickableKinds; ++k) {
+    if ((p & 0xFFFFFFu) == kKindColours[k]) return k + 1;
+  }
+  return 0;
+}
+
+void CADV::ClickableWait() {
+  scriptState = 6;
+  if (chosenKind < 0 || chosenKind >= kClickableKinds) return;
+  int32_t& counter = kindCounters[chosenKind];
+  const int next = counter + 1;
+  // Past the table the sequence is over, as an entry of -1 says.
+  if (next < 0 || next >= kClickableSteps) return;
+  const ClickableEntry& e = clickableTable[chosenKind][next];
+  if (e.jump) {
+    counter = e.number;
+  } else if (e.number >= 0) {
+    counter = next;
+  }
+}
+
+void CADV::Clickable_Proc() {
+  const int kind = HitTestMask(cursor[0], cursor[1]);
+  if (mouseInside || !theApp.windowActive) {
+    const int step = frameMs * 10 / 100 + 1;
+    int x = cursor[0];
+    int y = cursor[1];
+    bool held = false;
+    if (theInput.IsKeyHeld(0xCB)) {
+      held = true;
+      if (x > 10) x -= step;
+    }
+    if (theInput.IsKeyHeld(0xCD)) {
+      held = true;
+      if (x < 790) x += step;
+    }
+    if (theInput.IsKeyHeld(0xC8)) {
+      held = true;
+      if (y > 10) y -= step;
+    }
+    if (theInput.IsKeyHeld(0xD0)) {
+      held = true;
+      if (y < 590) y += step;
+    }
+    if (held && theApp.mainWindow != nullptr) theApp.mainWindow->SetCursorPos(x, y);
+  }
+  if (kind < 1 || !clickableActive) return;
+  if (!IsDecide(&kClickAnywhere) && !IsDecide(&kKeysOnly)) return;
+  script.SetPos(blockPosition);
+  const char letter = static_cast<char>('A' + kind - 1);
+  const int counter = kindCounters[kind - 1];
+  char token[32];
+  std::snprintf(token, sizeof token, "%c%d[", letter, counter);
+  char msg[512];
+  if (SkipToToken(token)) {
+    std::snprintf(msg, sizeof msg, "@clickable : %c%d execute", letter, counter);
+    LogScript(script, 0, msg);
+    scriptState = 0;
+    chosenKind = kind - 1;
+  } else {
+    std::snprintf(msg, sizeof msg,
+                  text::J("@clickable : error : 指定されたラベル(%c%d)がありません。 [%d行目]").c_str(),
+                  letter, counter, blockPosition);
+    LogScript(script, 2, msg);
+  }
+}

@@ -1,0 +1,132 @@
+// The screen-wide effects in the script scene: their per-frame updates,
+// their drawing over the scene and what their ends do to the scene.
+#include "screens/CADV.h"
+#include "screens/SystemData.h"
+
+namespace {
+
+int32_t AdvanceOf(const CADV& adv) {
+  return EffectAdvanceMs(adv.frameMs, systemRecord.effectSpeed, adv.skipHeld, adv.endingMode);
+}
+
+void EndEffect(CADV& adv) {
+  adv.effectBusy = false;
+  if (adv.scriptState == 4) adv.scriptState = 0;
+}
+
+int Clamp255(float v) {
+  if (v <= 0.0f) return 0;
+  if (v >= 255.0f) return 255;
+  return static_cast<int>(v);
+}
+
+// A cell beyond the grid's right or bottom edge reads as the nearest cell.
+float CellAt(const ScreenEffects& e, int r, int c) {
+  if (r >= kCellRows) r = kCellRows - 1;
+  if (c >= kCellCols) c = kCellCols - 1;
+  return e.cells[r][c];
+}
+
+}  // namespace
+
+void CADV::UpdateQuake() {
+  if (!effects.quakeActive || scriptState != 4) return;
+  if (effects.UpdateQuake(AdvanceOf(*this))) EndEffect(*this);
+  layerOffsetX = static_cast<float>(effects.quakeOffset[0]);
+  layerOffsetY = static_cast<float>(effects.quakeOffset[1]);
+}
+
+void CADV::DrawOverlay() {
+  const int dx = effects.quakeOffset[0];
+  const int dy = effects.quakeOffset[1];
+  if (effects.quakeActive && (dx != 0 || dy != 0) && device != nullptr) {
+    blackSprite.SetPlain(0, 0, 800, 600);
+    blackSprite.SetColor(0x000000);
+    blackSprite.SetAlpha(255);
+    if (effects.quakeDirection == 0) {
+      blackSprite.Draw(device, 0, dy < 0 ? 600.0f + dy : 0.0f, 800, dy < 0 ? 32.0f : dy);
+    } else {
+      blackSprite.Draw(device, dx < 0 ? 800.0f + dx : 0.0f, 0, dx < 0 ? 32.0f : dx, 600);
+    }
+  }
+  if (!effects.overlayActive) return;
+  if (effects.overlayKind <= kBlackOut) {
+    const bool white = effects.overlayKind == kWhiteIn || effects.overlayKind == kWhiteOut;
+    CSprite& s = white ? whiteSprite : blackSprite;
+    const int alpha = effects.FadeAlpha();
+    if (alpha > 0 && device != nullptr) {
+      s.SetPlain(0, 0, 800, 600);
+      s.SetColor(white ? 0xFFFFFF : 0x000000);
+      s.SetAlpha(alpha);
+      s.Draw(device, 0, 0, 800, 600);
+    }
+  } else if (device != nullptr) {
+    cellSprite.SetPlain(0, 0, 16, 16);
+    cellSprite.SetColor(0x000000);
+    for (int r = 0; r < kCellRows; ++r) {
+      for (int c = 0; c < kCellCols; ++c) {
+        const int a[4] = {Clamp255(effects.cells[r][c]), Clamp255(CellAt(effects, r, c + 1)),
+                          Clamp255(CellAt(effects, r + 1, c)),
+                          Clamp255(CellAt(effects, r + 1, c + 1))};
+        if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;
+        for (int k = 0; k < 4; ++k) cellSprite.SetCornerAlpha(k, a[k]);
+        cellSprite.Draw(device, static_cast<float>(c * 16), static_cast<float>(r * 16), 16, 16);
+      }
+    }
+  }
+  switch (effects.UpdateOverlay(AdvanceOf(*this))) {
+    case EffectEnd::kRunning:
+      break;
+    case EffectEnd::kEnded:
+      EndEffect(*this);
+      break;
+    case EffectEnd::kOutEnded:
+      EndEffect(*this);
+      EmptyScreenAfterWipe();
+      break;
+  }
+}
+
+void CADV::EmptyScreenAfterWipe() {
+  SubBGLoadFromPNG(background.current, "SYSTEM\\blank.png");
+  for (CharacterSlot& slot : characters) {
+    TiledPicture& picture = slot.buffers[slot.current];
+    picture.Clear(layerStaging);
+    picture.SetAlpha(255);
+  }
+  windowAlpha = 0.0f;
+  windowHiddenByScript = true;
+  ClearWindowText();
+  nameShown = false;
+}
+
+void CADV::UpdateRaster() {
+  // The wave keeps the plain frame time whatever the effect speed; holding
+  // skip still ends it, like every other effect.
+  if (effects.UpdateRaster(frameMs, skipHeld && !endingMode)) EndEffect(*this);
+}
+
+void CADV::DrawRastered(TiledPicture& picture, float x, float y) {
+  if (device == nullptr || picture.columns <= 0) return;
+  const int count = static_cast<int>(picture.tiles.size());
+  for (int k = 0; k < count; ++k) {
+    CSprite& tile = picture.tiles[k];
+    if ((tile.alpha[0] | tile.alpha[1] | tile.alpha[2] | tile.alpha[3]) == 0) continue;
+    const int row = k / picture.columns;
+    const float left = x + static_cast<float>((k % picture.columns) * kTileSize);
+    const float top = y + static_cast<float>(row * kTileSize);
+    const float shiftTop = effects.RasterShift(row);
+    const float shiftBottom = effects.RasterShift(row + 1);
+    tile.DrawCorners(device, left + shiftTop, top, left + shiftTop + kTileSize, top,
+                     left + shiftBottom, top + kTileSize, left + shiftBottom + kTileSize,
+                     top + kTileSize);
+  }
+}
+
+void CADV::StepAnimation() { animation.Step(frameStartMs); }
+
+void CADV::ResetEffects() {
+  effects.Reset();
+  animation = Animation{};
+  layerOffsetX = layerOffsetY = 0.0f;
+}

@@ -1,0 +1,230 @@
+// The layers' buffers, their set-up and the picture loaders with their cache.
+#include "script/Layers.h"
+#include "script/Effects.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/os/Os.h"
+#include "platform/text/Encoding.h"
+#include "resources/Log.h"
+#include "resources/PackArchive.h"
+#include "screens/CADV.h"
+#include "screens/SystemData.h"
+
+bool TiledPicture::Build(gfx::Device* device, int w, int h) {
+  Release();
+  width = w;
+  height = h;
+  columns = (w + kTileSize - 1) / kTileSize;
+  rows = (h + kTileSize - 1) / kTileSize;
+  const int count = columns * rows;
+  const int textureCount = (count + kTilesPerTexture - 1) / kTilesPerTexture;
+  textures.resize(static_cast<size_t>(textureCount));
+  tiles.resize(static_cast<size_t>(count));
+  bool ok = true;
+  if (device != nullptr) {
+    for (CTexture& t : textures) {
+      if (!t.Create(device, 256, 256, gfx::Format::A8R8G8B8)) ok = false;
+    }
+  }
+  constexpr float kStep = static_cast<float>(kTileSize) / 256.0f;
+  for (int k = 0; k < count; ++k) {
+    const int inTexture = k % kTilesPerTexture;
+    const float u = static_cast<float>(inTexture % 16) * kStep;
+    const float v = static_cast<float>(inTexture / 16) * kStep;
+    tiles[static_cast<size_t>(k)].Set(0, 0, kTileSize, kTileSize, u, v, u + kStep, v + kStep,
+                                      &textures[static_cast<size_t>(k / kTilesPerTexture)]);
+  }
+  return ok;
+}
+
+void TiledPicture::Release() {
+  for (CTexture& t : textures) t.Release();
+}
+
+void TiledPicture::Upload(const CImage& source, CImage& staging) {
+  const int count = columns * rows;
+  for (size_t t = 0; t < textures.size(); ++t) {
+    staging.Fill(0);
+    const int first = static_cast<int>(t) * kTilesPerTexture;
+    const int last = std::min(count, first + kTilesPerTexture);
+    for (int k = first; k < last; ++k) {
+      const int sx = (k % columns) * kTileSize;
+      const int sy = (k / columns) * kTileSize;
+      const int w = std::min({kTileSize, source.Width() - sx, width - sx});
+      const int h = std::min({kTileSize, source.Height() - sy, height - sy});
+      if (w <= 0 || h <= 0) continue;
+      const int inTexture = k - first;
+      staging.Blit(source, (inTexture % 16) * kTileSize, (inTexture / 16) * kTileSize, w, h, sx,
+                   sy);
+    }
+    if (textures[t].valid) textures[t].Upload(staging.Pixels());
+  }
+}
+
+void TiledPicture::Clear(CImage& staging) {
+  staging.Fill(0);
+  for (CTexture& t : textures) {
+    if (t.valid) t.Upload(staging.Pixels());
+  }
+  picture.Free();
+  lastName.clear();
+  std::memset(savedName, 0, sizeof savedName);
+}
+
+void TiledPicture::SetAlpha(int alpha) {
+  for (CSprite& s : tiles) s.SetAlpha(alpha);
+}
+
+void TiledPicture::Draw(gfx::Device* device, float x, float y) {
+  if (device == nullptr) return;
+  const float size = static_cast<float>(kTileSize);
+  for (int row = 0; row < rows; ++row) {
+    const float ty = y + static_cast<float>(row) * size;
+    if (ty <= -size || ty >= static_cast<float>(kBgHeight)) continue;
+    for (int col = 0; col < columns; ++col) {
+      const float tx = x + static_cast<float>(col) * size;
+      if (tx <= -size || tx >= static_cast<float>(kBgWidth)) continue;
+      CSprite& s = tiles[static_cast<size_t>(row * columns + col)];
+      if ((s.alpha[0] | s.alpha[1] | s.alpha[2] | s.alpha[3]) == 0) continue;
+      s.Draw(device, tx, ty, size, size);
+    }
+  }
+}
+
+int CharacterSlotOf(const std::string& letter) {
+  if (letter == "A") return 0;
+  if (letter == "B") return 1;
+  if (letter == "C") return 2;
+  return -1;
+}
+
+bool CharacterSlotsOf(const std::string& letters, bool slots[kCharacterSlots]) {
+  static const char* const kMulti[] = {"A", "B", "C", "AB", "AC", "BC", "ABC"};
+  bool known = false;
+  for (const char* m : kMulti) known = known || letters == m;
+  for (int i = 0; i < kCharacterSlots; ++i) slots[i] = false;
+  if (!known) return false;
+  for (char c : letters) slots[c - 'A'] = true;
+  return true;
+}
+
+namespace {
+
+std::string Format(const char* format, int value) {
+  char msg[256];
+  std::snprintf(msg, sizeof msg, format, value);
+  return msg;
+}
+
+void RecordName(TiledPicture& buffer, const std::string& name) {
+  buffer.lastName = name;
+  std::memset(buffer.savedName, 0, sizeof buffer.savedName);
+  std::memcpy(buffer.savedName, name.data(), std::min(name.size(), sizeof buffer.savedName - 1));
+}
+
+}  // namespace
+
+void CADV::InitLayers() {
+  layerStaging.Create(256, 256);
+  uint32_t start = os::TimeMs();
+  for (TiledPicture& b : background.buffers) b.Build(device, kBgWidth, kBgHeight);
+  Log(0, Format("BG_INIT %d ms", static_cast<int>(os::TimeMs() - start)));
+  start = os::TimeMs();
+  for (CharacterSlot& slot : characters) {
+    for (TiledPicture& b : slot.buffers) b.Build(device, kChrWidth, kChrHeight);
+  }
+  Log(0, Format("CHR_INIT %d ms", static_cast<int>(os::TimeMs() - start)));
+  textbox.SetPos(0.0f, 444.0f);
+  background.buffers[0].SetAlpha(255);
+  background.buffers[1].SetAlpha(0);
+  for (int i = 0; i < kCharacterSlots; ++i) ResetCharacter(i);
+  ResetEffects();
+}
+
+void CADV::ResetCharacter(int slot) {
+  if (slot < 0 || slot >= kCharacterSlots) return;
+  CharacterSlot& c = characters[slot];
+  c.current = 0;
+  c.visible = false;
+  c.shadow = true;
+  c.place = 0;
+  c.sliding = c.slideOut = c.changing = c.fading = c.fadeOut = c.turning = false;
+  c.startX = c.startY = c.endX = c.endY = c.x = c.y = 0.0f;
+  c.slideStart = 0;
+  c.slideLength = 0;
+  c.changePhase1 = c.changePhase2 = c.changeLength = 0;
+  c.changeRate1 = c.changeRate2 = 0.0f;
+  c.changeAlpha[0] = c.changeAlpha[1] = 0;
+  c.fadeElapsed = c.fadeLength = 0;
+  c.fadeRate = 0.0f;
+  c.fadeAlpha = 0;
+  c.turnProgress = c.turnLength = 0;
+  c.turnRate = 0.0f;
+  for (TiledPicture& b : c.buffers) b.SetAlpha(255);
+}
+
+bool CADV::SubBGLoadFromPNG(int buffer, const std::string& name) {
+  TiledPicture& b = background.buffers[buffer & 1];
+  if (scene == SCENE_SCRIPT && name == b.lastName) {
+    Log(0, "@bg_load PNG load cache.");
+    loadDiskMs = loadVramMs = 0;
+    return true;
+  }
+  const uint32_t start = os::TimeMs();
+  PackArchive& archive = name.find("SYSTEM") != std::string::npos ? systemArchive : bgArchive;
+  CImage decoded;
+  const bool ok = decoded.LoadPng(name, archive) == 0;
+  RecordName(b, name);
+  if (!ok) {
+    char msg[1024];
+    std::snprintf(msg, sizeof msg, text::J("指定されたファイル %s のロードに失敗").c_str(),
+                  name.c_str());
+    LogAt(2, msg, "CADV::SubBGLoadFromPNG", 0);
+  } else {
+    b.picture = std::move(decoded);
+  }
+  const uint32_t decodedAt = os::TimeMs();
+  if (ok) b.Upload(b.picture, layerStaging);
+  const uint32_t end = os::TimeMs();
+  loadDiskMs = decodedAt - start;
+  loadVramMs = end - decodedAt;
+  Log(0, Format("@bg_load load time. %d", static_cast<int>(end - start)));
+  return true;
+}
+
+bool CADV::SubChrLoadFromPNG(int slot, int buffer, const std::string& name) {
+  TiledPicture& b = characters[slot].buffers[buffer & 1];
+  if (scene == SCENE_SCRIPT && name == b.lastName) {
+    Log(0, "@chr_load PNG load cache.");
+    loadDiskMs = loadVramMs = 0;
+    return true;
+  }
+  const uint32_t start = os::TimeMs();
+  PackArchive& archive = name.find("SYSTEM") != std::string::npos ? systemArchive : chrArchive;
+  CImage decoded;
+  if (decoded.LoadPng(name, archive) != 0) {
+    LogAt(2, "PNG Load failed. -> " + name, "CADV::SubChrLoadFromPNG", 0);
+    return false;
+  }
+  b.picture = std::move(decoded);
+  RecordName(b, name);
+  const uint32_t decodedAt = os::TimeMs();
+  b.Upload(b.picture, layerStaging);
+  const uint32_t end = os::TimeMs();
+  loadDiskMs = decodedAt - start;
+  loadVramMs = end - decodedAt;
+  Log(0, Format("@chr_load load time. %d", static_cast<int>(end - start)));
+  return true;
+}
+
+void CADV::SetCharacterAlpha(int slot, int buffer, int alpha) {
+  if (slot < 0 || slot >= kCharacterSlots) return;
+  characters[slot].buffers[buffer & 1].SetAlpha(alpha);
+}
+
+int32_t CADV::EffectStepMs() const {
+  return EffectAdvanceMs(frameMs, systemRecord.effectSpeed, skipHeld, endingMode);
+}

@@ -1,0 +1,104 @@
+// The story's picture layers: one background and three character slots,
+// each with two buffers of 16 x 16 tiles, so that transitions can change
+// the alpha and position of single tiles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/CSprite.h"
+#include "platform/gfx/Device.h"
+#include "resources/CImage.h"
+#include "resources/CTexture.h"
+
+constexpr int kTileSize = 16;
+constexpr int kTilesPerTexture = 256;
+constexpr int kBgWidth = 800, kBgHeight = 600;
+constexpr int kBgColumns = 50, kBgRows = 38;
+constexpr int kChrWidth = 512, kChrHeight = 600;
+constexpr int kChrColumns = 32, kChrRows = 38;
+constexpr int kCharacterSlots = 3;
+constexpr int kStandingPlaces = 5;
+// x of a character picture's left edge at standing place 0..4.
+constexpr int kStandingX[kStandingPlaces] = {-86, 0, 144, 288, 376};
+
+// One buffer: the picture in memory, its textures and one sprite per tile.
+struct TiledPicture {
+  // Makes the textures (none without a device) and the tile sprites.
+  // False when a texture cannot be made.
+  bool Build(gfx::Device* device, int width, int height);
+  void Release();
+  // Copies `source` tile by tile through `staging` (256 x 256) into the
+  // textures. Parts of the picture beyond width x height are dropped.
+  void Upload(const CImage& source, CImage& staging);
+  // A fully transparent picture, no name.
+  void Clear(CImage& staging);
+  void SetAlpha(int alpha);
+  // Draws every tile that is not fully transparent with its top left at
+  // (x, y); tiles wholly off the 800 x 600 screen are skipped.
+  void Draw(gfx::Device* device, float x, float y);
+
+  int32_t width = 0, height = 0, columns = 0, rows = 0;
+  CImage picture;
+  std::vector<CTexture> textures;
+  std::vector<CSprite> tiles;
+  std::string lastName;
+  char savedName[64] = {};  // the name a saved game records
+};
+
+struct BackgroundLayer {
+  int32_t current = 0;
+  TiledPicture buffers[2];
+  // Cross-fade.
+  bool fadeActive = false;
+  int32_t fadeRemaining = 0;
+  float fadeRate = 0.0f;
+  // Scroll; its pending and sync flags are CADV::scrollPending / scrollSync.
+  bool scrollActive = false;
+  int32_t scrollDirection = 0;  // 0 up, 1 down, 2 left, 3 right
+  float scrollProgress = 0.0f;
+  float scrollSpeed = 0.0f;     // pixels per millisecond
+  int32_t scrollScreens = 2;
+  // Three-band wipe: the old picture's tiles take these values as alpha.
+  bool wipeActive = false;
+  float wipeCells[kBgColumns * kBgRows] = {};
+  float wipeRate = 0.0f;
+  int32_t wipeRemaining = 0;
+};
+
+struct CharacterSlot {
+  int32_t current = 0;
+  bool visible = false;
+  bool shadow = true;
+  int32_t place = 0;
+  TiledPicture buffers[2];
+  // Slide or move.
+  bool sliding = false;
+  float startX = 0, startY = 0, endX = 0, endY = 0;
+  float x = 0, y = 0;  // where a running slide has the picture now
+  uint32_t slideStart = 0;
+  int32_t slideLength = 0;
+  bool slideOut = false;
+  // Change: the new buffer fades in over the old, then the old fades out.
+  bool changing = false;
+  int32_t changePhase1 = 0, changePhase2 = 0, changeLength = 0;
+  float changeRate1 = 0.0f, changeRate2 = 0.0f;
+  int32_t changeAlpha[2] = {255, 255};
+  // Fade in or out.
+  bool fading = false;
+  bool fadeOut = false;
+  int32_t fadeElapsed = 0, fadeLength = 0;
+  float fadeRate = 0.0f;
+  int32_t fadeAlpha = 255;
+  // Turn: a cross-fade to the other buffer.
+  bool turning = false;
+  int32_t turnProgress = 0, turnLength = 0;
+  float turnRate = 0.0f;
+};
+
+// The slot of a position letter "A", "B" or "C", else -1.
+int CharacterSlotOf(const std::string& letter);
+// The slots of a multi position ("A", "AB", "AC", "BC", "ABC"); false for
+// anything else.
+bool CharacterSlotsOf(const std::string& letters, bool slots[kCharacterSlots]);

@@ -1,0 +1,140 @@
+// "@select" and "@battle_select": parse the block, open the choice.
+#include "resources/Log.h"
+#include "screens/CADV.h"
+#include "screens/ReadText.h"
+#include "screens/SystemData.h"
+#include "script/Choice.h"
+#include "audio/SoundObjects.h"
+
+namespace {
+
+bool IsLineEnd(const std::string& token) { return token == "\n" || token == "\r"; }
+
+// Step 5 of both commands, then the read-text record.
+void EnterChoice(CADV& adv) {
+  if (systemRecord.autoAtChoice == 0) {
+    adv.autoMode = false;
+    adv.autoTimer = 0;
+  }
+  if (systemRecord.skipAtChoice == 0) adv.skipMode = false;
+  ReadText_Mark(adv.script.GetName(), adv.script.GetPos());
+}
+
+void RenderEntry(CADV& adv, int i, const std::string& text) {
+  CTextSprite& s = adv.choiceSprites[i];
+  s.SetText(text);
+  s.SetColor(0x0FFF);
+  s.Render();
+}
+
+void Select(CADV& adv) {
+  if (!adv.SkipToToken("{")) {
+    LogScript(adv.script, 2, "not found { in @select");
+    return;
+  }
+  int count = 0;
+  for (;;) {
+    const std::string& token = adv.script.GetToken();
+    if (token == "}") break;
+    if (token == "EOF") {
+      LogScript(adv.script, 2, "not found } in @select");
+      return;
+    }
+    const size_t comma = token.find(',');
+    if (IsLineEnd(token) || comma == std::string::npos) continue;
+    // A fifth entry has no bar to show in; it is dropped, not written past the table.
+    if (count == CADV::kChoiceEntries) {
+      LogScript(adv.script, 2, "too many entries in @select: " + token);
+      continue;
+    }
+    adv.plainEntries[count].text = token.substr(0, comma);
+    adv.plainEntries[count].target = token.substr(comma + 1);
+    ++count;
+  }
+  // An empty block would wait for an entry that cannot be taken.
+  if (count == 0) {
+    LogScript(adv.script, 2, "no entry in @select");
+    return;
+  }
+  adv.PrepareChoiceSprites();
+  for (int i = 0; i < count; ++i) RenderEntry(adv, i, adv.plainEntries[i].text);
+  adv.scriptState = 5;
+  adv.choiceOpen = true;  // keeps skip mode through clicks when the setting says so
+  adv.choiceSelected = 0;
+  adv.choiceCount = count;
+  EnterChoice(adv);
+}
+
+void BattleSelect(CADV& adv, const std::string& word) {
+  if (!adv.SkipToToken("{")) {
+    LogScript(adv.script, 2, "not found { in @battle_select");
+    return;
+  }
+  int count = 0;
+  std::string closing;
+  for (;;) {
+    const std::string& token = adv.script.GetToken();
+    if (token.find("},") != std::string::npos) {
+      closing = token;
+      break;
+    }
+    if (token == "EOF") {
+      LogScript(adv.script, 2, "not found } in @battle_select");
+      return;
+    }
+    if (IsLineEnd(token) || token.empty()) continue;
+    std::string fields[3];
+    int n = 0;
+    SplitCommas(token, fields, 3, &n);
+    if (n < 3) {
+      LogArgumentError(adv, word, token);
+      continue;
+    }
+    if (count == CADV::kChoiceEntries) {
+      LogScript(adv.script, 2, "too many entries in @battle_select: " + token);
+      continue;
+    }
+    CADV::TimedChoice& e = adv.timedEntries[count++];
+    e.text = fields[0];
+    e.target = fields[1];
+    e.number = AtoiLike(fields[2]);
+  }
+  std::string values[2];
+  int n = 0;
+  SplitCommas(closing.size() > 2 ? closing.substr(2) : std::string(), values, 2, &n);
+  // Without a target the timeout would have nowhere to go.
+  if (n < 2 || values[1].empty()) {
+    LogArgumentError(adv, word, closing);
+    return;
+  }
+  adv.timeLimit = AtoiLike(values[0]) * 1000;
+  adv.timeoutTarget = values[1];
+  // Rows past the parsed entries show nothing rather than an older choice.
+  for (int i = count; i < CADV::kChoiceEntries; ++i) adv.timedEntries[i] = CADV::TimedChoice{};
+  adv.PrepareChoiceSprites();
+  for (int i = 0; i < CADV::kChoiceEntries; ++i) RenderEntry(adv, i, adv.timedEntries[i].text);
+  adv.scriptState = 50;
+  adv.choiceOpen = false;
+  adv.choiceSelected = 0;
+  adv.choiceCount = count;
+  adv.choiceElapsed = 0;
+  adv.pulseAngle = 0.0f;
+  adv.lastBeepedSegment = 0;
+  storySystemSe[kSystemSeWatch01].Stop();
+  storySystemSe[kSystemSeWatch01].Play(true);
+  EnterChoice(adv);
+}
+
+}  // namespace
+
+CommandResult RunChoiceCommand(CADV& adv, const std::string& word) {
+  if (word == "@select") {
+    Select(adv);
+    return CommandResult::kEndsFrame;
+  }
+  if (word == "@battle_select") {
+    BattleSelect(adv, word);
+    return CommandResult::kEndsFrame;
+  }
+  return CommandResult::kNotMine;
+}
