@@ -175,6 +175,10 @@ TEST(Script, DemoStoryRunsWithoutErrorsAndIsHeard) {
   EXPECT_TRUE(Has(r, "BGM loaded.. [daily.ogg]")) << r.err;
   EXPECT_TRUE(Has(r, "Load Script [harbour]")) << r.err;
   EXPECT_TRUE(Has(r, "voice play : ")) << r.err;  // the speakers' voices
+  // The reader's click takes the choice entry under the cursor and the
+  // story goes on at its label; the timed choice is answered the same way.
+  EXPECT_TRUE(Has(r, "JUMP : ラベル *stay_pier")) << r.err;
+  EXPECT_TRUE(Has(r, "JUMP : ラベル *bell")) << r.err;
   EXPECT_TRUE(Has(r, "Load Script [lighthouse.scp]")) << r.err;
   EXPECT_FALSE(Has(r, "ERROR")) << r.err;
   EXPECT_FALSE(Has(r, "failed")) << r.err;
