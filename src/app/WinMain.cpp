@@ -48,7 +48,9 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
 
   switch (instanceMutex.Acquire(appTitle)) {
     case os::InstanceGuard::Outcome::OtherRunning:
-      return 0;  // the running copy has been brought to the front
+      // The running copy has been brought to the front.
+      Log(1, "another copy of the game is running: it was brought to the front");
+      return 0;
     case os::InstanceGuard::Outcome::OtherNoWindow:
     case os::InstanceGuard::Outcome::First:
       break;

@@ -98,6 +98,8 @@ TEST(Startup, SecondStartBringsTheFirstForward) {
   EXPECT_EQ(second.exitCode, 0);
   // The second copy never got as far as its own window.
   EXPECT_EQ(second.err.find("フルインストール"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("another copy of the game is running"), std::string::npos)
+      << second.err;
   EXPECT_NE(firstResult.err.find("brought to the front"), std::string::npos) << firstResult.err;
 }
 
