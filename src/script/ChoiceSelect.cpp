@@ -41,13 +41,14 @@ int ChoiceRowOffset(int count, int index) {
 bool CADV::PrepareChoiceSprites() {
   if (choiceSpritesReady) return true;
   if (device == nullptr) return false;
-  static const char* const kPlaceholders[kChoiceEntries] = {"選択肢①", "選択肢②", "選択肢③",
-                                                             "選択肢④"};
+  // Each sprite starts out holding its entry's generic label, rendered once.
+  static const char* const kInitialLabels[kChoiceEntries] = {"選択肢①", "選択肢②", "選択肢③",
+                                                              "選択肢④"};
   for (int i = 0; i < kChoiceEntries; ++i) {
     CTextSprite& s = choiceSprites[i];
     if (!s.Init(device)) return false;
     if (textbox.HasBitmapFont()) s.SetBitmapFont(&textbox.bitmapFont);
-    s.SetText(text::J(kPlaceholders[i]));
+    s.SetText(text::J(kInitialLabels[i]));
     s.Render();
   }
   choiceSpritesReady = true;
