@@ -205,7 +205,7 @@ void ChrChange(CADV& adv, const std::string& word, const std::string& arg) {
   Busy(adv);
 }
 
-// The end y of a vertical slide out of the screen, by direction word.
+// Where a slide in starts, off the screen on the side the direction word names.
 bool SlideStartIn(const std::string& direction, float x, float* sx, float* sy) {
   if (direction == "top") {
     *sx = x, *sy = 600.0f;
@@ -221,6 +221,7 @@ bool SlideStartIn(const std::string& direction, float x, float* sx, float* sy) {
   return true;
 }
 
+// Where a slide out ends, off the screen on the named side.
 bool SlideEndOut(const std::string& direction, float x, float* ex, float* ey) {
   if (direction == "top") {
     *ex = x, *ey = -608.0f;
