@@ -9,6 +9,16 @@ inline constexpr int kStorySeSlots = 16;
 inline constexpr int kGameSeSlots = 20;
 inline constexpr int kVoiceStreams = 16;
 
+// The slots of the system sounds in storySystemSe.
+inline constexpr int kSystemSeOk = 0;
+inline constexpr int kSystemSeCancel = 1;
+inline constexpr int kSystemSeLogo = 2;
+inline constexpr int kSystemSeTest = 3;
+inline constexpr int kSystemSeWatch01 = 4;
+inline constexpr int kSystemSeBeep01 = 5;
+inline constexpr int kSystemSeBeep02 = 6;
+inline constexpr int kSystemSeCount = 7;
+
 // The story engine.
 extern CSoundEffect storySystemSe[kStorySeSlots];  // the system sounds (ok, cancel, ...)
 extern CSoundEffect storyScriptSe[kStorySeSlots];  // the script's effect channels

@@ -9,6 +9,7 @@
 void CADV::Init(gfx::Device* dev) {
   device = dev;
   LoadSystemSheets();
+  CreateSystemFonts(systemFonts);  // a missing face is logged; its texts stay blank
   textbox.Create(device);
   InitLayers();  // also places the message window
   GalleryData_Read();  // a missing data.dat leaves every entry unreleased

@@ -12,9 +12,11 @@
 #include "resources/CTexture.h"
 #include "resources/SheetLayout.h"
 #include "screens/ClickTests.h"
+#include "screens/SystemPicture.h"
 #include "script/CSCRIPT.h"
 #include "script/CTEXTBOX.h"
 #include "script/CTextSprite.h"
+#include "script/GlyphSystemText.h"
 #include "script/Layers.h"
 #include "script/Effects.h"
 #include "script/Animation.h"
@@ -101,6 +103,10 @@ class CADV {
 
   // The system texture sheets, cut by SheetLayout.h.
   CTexture systemSheets[kSystemSheetCount];
+  // The system screens' texts.
+  SystemFont systemFonts[kSystemFontCount];
+  // Draws one piece of a system sheet at its own size.
+  void DrawPiece(const SheetPiece& piece, float x, float y, int alpha);
 
   // ---- script scene ----
   // Starts a new story from `path` (e.g. "SCP\\startup.scp") as the title's
@@ -292,12 +298,51 @@ class CADV {
   CSprite choiceSprite;
   // ---- end of choices ----
 
+  // ---- title ----
+  static constexpr int kTitleEntries = 7;
+  // At start-up and on every return to the title: the title's pictures,
+  // music and system sounds, and state 0.
+  void Title_Init();
+  // Scene 6: the title's state machine, drawing and input.
+  void Title_Flip();
+  int32_t titleSelection = 0;
+  int32_t specialNumber = 0;
+  float titleFade = 0.0f;
+  // Set while a special scenario plays: saving and loading are offered.
+  bool specialScenario = false;
+  SystemPicture titleEntries[kTitleEntries];
+  SystemPicture battleSelectPicture;
+  CImage systemStaging;  // 256 x 256, for cutting system pictures
+  // ---- end of title ----
+
+  // ---- system buttons and in-game menu ----
+  // The script scene's menu icon, auto and skip buttons and hot keys, each
+  // frame after the layers and the message window.
+  void ScriptSystem_Proc();
+  // The sliding menu, while it is open.
+  void InGameMenu_Proc();
+  // A system button is under the cursor: a click there does not advance
+  // the text.
+  bool systemHovered = false;
+  // (inGameMenuOpen above is the menu-open flag.)
+  // ---- end of system buttons and in-game menu ----
+
+  // ---- options ----
+  // At start-up: the background and the pieces of the options screen.
+  void Option_Init();
+  // Scene 4: logic and drawing.
+  void Option_Proc();
+  void Option_Flip();
+  // The reset question, each frame while resetDialogOpen.
+  void Option_ResetDialog();
+  int32_t optionPage = 0;
+  // ---- end of options ----
+
  private:
   ClickState ClickStateOf(bool click) const;
   void RunSceneProc();
   void RunSceneFlip();
   void LoadSystemSheets();
-  void DrawPiece(const SheetPiece& piece, float x, float y, int alpha);
   void Confirm_Draw();
   void Confirm_Answer();
   CSprite sprite;

@@ -37,6 +37,7 @@ int CADV::Frame(int32_t elapsedMs) {
     quitConfirmed = false;
     Confirm_Proc();
   }
+  if (resetDialogOpen) Option_ResetDialog();
 
   previousFrameStartMs = frameStartMs;
   leftClick = false;
@@ -59,6 +60,9 @@ void CADV::RunSceneProc() {
     case SCENE_SCRIPT:
       Script_Proc();
       break;
+    case SCENE_OPTION:
+      Option_Proc();
+      break;
     default:
       break;
   }
@@ -71,6 +75,12 @@ void CADV::RunSceneFlip() {
       break;
     case SCENE_SCRIPT:
       Script_Flip();
+      break;
+    case SCENE_OPTION:
+      Option_Flip();
+      break;
+    case SCENE_TITLE:
+      Title_Flip();
       break;
     default:
       break;

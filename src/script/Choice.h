@@ -5,15 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/SoundObjects.h"
 #include "script/ScriptCommands.h"
 
 // "@select" and "@battle_select".
 CommandResult RunChoiceCommand(CADV& adv, const std::string& word);
-
-// The system sounds of the timed choice, as slots of storySystemSe.
-inline constexpr int kSystemSeWatch01 = 4;
-inline constexpr int kSystemSeBeep01 = 5;
-inline constexpr int kSystemSeBeep02 = 6;
 
 // Vertical offset of plain entry `index` of `count` (1..4) from the origin.
 int ChoiceRowOffset(int count, int index);

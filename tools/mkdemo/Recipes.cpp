@@ -7,5 +7,7 @@ std::vector<PictureRecipe> AllPictureRecipes() {
   AddSystemRecipes(&all);
   AddTextboxRecipes(&all);
   AddChoiceRecipes(&all);
+  AddTitleRecipes(&all);
+  AddOptionRecipes(&all);
   return all;
 }

@@ -28,7 +28,12 @@ void AddCharacterRecipes(std::vector<PictureRecipe>* out);
 void AddSystemRecipes(std::vector<PictureRecipe>* out);
 void AddTextboxRecipes(std::vector<PictureRecipe>* out);
 void AddChoiceRecipes(std::vector<PictureRecipe>* out);
-// The choices' cells on the system sheets they share.
+void AddTitleRecipes(std::vector<PictureRecipe>* out);
+void AddOptionRecipes(std::vector<PictureRecipe>* out);
+// The cells each area keeps on the system sheets they share; each paints
+// only its own rectangles of `sheet`. False with a reason.
 void PaintChoiceCells(Canvas& canvas, SystemSheet sheet);
+bool PaintMenuCells(Canvas& canvas, Fonts& fonts, SystemSheet sheet, std::string* error);
+bool PaintOptionCells(Canvas& canvas, Fonts& fonts, SystemSheet sheet, std::string* error);
 
 std::vector<PictureRecipe> AllPictureRecipes();

@@ -37,7 +37,9 @@ bool DrawQuestion(Canvas& canvas, Fonts& fonts, const SheetRect& r, const char* 
 
 bool DrawSystex1(Canvas& canvas, Fonts& fonts, std::string* error) {
   using namespace confirm_sheet;
-  return DrawButton(canvas, fonts, kYes.rect, "はい", false, error) &&
+  return PaintMenuCells(canvas, fonts, SHEET_SYSTEX1, error) &&
+         PaintOptionCells(canvas, fonts, SHEET_SYSTEX1, error) &&
+         DrawButton(canvas, fonts, kYes.rect, "はい", false, error) &&
          DrawButton(canvas, fonts, kYesLit.rect, "はい", true, error) &&
          DrawButton(canvas, fonts, kNo.rect, "いいえ", false, error) &&
          DrawButton(canvas, fonts, kNoLit.rect, "いいえ", true, error) &&
@@ -45,15 +47,18 @@ bool DrawSystex1(Canvas& canvas, Fonts& fonts, std::string* error) {
          DrawQuestion(canvas, fonts, kAskTitle.rect, "タイトルに戻りますか？", error);
 }
 
-// Pieces of the screens still to come go on these two sheets.
-bool DrawEmptySheet(Canvas&, Fonts&, std::string*) { return true; }
-
-bool DrawSystex2(Canvas& canvas, Fonts&, std::string*) {
+bool DrawSystex2(Canvas& canvas, Fonts& fonts, std::string* error) {
   PaintChoiceCells(canvas, SHEET_SYSTEX2);
-  return true;
+  return PaintMenuCells(canvas, fonts, SHEET_SYSTEX2, error) &&
+         PaintOptionCells(canvas, fonts, SHEET_SYSTEX2, error);
 }
 
-bool DrawDialogBase1(Canvas& canvas, Fonts&, std::string*) {
+bool DrawSystex3(Canvas& canvas, Fonts& fonts, std::string* error) {
+  return PaintMenuCells(canvas, fonts, SHEET_SYSTEX3, error) &&
+         PaintOptionCells(canvas, fonts, SHEET_SYSTEX3, error);
+}
+
+bool DrawDialogBase1(Canvas& canvas, Fonts& fonts, std::string* error) {
   // The dialog's four corners are the quarters of one disc in the panel's
   // colour (0x666666 at alpha 192), so they round off its body seamlessly.
   const SheetRect& first = confirm_sheet::kCorners[0].rect;
@@ -63,7 +68,8 @@ bool DrawDialogBase1(Canvas& canvas, Fonts&, std::string*) {
                      first.Width(), 0xFF666666);
   canvas.Draw(disc, 0, 0, 192);
   PaintChoiceCells(canvas, SHEET_DIALOG_BASE1);
-  return true;
+  return PaintMenuCells(canvas, fonts, SHEET_DIALOG_BASE1, error) &&
+         PaintOptionCells(canvas, fonts, SHEET_DIALOG_BASE1, error);
 }
 
 }  // namespace
@@ -74,7 +80,7 @@ void AddSystemRecipes(std::vector<PictureRecipe>* out) {
   out->push_back({Target::System, kSystemSheetNames[SHEET_SYSTEX2], kSheetSize, kSheetSize, true,
                   DrawSystex2});
   out->push_back({Target::System, kSystemSheetNames[SHEET_SYSTEX3], kSheetSize, kSheetSize, true,
-                  DrawEmptySheet});
+                  DrawSystex3});
   out->push_back({Target::System, kSystemSheetNames[SHEET_DIALOG_BASE1], kSheetSize, kSheetSize,
                   true, DrawDialogBase1});
 }

@@ -1,0 +1,3 @@
+#include "screens/CADV.h"
+
+void CADV::InGameMenu_Proc() {}

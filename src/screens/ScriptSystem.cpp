@@ -1,0 +1,3 @@
+#include "screens/CADV.h"
+
+void CADV::ScriptSystem_Proc() {}

@@ -1,0 +1,3 @@
+#include "Recipes.h"
+
+bool PaintMenuCells(Canvas&, Fonts&, SystemSheet, std::string*) { return true; }

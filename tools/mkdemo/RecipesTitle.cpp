@@ -1,0 +1,3 @@
+#include "Recipes.h"
+
+void AddTitleRecipes(std::vector<PictureRecipe>*) {}
