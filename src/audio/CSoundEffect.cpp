@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 
 #include "audio/SoundLevel.h"
@@ -19,7 +20,11 @@ constexpr int kStopWaitMs = 2000;
 constexpr int kReadTries = 10;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  std::FILE* f = std::fopen(os::ResolveGamePath(path).c_str(), "rb");
+  const std::string resolved = os::ResolveGamePath(path);
+  // A folder opens for reading here and reports a size near 2^63.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(resolved, error)) return false;
+  std::FILE* f = std::fopen(resolved.c_str(), "rb");
   if (!f) return false;
   long size = 0;
   for (int i = 0; i < kReadTries && size <= 0; ++i) {

@@ -1,6 +1,8 @@
 // Sound effects, measured on what the capture device hears.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "audio/CSoundEffect.h"
 #include "audio/SoundLevel.h"
 #include "resources/Log.h"
@@ -198,6 +200,16 @@ TEST_F(SoundEffectTest, HostileWavFiles) {
     const std::vector<int16_t> heard = Heard();
     ASSERT_GT(heard.size(), from) << c.what;
     EXPECT_EQ(heard[from], c.firstHeard) << c.what;
+  }
+}
+
+TEST_F(SoundEffectTest, AFolderOrAnEmptyNameIsNotASound) {
+  std::filesystem::create_directories(dir / "SE/folder.wav");
+  for (const std::string& name : {std::string(dir / "SE/folder.wav"), std::string()}) {
+    CSoundEffect se;
+    se.SetDevice(device.get());
+    EXPECT_FALSE(se.LoadWav(name)) << name;
+    EXPECT_FALSE(se.Play(false)) << name;
   }
 }
 
