@@ -251,34 +251,70 @@ int AddressOf(int64_t i, int size, Address mode) {
   return static_cast<int>(m < 0 ? m + size : m);
 }
 
-// Depths [x0, x0 + width) x [y0, y0 + rows) set to z, block by block:
-// blocks that hold z already are left alone, blocks covered whole hold z.
-void FillDepth(DepthTarget* depth, int x0, int y0, int width, int rows, uint16_t z) {
+// Rows [ya, yb) of columns [xa, xb) set to z.
+void StoreDepth(DepthTarget* depth, int xa, int ya, int xb, int yb, uint16_t z) {
   constexpr int size = 1 << kDepthBlockShift;
+  uint16_t* row = depth->values + static_cast<size_t>(ya) * depth->pitch + xa;
+  if (xb - xa == size) {
+    uint16_t line[size];
+    std::fill_n(line, size, z);
+    for (int y = ya; y < yb; ++y, row += depth->pitch) std::memcpy(row, line, sizeof(line));
+  } else {
+    for (int y = ya; y < yb; ++y, row += depth->pitch) std::fill_n(row, xb - xa, z);
+  }
+}
+
+// Pixels [left, right) x [top, bottom) of block (bx, by), cut at the surface's edges.
+struct BlockBox {
+  int left, top, right, bottom;
+};
+
+BlockBox BlockAt(const DepthTarget* depth, int bx, int by) {
+  constexpr int size = 1 << kDepthBlockShift;
+  const int left = bx * size, top = by * size;
+  return {left, top, std::min(left + size, depth->width), std::min(top + size, depth->height)};
+}
+
+// Depths [x0, x0 + width) x [y0, y0 + rows) set to z, block by block:
+// blocks that hold z already are left alone, blocks covered whole hold z
+// pending (nothing stored), a pending block cut in part is stored first.
+void FillDepth(DepthTarget* depth, int x0, int y0, int width, int rows, uint16_t z) {
   const int x1 = x0 + width, y1 = y0 + rows;
   for (int by = y0 >> kDepthBlockShift; by <= (y1 - 1) >> kDepthBlockShift; ++by) {
-    const int top = by * size, bottom = std::min(top + size, depth->height);
-    const int ya = std::max(y0, top), yb = std::min(y1, bottom);
     for (int bx = x0 >> kDepthBlockShift; bx <= (x1 - 1) >> kDepthBlockShift; ++bx) {
       int32_t& block = depth->blocks[by * depth->blocksPerRow + bx];
-      if (block == z) continue;
-      const int left = bx * size, right = std::min(left + size, depth->width);
-      const int xa = std::max(x0, left), xb = std::min(x1, right);
-      uint16_t* row = depth->values + static_cast<size_t>(ya) * depth->pitch + xa;
-      if (xb - xa == size) {
-        uint16_t line[size];
-        std::fill_n(line, size, z);
-        for (int y = ya; y < yb; ++y, row += depth->pitch) std::memcpy(row, line, sizeof(line));
-      } else {
-        for (int y = ya; y < yb; ++y, row += depth->pitch) std::fill_n(row, xb - xa, z);
+      if (block >= 0 && (block & 0xFFFF) == z) continue;
+      const BlockBox b = BlockAt(depth, bx, by);
+      const int xa = std::max(x0, b.left), xb = std::min(x1, b.right);
+      const int ya = std::max(y0, b.top), yb = std::min(y1, b.bottom);
+      if (xa == b.left && xb == b.right && ya == b.top && yb == b.bottom) {
+        block = kDepthBlockPending | z;
+        continue;
       }
-      block = (xa == left && xb == right && ya == top && yb == bottom) ? z : -1;
+      if (block >= 0 && (block & kDepthBlockPending) != 0)
+        StoreDepth(depth, b.left, b.top, b.right, b.bottom, static_cast<uint16_t>(block & 0xFFFF));
+      StoreDepth(depth, xa, ya, xb, yb, z);
+      block = -1;
     }
   }
 }
 
+// Before depths inside [x0, x1] x [y0, y1] (inclusive) are read or written
+// one by one: the pending blocks there are stored.
+void StorePendingDepth(DepthTarget* depth, int x0, int y0, int x1, int y1) {
+  for (int by = y0 >> kDepthBlockShift; by <= y1 >> kDepthBlockShift; ++by)
+    for (int bx = x0 >> kDepthBlockShift; bx <= x1 >> kDepthBlockShift; ++bx) {
+      int32_t& block = depth->blocks[by * depth->blocksPerRow + bx];
+      if (block < 0 || (block & kDepthBlockPending) == 0) continue;
+      const BlockBox b = BlockAt(depth, bx, by);
+      block &= 0xFFFF;
+      StoreDepth(depth, b.left, b.top, b.right, b.bottom, static_cast<uint16_t>(block));
+    }
+}
+
 // After depths inside [x0, x1] x [y0, y1] (inclusive) were written with
 // value (or with varying values: -1), blocks may no longer be uniform.
+// StorePendingDepth has been called for the same box.
 void NoteDepthWrites(DepthTarget* depth, int x0, int y0, int x1, int y1, int32_t value) {
   for (int by = y0 >> kDepthBlockShift; by <= y1 >> kDepthBlockShift; ++by)
     for (int bx = x0 >> kDepthBlockShift; bx <= x1 >> kDepthBlockShift; ++bx) {
@@ -339,6 +375,7 @@ void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const Sam
   const bool writeDepth = depth && rs.depthWrite;
   uint16_t written = 0xFFFF;
   const ColorTarget& ct = targets.color;
+  if (depth) StorePendingDepth(depth, su.minX, su.minY, su.maxX, su.maxY);
 
   for (int py = su.minY; py <= su.maxY; ++py) {
     int x0, x1;
@@ -431,6 +468,7 @@ void DepthTestedRows(const RasterState& rs, DepthTarget* depth, uint16_t z, int 
                      int width, int ry1, DrawRun drawRun) {
   const bool testAll = !depth || (depth->minBound && z <= *depth->minBound);
   const bool writeDepth = depth && rs.depthWrite;
+  if (!testAll) StorePendingDepth(depth, rx0, ry0, rx0 + width - 1, ry1);
   for (int py = ry0; py <= ry1; ++py) {
     if (testAll) {
       drawRun(py, 0, width);
@@ -638,6 +676,7 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
     }
     if (writeDepth) FillDepth(depth, rx0, ry0, width, ry1 - ry0 + 1, z);
   } else {
+    StorePendingDepth(depth, rx0, ry0, rx1, ry1);
     for (int py = ry0; py <= ry1; ++py) {
       uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + rx0;
       int i = 0;

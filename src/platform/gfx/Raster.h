@@ -28,12 +28,16 @@ struct DepthTarget {
   uint16_t* minBound = nullptr;
   // Per 16 x 16 block: the one value all its depths hold, or -1 when they
   // may differ. Writing a block's own value again is then skipped (sprites
-  // at depth 0 over sprites at depth 0).
+  // at depth 0 over sprites at depth 0). With kDepthBlockPending added, the
+  // block holds that value but `values` have not been written yet: a clear
+  // or a sprite covering whole blocks costs no stores, and per-pixel tests
+  // write the values out first.
   int32_t* blocks = nullptr;
   int blocksPerRow = 0;
 };
 
 constexpr int kDepthBlockShift = 4;
+constexpr int32_t kDepthBlockPending = 0x10000;
 
 // Sets depths [x0, x1) x [y0, y1) to value.
 void ClearDepth(DepthTarget* depth, int x0, int y0, int x1, int y1, uint16_t value);

@@ -481,22 +481,13 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       return;
     }
     const RasterState& rs = c.key.rs;
-    RasterTargets targets;
-    targets.color = c.target->AsColorTarget();
-    DepthTarget depth;
-    if (c.depth) {
-      depth = c.depth->AsDepthTarget();
-      targets.depth = &depth;
-    }
-    SampleSource sample;
-    const SampleSource* tex = nullptr;
-    int texWidth = 0, texHeight = 0;
-    if (c.texture) {
-      sample = c.texture->AsSampleSource(this);
-      tex = &sample;
-      texWidth = sample.width;
-      texHeight = sample.height;
-    }
+    // Built in place: copying them in afterwards costs a stall per draw.
+    RasterTargets targets{c.target->AsColorTarget(), nullptr};
+    DepthTarget depth = c.depth ? c.depth->AsDepthTarget() : DepthTarget{};
+    if (c.depth) targets.depth = &depth;
+    const SampleSource sample = c.texture ? c.texture->AsSampleSource(this) : SampleSource{};
+    const SampleSource* tex = c.texture ? &sample : nullptr;
+    const int texWidth = sample.width, texHeight = sample.height;
     const int n = VertexCount(c.key.prim, c.key.primitiveCount);
     if (c.key.kind == CommandKey::Kind::DrawTL) {
       const VertexTL* tl = static_cast<const VertexTL*>(vertices);

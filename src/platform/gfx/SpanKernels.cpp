@@ -101,6 +101,7 @@ void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitc
   const Consts c = MakeConsts(p);
   const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i z = _mm_setzero_si128();
+  PrefetchSpriteRows(dst, dstPitch, Textured ? texels : nullptr, texPitch, n, rows);
   for (int row = 0; row < rows; ++row) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {

@@ -37,6 +37,30 @@ inline uint32_t ShadeSpanPixel(uint32_t dst, const uint32_t* texel, const SpanPa
   return p.blendEnable ? BlendPixel(src, dst, p.srcBlend, p.dstBlend) : src;
 }
 
+// The kernels' opaque and clear tests branch on texel values, so the
+// processor cannot run far ahead to later rows: the lines of a sprite-sized
+// block are requested at once, the target's for writing.
+inline void PrefetchRows(const void* base, int pitchBytes, int bytes, int rows, bool forWrite) {
+  const char* row = static_cast<const char*>(base);
+  for (int r = 0; r < rows; ++r, row += pitchBytes) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(row) & ~uintptr_t{63};
+    const uintptr_t last = reinterpret_cast<uintptr_t>(row + bytes - 1);
+    for (uintptr_t line = first; line <= last; line += 64) {
+      if (forWrite)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+      else
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 0);
+    }
+  }
+}
+
+inline void PrefetchSpriteRows(const uint32_t* dst, int dstPitch, const uint32_t* texels,
+                               int texPitch, int n, int rows) {
+  if (n > 32 || rows > 32) return;
+  if (texels) PrefetchRows(texels, texPitch * 4, n * 4, rows, false);
+  PrefetchRows(dst, dstPitch * 4, n * 4, rows, true);
+}
+
 // Kernel families, indexed [textured][modulate][blend kind]; blend kind 0:
 // the source replaces, 1: source alpha / inverse source alpha, 2: any pair.
 constexpr int kBlendReplace = 0;

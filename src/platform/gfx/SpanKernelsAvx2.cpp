@@ -46,17 +46,7 @@ ZONAR_AVX2 void KernelAvx2(uint32_t* dst, int dstPitch, const uint32_t* texels, 
   Coefficients(p.dstBlend, &gk, &gc);
   const __m256i vfk = _mm256_set1_epi16(fk), vfc = _mm256_set1_epi16(fc);
   const __m256i vgk = _mm256_set1_epi16(gk), vgc = _mm256_set1_epi16(gc);
-  if constexpr (Textured) {
-    // The opaque and clear tests branch on texel values, which keeps the
-    // processor from running ahead to the next rows' loads: ask for the
-    // rows of a sprite's texels (small spans only) all at once.
-    if (n <= 32 && rows <= 32)
-      for (int row = 0; row < rows; ++row) {
-        const char* first = reinterpret_cast<const char*>(texels + static_cast<ptrdiff_t>(row) * texPitch);
-        _mm_prefetch(first, _MM_HINT_T0);
-        _mm_prefetch(first + (static_cast<ptrdiff_t>(n) * 4 - 1), _MM_HINT_T0);
-      }
-  }
+  PrefetchSpriteRows(dst, dstPitch, Textured ? texels : nullptr, texPitch, n, rows);
   for (int row = 0; row < rows; ++row) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {

@@ -63,6 +63,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
   width_ = width;
   height_ = height;
   format_ = format;
+  paletted_ = IsPaletted(format);
   locked_ = false;
   paletteVersion_ = 0;
   // Cleared storage: formats without alpha read as opaque black.
@@ -127,37 +128,8 @@ void SurfaceImpl::RefreshFromNative(const DeviceHooks* device) {
   }
 }
 
-ColorTarget SurfaceImpl::AsColorTarget() {
-  ColorTarget t;
-  t.pixels = argb_.data();
-  t.width = width_;
-  t.height = height_;
-  t.pitch = width_;
-  return t;
-}
-
-DepthTarget SurfaceImpl::AsDepthTarget() {
-  DepthTarget t;
-  t.values = depth_.data();
-  t.width = width_;
-  t.height = height_;
-  t.pitch = width_;
-  t.minBound = &depthMinBound;
-  t.blocks = depthBlocks_.data();
-  t.blocksPerRow = (width_ + (1 << kDepthBlockShift) - 1) >> kDepthBlockShift;
-  return t;
-}
-
-SampleSource SurfaceImpl::AsSampleSource(const DeviceHooks* device) {
-  if (IsPaletted(format_) && device && paletteVersion_ != device->PaletteVersion())
-    RefreshFromNative(device);
-  SampleSource s;
-  s.texels = argb_.data();
-  s.width = width_;
-  s.height = height_;
-  s.orMask = format_ == Format::X8R8G8B8 ? 0xFF000000u : 0u;
-  s.opaque = opaque_;
-  return s;
+void SurfaceImpl::RefreshPalette(const DeviceHooks* device) {
+  if (device && paletteVersion_ != device->PaletteVersion()) RefreshFromNative(device);
 }
 
 void SurfaceImpl::ContentsDrawn() {

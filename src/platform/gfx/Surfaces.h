@@ -60,9 +60,36 @@ class SurfaceImpl final : public Surface {
   uint64_t Id() const { return id_; }
   uint64_t Version() const { return version_; }
   const DeviceLink* Link() const { return link_.get(); }
-  ColorTarget AsColorTarget();
-  DepthTarget AsDepthTarget();
-  SampleSource AsSampleSource(const DeviceHooks* device);
+  // Inline: they are taken once per draw.
+  ColorTarget AsColorTarget() {
+    ColorTarget t;
+    t.pixels = argb_.data();
+    t.width = width_;
+    t.height = height_;
+    t.pitch = width_;
+    return t;
+  }
+  DepthTarget AsDepthTarget() {
+    DepthTarget t;
+    t.values = depth_.data();
+    t.width = width_;
+    t.height = height_;
+    t.pitch = width_;
+    t.minBound = &depthMinBound;
+    t.blocks = depthBlocks_.data();
+    t.blocksPerRow = (width_ + (1 << kDepthBlockShift) - 1) >> kDepthBlockShift;
+    return t;
+  }
+  SampleSource AsSampleSource(const DeviceHooks* device) {
+    if (paletted_) RefreshPalette(device);
+    SampleSource s;
+    s.texels = argb_.data();
+    s.width = width_;
+    s.height = height_;
+    s.orMask = format_ == Format::X8R8G8B8 ? 0xFF000000u : 0u;
+    s.opaque = opaque_;
+    return s;
+  }
   void ContentsDrawn();  // after rasterizing into it or clearing it
   // A value at or below every stored depth, kept by clears and draws.
   uint16_t depthMinBound = 0xFFFF;
@@ -72,6 +99,7 @@ class SurfaceImpl final : public Surface {
 
  private:
   void RefreshFromNative(const DeviceHooks* device);
+  void RefreshPalette(const DeviceHooks* device);  // converts again after a palette change
 
   std::shared_ptr<DeviceLink> link_;
   SurfaceKind kind_;
@@ -83,6 +111,7 @@ class SurfaceImpl final : public Surface {
   Format format_ = Format::Unknown;
   bool locked_ = false;
   bool opaque_ = false;
+  bool paletted_ = false;
   uint64_t paletteVersion_ = 0;
   std::vector<uint32_t> argb_;
   std::vector<uint8_t> native_;  // formats that are not 32-bit ARGB

@@ -2,8 +2,10 @@
 // checked on small back buffers through the device interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -214,6 +216,135 @@ TEST_F(GfxRasterTest, DepthLessOrEqual) {
   device->SetDepthTest(false);
   Plain(0, 0, 8, 8, 0xFF123456u, 1.0f);   // test off: drawn regardless
   EXPECT_EQ(Pixel(2, 6), 0xFF123456u);
+}
+
+// Depth is kept per 16 x 16 block as well (a block covered whole takes its
+// value without storing it), so draws that cover blocks whole, cut them in
+// part, or fall back to per-pixel tests are checked against a plain model
+// of the depth test, on a buffer whose edges cut blocks (72 x 40).
+struct DepthOp {
+  enum Kind { Sprite, Triangles, ClearDepth } kind;
+  int x, y, w, h;
+  float z;
+  bool write = true;
+};
+
+class DepthModel {
+ public:
+  static constexpr int kW = 72, kH = 40;
+  void Apply(const DepthOp& op, uint32_t color) {
+    for (int y = std::max(op.y, 0); y < std::min(op.y + op.h, kH); ++y)
+      for (int x = std::max(op.x, 0); x < std::min(op.x + op.w, kW); ++x) {
+        float& d = depth[y * kW + x];
+        if (op.kind == DepthOp::ClearDepth) {
+          d = op.z;
+        } else if (op.z <= d) {
+          pixels[y * kW + x] = color;
+          if (op.write) d = op.z;
+        }
+      }
+  }
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(kW * kH, 0xFF000000u);
+  std::vector<float> depth = std::vector<float>(kW * kH, 1.0f);
+};
+
+void RunDepthOps(const std::vector<DepthOp>& ops, const char* name) {
+  DeviceConfig config;
+  config.params.backBufferWidth = DepthModel::kW;
+  config.params.backBufferHeight = DepthModel::kH;
+  auto device = CreateSoftwareDevice(config);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->Clear(true, 0xFF000000u, true, 1.0f), Ok);
+  DepthModel model;
+  uint32_t color = 0xFF000001u;
+  for (const DepthOp& op : ops) {
+    color += 0x010305u;
+    model.Apply(op, color);
+    if (op.kind == DepthOp::ClearDepth) {
+      ASSERT_EQ(device->SetViewport(Viewport{op.x, op.y, op.w, op.h, 0.0f, 1.0f}), Ok);
+      ASSERT_EQ(device->Clear(false, 0, true, op.z), Ok);
+      ASSERT_EQ(device->SetViewport(Viewport{0, 0, DepthModel::kW, DepthModel::kH, 0.0f, 1.0f}), Ok);
+      continue;
+    }
+    device->SetDepthWrite(op.write);
+    float x0 = float(op.x) - 0.5f, y0 = float(op.y) - 0.5f;
+    float x1 = x0 + float(op.w), y1 = y0 + float(op.h);
+    VertexTL tl = V(x0, y0, 0, 0, color, op.z), tr = V(x1, y0, 0, 0, color, op.z);
+    VertexTL bl = V(x0, y1, 0, 0, color, op.z), br = V(x1, y1, 0, 0, color, op.z);
+    if (op.kind == DepthOp::Sprite) {
+      VertexTL strip[4] = {tl, tr, bl, br};
+      ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, strip), Ok);
+    } else {
+      VertexTL list[6] = {tl, tr, bl, bl, tr, br};
+      ASSERT_EQ(device->DrawTL(Primitive::TriangleList, 2, list), Ok);
+    }
+  }
+  LockedRect r;
+  ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
+  for (int y = 0; y < DepthModel::kH; ++y)
+    for (int x = 0; x < DepthModel::kW; ++x) {
+      uint32_t got = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(r.bits) + y * r.pitch)[x];
+      ASSERT_EQ(got, model.pixels[y * DepthModel::kW + x]) << name << " at " << x << "," << y;
+    }
+  device->GetBackBuffer()->Unlock();
+}
+
+TEST(GfxRasterDepthBlocks, MatchThePlainDepthTest) {
+  using K = DepthOp;
+  const struct {
+    const char* name;
+    std::vector<DepthOp> ops;
+  } cases[] = {
+      {"whole blocks at 0, then behind them",
+       {{K::Sprite, 16, 16, 32, 16, 0.0f}, {K::Sprite, 8, 8, 48, 32, 0.5f}}},
+      {"whole block at 0, a part at 0.25, then 0.5 and 0.25 over all of it",
+       {{K::Sprite, 16, 0, 16, 16, 0.0f}, {K::Sprite, 20, 4, 5, 5, 0.25f},
+        {K::Sprite, 0, 0, 48, 16, 0.5f}, {K::Sprite, 0, 0, 48, 16, 0.25f}}},
+      {"a block taken whole twice, then cut",
+       {{K::Sprite, 32, 16, 16, 16, 0.5f}, {K::Sprite, 32, 16, 16, 16, 0.25f},
+        {K::Sprite, 30, 20, 4, 4, 0.75f}, {K::Triangles, 24, 12, 24, 24, 0.25f}}},
+      {"triangles read blocks taken whole",
+       {{K::Sprite, 0, 0, 72, 40, 0.5f}, {K::Triangles, 3, 3, 40, 30, 0.75f},
+        {K::Triangles, 5, 5, 10, 10, 0.5f}}},
+      {"no depth write leaves the blocks",
+       {{K::Sprite, 0, 0, 32, 32, 0.5f}, {K::Sprite, 0, 0, 32, 32, 0.25f, false},
+        {K::Sprite, 0, 0, 32, 32, 0.5f}}},
+      {"edge blocks cut by the buffer",
+       {{K::Sprite, 64, 32, 8, 8, 0.25f}, {K::Sprite, 60, 30, 20, 20, 0.5f},
+        {K::Sprite, 64, 32, 8, 8, 0.25f}}},
+      {"depth cleared in a viewport",
+       {{K::Sprite, 0, 0, 72, 40, 0.0f}, {K::ClearDepth, 16, 8, 24, 20, 1.0f},
+        {K::Sprite, 0, 0, 72, 40, 0.5f}, {K::ClearDepth, 0, 0, 72, 40, 0.25f},
+        {K::Triangles, 10, 10, 30, 20, 0.5f}, {K::Sprite, 10, 10, 30, 20, 0.25f}}},
+  };
+  for (const auto& c : cases) RunDepthOps(c.ops, c.name);
+
+  // And long random mixes, with block-aligned rectangles made likely.
+  std::mt19937 rng(777);
+  const float depths[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+  for (int run = 0; run < 20; ++run) {
+    std::vector<DepthOp> ops;
+    for (int i = 0; i < 40; ++i) {
+      DepthOp op{};
+      int pick = int(rng() % 10);
+      op.kind = pick < 6 ? K::Sprite : pick < 9 ? K::Triangles : K::ClearDepth;
+      bool aligned = rng() % 2 == 0;
+      op.x = aligned ? int(rng() % 5) * 16 : int(rng() % 80) - 4;
+      op.y = aligned ? int(rng() % 3) * 16 : int(rng() % 48) - 4;
+      op.w = aligned ? int(1 + rng() % 3) * 16 : int(1 + rng() % 30);
+      op.h = aligned ? int(1 + rng() % 2) * 16 : int(1 + rng() % 30);
+      op.z = depths[rng() % 5];
+      op.write = rng() % 4 != 0;
+      if (op.kind == K::ClearDepth) {  // a viewport inside the buffer
+        op.x = std::clamp(op.x, 0, DepthModel::kW - 1);
+        op.y = std::clamp(op.y, 0, DepthModel::kH - 1);
+        op.w = std::min(op.w, DepthModel::kW - op.x);
+        op.h = std::min(op.h, DepthModel::kH - op.y);
+      }
+      ops.push_back(op);
+    }
+    RunDepthOps(ops, ("random run " + std::to_string(run)).c_str());
+  }
 }
 
 TEST_F(GfxRasterTest, TextureFormatsSample) {
