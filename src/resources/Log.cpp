@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/text/Encoding.h"
@@ -31,22 +32,42 @@ std::deque<std::string>& LogLines() {
   return lines;
 }
 
-void LogAt(int /*level*/, const std::string& message, const std::string& source, int line) {
-  std::string text = "[" + source + " : " + std::to_string(line) + "] " + message;
-  if (SjisCutTo(&text, kMaxLineBytes)) {
-    if (text.empty() || text.back() != '\n') text += '\n';
-  } else if (text.find('\n') == std::string::npos) {
-    text += '\n';
+void LogAt(int /*level*/, std::string_view message, std::string_view source, int line) {
+  // Assembled in place, one byte past the limit to see whether it was
+  // reached: a script that logs every frame then costs only the kept lines.
+  char buffer[kMaxLineBytes + 2];
+  size_t size = 0;
+  const auto put = [&](std::string_view part) {
+    const size_t room = kMaxLineBytes + 1 - size;
+    const size_t n = part.size() < room ? part.size() : room;
+    std::memcpy(buffer + size, part.data(), n);
+    size += n;
+  };
+  char number[16];
+  const int digits = std::snprintf(number, sizeof number, "%d", line);
+  put("[");
+  put(source);
+  put(" : ");
+  put(std::string_view(number, static_cast<size_t>(digits)));
+  put("] ");
+  put(message);
+  std::string_view text(buffer, size);
+  if (size > kMaxLineBytes) {
+    size = SjisCutLength(text, kMaxLineBytes);
+    if (size == 0 || buffer[size - 1] != '\n') buffer[size++] = '\n';
+  } else if (text.find('\n') == std::string_view::npos) {
+    buffer[size++] = '\n';
   }
+  text = std::string_view(buffer, size);
   if (logEcho.load(std::memory_order_relaxed)) {
-    const std::string utf8 = text::SjisToUtf8(text);
+    const std::string utf8 = text::SjisToUtf8(std::string(text));
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   }
   std::lock_guard<std::mutex> lock(LogMutex());
-  LogLines().push_back(std::move(text));
+  LogLines().emplace_back(text);
 }
 
-void Log(int level, const std::string& message) { LogAt(level, message, "", 0); }
+void Log(int level, std::string_view message) { LogAt(level, message, "", 0); }
 
 void SetLogEcho(bool on) { logEcho.store(on, std::memory_order_relaxed); }
 

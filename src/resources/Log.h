@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/os/Os.h"
 
@@ -14,10 +15,11 @@ std::deque<std::string>& LogLines();
 // Pushes "[source : line] message" plus a line feed (unless the text already
 // holds one). `level` (0 progress, 1 notice, 2 failure) is accepted and
 // ignored. A line longer than 1023 bytes is cut there, on a character
-// boundary, and still ends with a line feed.
-void LogAt(int level, const std::string& message, const std::string& source, int line);
+// boundary, and still ends with a line feed. Costs one allocation, the
+// queued line's own (and now and then a block of the queue).
+void LogAt(int level, std::string_view message, std::string_view source, int line);
 // LogAt with an empty source and line 0.
-void Log(int level, const std::string& message);
+void Log(int level, std::string_view message);
 
 // Also print every logged line to stderr as UTF-8 (--log-stderr).
 void SetLogEcho(bool on);

@@ -2,7 +2,7 @@
 
 #include "resources/SjisText.h"
 
-size_t SjisCutLength(const std::string& text, size_t maxBytes) {
+size_t SjisCutLength(std::string_view text, size_t maxBytes) {
   if (text.size() <= maxBytes) return text.size();
   size_t i = 0;
   while (i < maxBytes) {

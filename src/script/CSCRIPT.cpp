@@ -228,6 +228,6 @@ bool SkipToToken(CSCRIPT& script, const std::string& word) {
   return true;
 }
 
-void LogScript(const CSCRIPT& script, int level, const std::string& message) {
+void LogScript(const CSCRIPT& script, int level, std::string_view message) {
   LogAt(level, message, script.GetName(), script.GetLine());
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources/PackArchive.h"
@@ -64,4 +65,4 @@ class CSCRIPT {
 bool SkipToToken(CSCRIPT& script, const std::string& word);
 
 // "[name : line] message" with the script's name and current line.
-void LogScript(const CSCRIPT& script, int level, const std::string& message);
+void LogScript(const CSCRIPT& script, int level, std::string_view message);

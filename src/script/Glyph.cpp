@@ -85,7 +85,8 @@ bool DrawGlyph(CImage16& work, std::string_view ch, uint16_t colour, int xOffset
     return true;
   }
 
-  text::GlyphOutline glyph;
+  // Kept between calls for its buffer: printing a character allocates nothing.
+  thread_local text::GlyphOutline glyph;
   if (!font.GetGlyphOutline(code, &glyph)) return false;
   const int top = yOffset + font.Ascent() - glyph.originY;
   for (int j = 0; j < glyph.blackBoxY; ++j) {

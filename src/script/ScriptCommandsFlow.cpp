@@ -12,14 +12,20 @@
 
 namespace {
 
-std::string Format(const char* utf8Format, const std::string& arg) {
-  char msg[1024];
-  std::snprintf(msg, sizeof msg, text::J(utf8Format).c_str(), arg.c_str());
-  return msg;
+// A log line with one argument, kept off the heap: a looping script jumps
+// every frame.
+struct LineText {
+  char text[1024];
+};
+
+LineText Format(const char* utf8Format, const std::string& arg) {
+  LineText line;
+  std::snprintf(line.text, sizeof line.text, text::J(utf8Format).c_str(), arg.c_str());
+  return line;
 }
 
 void Jump(CADV& adv) {
-  const std::string label = adv.script.GetToken();
+  const std::string& label = adv.script.GetToken();  // jumping does not reload
   const int result = adv.script.JumpLabel(label, adv.clickableActive);
   if (result < 0) {
     char msg[1024];
@@ -31,9 +37,9 @@ void Jump(CADV& adv) {
   }
   if (result == 1) {
     adv.clickableActive = false;
-    LogScript(adv.script, 1, Format("JUMP : ラベル %s は@clickableのスコープ外です", label));
+    LogScript(adv.script, 1, Format("JUMP : ラベル %s は@clickableのスコープ外です", label).text);
   }
-  LogScript(adv.script, 0, Format("JUMP : ラベル %s ", label));
+  LogScript(adv.script, 0, Format("JUMP : ラベル %s ", label).text);
 }
 
 void LoadScript(CADV& adv) {

@@ -55,7 +55,10 @@ void CADV::Script_Exec() {
     }
     if (clickableActive) skipMode = false;
 
-    const std::string word = token;  // the runners read on past it
+    // A copy, as the runners read on past it and "@load" replaces the
+    // tokens; kept between frames so that a long command name costs nothing.
+    thread_local std::string word;
+    word = token;
     CommandResult r = RunFlowCommand(*this, word);
     if (r == CommandResult::kNotMine) r = RunSoundCommand(*this, word);
     if (r == CommandResult::kNotMine) r = RunTextCommand(*this, word);

@@ -47,13 +47,17 @@ class ChoiceRun : public ::testing::Test {
     testsupport::WriteMinimalGame(dir, title, entries);
   }
 
+  // The single-instance guard lives in the runtime directory, shared by
+  // every copy of these tests on the machine (other build trees too): with
+  // a directory of its own, a run is never turned away as a second copy.
   ProcessResult Run(int frames, int shot, const std::string& input) {
     dir.Write("input.txt", input);
     return testsupport::RunProcess(
-        ZONAR_BIN, {"--game-dir", dir.path(), "--headless", "--log-stderr", "--fixed-frame-ms",
-                    "16", "--start-script", "start.scp", "--frames", std::to_string(frames),
-                    "--screenshot", std::to_string(shot) + ":" + (dir / "shot.png"), "--input",
-                    dir / "input.txt"});
+        ZONAR_BIN,
+        {"--game-dir", dir.path(), "--headless", "--log-stderr", "--fixed-frame-ms", "16",
+         "--start-script", "start.scp", "--frames", std::to_string(frames), "--screenshot",
+         std::to_string(shot) + ":" + (dir / "shot.png"), "--input", dir / "input.txt"},
+        {"XDG_RUNTIME_DIR=" + dir.path()});
   }
 
   static TempDir* built;

@@ -284,7 +284,10 @@ bool FontFace::CoversAll(const std::u32string& chars) const {
 }
 
 bool FontFace::RenderGlyph(char32_t c, Coverage* out) const {
-  *out = Coverage{};
+  // Cleared field by field: the pixels keep their buffer, so a caller that
+  // reuses `out` renders glyph after glyph without allocating.
+  out->width = out->height = out->left = out->top = out->advance = 0;
+  out->pixels.clear();
   if (!IsOpen()) return false;
   FT_Face face = impl_->face;
   const FT_UInt index = FT_Get_Char_Index(face, c);

@@ -2,6 +2,7 @@
 #include "platform/text/GlyphFont.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text/Encoding.h"
 #include "platform/text/Utf8.h"
@@ -65,6 +66,7 @@ bool GlyphFont::Create(const std::string& family, int cellHeight, int weight, bo
     if (!face.OpenFile(file, request, error)) return false;
   }
   height = cellHeight;
+  scratch.pixels.reserve(static_cast<size_t>(4 * height * height));  // see GetGlyphOutline
   return true;
 }
 
@@ -74,10 +76,18 @@ void GlyphFont::Release() {
 }
 
 bool GlyphFont::GetGlyphOutline(uint32_t sjisCode, GlyphOutline* out) const {
+  // Both buffers are reused: the message window prints a glyph per frame.
+  // Sized on the first glyph for any glyph of the face (twice the height
+  // each way), so that a larger one later does not grow them.
+  const size_t room = static_cast<size_t>(4 * height * height);
+  std::vector<uint8_t> keep = std::move(out->coverage);
+  keep.clear();
+  keep.reserve(room);
   *out = GlyphOutline{};
+  out->coverage = std::move(keep);
   char32_t c = 0;
   if (!IsOpen() || !SjisCodeToUnicode(sjisCode, &c)) return false;
-  Coverage glyph;
+  Coverage& glyph = scratch;
   if (!face.RenderGlyph(c, &glyph)) return false;
   out->cellIncX = glyph.advance;
   if (glyph.width == 0 || glyph.height == 0) return true;  // a blank: no box

@@ -66,6 +66,7 @@ class GlyphFont {
  private:
   FontFace face;
   int height = 0;
+  mutable Coverage scratch;  // GetGlyphOutline's rendering, kept for its buffer
 };
 
 // The Unicode character of a Shift-JIS code (one byte below 0x100, else
