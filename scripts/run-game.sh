@@ -6,9 +6,8 @@ game=$2
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
   echo "Run the game headless instead, for example:" >&2
-  echo "  $zonar --game-dir $game --start-script startup.scp --headless --frames 300 --screenshot 299:shot.png --log-stderr" >&2
+  echo "  $zonar --game-dir $game --headless --frames 300 --screenshot 299:title.png --log-stderr" >&2
   echo "or in a virtual display:  xvfb-run -a $zonar --game-dir $game" >&2
   exit 1
 fi
-# The title screen does not exist yet, so the demo goes straight into its story.
-exec "$zonar" --game-dir "$game" --start-script startup.scp
+exec "$zonar" --game-dir "$game"

@@ -47,3 +47,18 @@ void GiveSoundDevice(audio::Device* device, const SoundSettings& settings) {
   for (CSoundEffect* single : {&gameCutSe, &gameCaptureSe, &gameHitSe}) single->SetDevice(device);
   gameBgm.SetDevice(device);
 }
+
+void ApplySoundVolumes(const SoundSettings& settings) {
+  const int music = MusicPercent(settings);
+  storyBgm.SetVolume(music);
+  gameBgm.SetVolume(music);
+  for (COggStream& voice : storyVoices) voice.SetVolume(VoicePercent(settings));
+  const int effects = EffectsPercent(settings);
+  for (CSoundEffect* bank : {storySystemSe, storyScriptSe}) {
+    for (int i = 0; i < kStorySeSlots; ++i) bank[i].SetVolume(effects);
+  }
+  for (CSoundEffect* bank : {gameSe, gameStageVoices}) {
+    for (int i = 0; i < kGameSeSlots; ++i) bank[i].SetVolume(effects);
+  }
+  for (CSoundEffect* single : {&gameCutSe, &gameCaptureSe, &gameHitSe}) single->SetVolume(effects);
+}

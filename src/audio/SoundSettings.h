@@ -30,3 +30,8 @@ int VoicePercent(const SoundSettings& settings);
 // music, the voices and the four effect banks from the settings; the action
 // game's single effects and its music get the device only.
 void GiveSoundDevice(audio::Device* device, const SoundSettings& settings);
+
+// Sets the volumes of every sound object from the settings at once: the
+// music level on both games' music streams, the effect level on every
+// effect object of both games, the voice level on the voice streams.
+void ApplySoundVolumes(const SoundSettings& settings);

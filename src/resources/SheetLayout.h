@@ -53,6 +53,37 @@ inline constexpr SheetPiece kCorners[4] = {
 };
 }  // namespace confirm_sheet
 
+// The options screen: its frame, tabs, close and reset buttons on
+// dialog_base1, its reset question on systex1.
+namespace option_sheet {
+inline constexpr const char* kBackgroundName = "CONFIG\\OPTION.png";
+inline constexpr int kBackgroundWidth = 800;
+inline constexpr int kBackgroundHeight = 600;
+inline constexpr int kFramePiece = 32;
+// The frame's 3 x 3 pieces, row by row: corners, edges and the centre.
+constexpr SheetPiece FramePiece(int column, int row) {
+  return {SHEET_DIALOG_BASE1,
+          {column * kFramePiece, row * kFramePiece, (column + 1) * kFramePiece,
+           (row + 1) * kFramePiece}};
+}
+// Tab piece k (0 top .. 3 bottom) of a column, plain or highlighted.
+constexpr SheetPiece TabPiece(int k, bool lit) {
+  const int left = lit ? 128 : 96;
+  return {SHEET_DIALOG_BASE1, {left, k * 32, left + 32, (k + 1) * 32}};
+}
+// The tabs' vertical labels, white on transparent.
+inline constexpr SheetPiece kTabLabels[2] = {
+    {SHEET_DIALOG_BASE1, {224, 0, 240, 96}},
+    {SHEET_DIALOG_BASE1, {240, 0, 256, 96}},
+};
+inline constexpr SheetPiece kClose = {SHEET_DIALOG_BASE1, {160, 0, 224, 64}};
+inline constexpr SheetPiece kCloseLit = {SHEET_DIALOG_BASE1, {160, 64, 224, 128}};
+inline constexpr SheetPiece kReset = {SHEET_DIALOG_BASE1, {0, 96, 32, 128}};
+inline constexpr SheetPiece kResetLit = {SHEET_DIALOG_BASE1, {32, 96, 64, 128}};
+// The reset question, white on transparent, centred in its piece.
+inline constexpr SheetPiece kAskReset = {SHEET_SYSTEX1, {0, 128, 256, 160}};
+}  // namespace option_sheet
+
 // The message window's pictures, each 256 x 256. The 800 x 128 window is cut
 // into strips: the top and bottom halves of the first picture, the top half
 // of the second, then a 32-pixel column at the left of its bottom half.
@@ -96,3 +127,28 @@ inline constexpr const char* kBattlePanelName = "SYSTEM\\battle_select.png";
 inline constexpr int kBattlePanelWidth = 704;
 inline constexpr int kBattlePanelHeight = 192;
 }  // namespace choice_sheet
+
+// The script scene's system buttons and the in-game menu, in the top rows
+// of systex2: the four 128 x 32 menu buttons plain (left column) and lit
+// (right), the 32 x 32 menu icon plain and lit, and the 64 x 16 auto and
+// skip buttons switched off and on.
+namespace menu_sheet {
+inline constexpr SheetPiece kButtons[4] = {
+    {SHEET_SYSTEX2, {0, 0, 128, 32}},
+    {SHEET_SYSTEX2, {0, 32, 128, 64}},
+    {SHEET_SYSTEX2, {0, 64, 128, 96}},
+    {SHEET_SYSTEX2, {0, 96, 128, 128}},
+};
+inline constexpr SheetPiece kButtonsLit[4] = {
+    {SHEET_SYSTEX2, {128, 0, 256, 32}},
+    {SHEET_SYSTEX2, {128, 32, 256, 64}},
+    {SHEET_SYSTEX2, {128, 64, 256, 96}},
+    {SHEET_SYSTEX2, {128, 96, 256, 128}},
+};
+inline constexpr SheetPiece kIcon = {SHEET_SYSTEX2, {0, 128, 32, 160}};
+inline constexpr SheetPiece kIconLit = {SHEET_SYSTEX2, {32, 128, 64, 160}};
+inline constexpr SheetPiece kAutoOff = {SHEET_SYSTEX2, {0, 160, 64, 176}};
+inline constexpr SheetPiece kAutoOn = {SHEET_SYSTEX2, {64, 160, 128, 176}};
+inline constexpr SheetPiece kSkipOff = {SHEET_SYSTEX2, {128, 160, 192, 176}};
+inline constexpr SheetPiece kSkipOn = {SHEET_SYSTEX2, {192, 160, 256, 176}};
+}  // namespace menu_sheet

@@ -10,8 +10,10 @@ void CADV::Init(gfx::Device* dev) {
   device = dev;
   LoadSystemSheets();
   CreateSystemFonts(systemFonts);  // a missing face is logged; its texts stay blank
+  Option_Init();
   textbox.Create(device);
   InitLayers();  // also places the message window
+  Title_Init();
   GalleryData_Read();  // a missing data.dat leaves every entry unreleased
   scene = SCENE_OPENING;
   titleState = 0;

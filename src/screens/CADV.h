@@ -110,8 +110,9 @@ class CADV {
 
   // ---- script scene ----
   // Starts a new story from `path` (e.g. "SCP\\startup.scp") as the title's
-  // new-game entry does: the script scene with a cleared game state.
-  bool StartNewStory(const std::string& path);
+  // new-game entry does: the script scene with a cleared game state and
+  // blank layers. `special`: a special scenario, which offers saving.
+  bool StartNewStory(const std::string& path, bool special = false);
   void Script_Proc();
   void Script_Flip();
   // Runs commands until one ends the frame.
@@ -313,6 +314,13 @@ class CADV {
   SystemPicture titleEntries[kTitleEntries];
   SystemPicture battleSelectPicture;
   CImage systemStaging;  // 256 x 256, for cutting system pictures
+  // The scene state's background mode: 1 makes background layers loaded
+  // with a saved game opaque. The title sets 0.
+  int32_t backgroundMode = 0;
+  // Both background buffers opaque, no cross-fade, scroll or wipe running.
+  void StillBackground();
+  // On a return to the title: "SYSTEM\\menu.png" into a character texture.
+  void LoadMenuPicture();
   // ---- end of title ----
 
   // ---- system buttons and in-game menu ----
@@ -325,6 +333,23 @@ class CADV {
   // the text.
   bool systemHovered = false;
   // (inGameMenuOpen above is the menu-open flag.)
+  static constexpr int kMenuButtons = 4;  // Save, Load, Option, Title
+  static constexpr int kMenuIconItem = 4;
+  // Opens the menu: the buttons start off screen to the right, the icon is
+  // selected and the click marker is hidden until the menu closes.
+  void OpenInGameMenu();
+  // The menu's state back to closed, as a new story starts.
+  void ResetInGameMenu();
+  // The save (true) or load screen over the script scene.
+  void OpenSaveLoad(bool save);
+  // The menu icon at its angle: lit at full opacity, else plain at half.
+  void DrawMenuIcon(bool lit);
+  int menuSlide = 0;  // -1 closing, 0 still, 1 opening
+  int menuSelected = kMenuIconItem;
+  float menuButtonX[kMenuButtons] = {800.0f, 800.0f, 800.0f, 800.0f};
+  float menuIconAngle = 0.0f;  // degrees, below 360
+  bool menuMarkerWasShown = false;
+  CSprite menuIconSprite;
   // ---- end of system buttons and in-game menu ----
 
   // ---- options ----
@@ -335,7 +360,35 @@ class CADV {
   void Option_Flip();
   // The reset question, each frame while resetDialogOpen.
   void Option_ResetDialog();
-  int32_t optionPage = 0;
+  // What the cursor is over: a row's button (its index), the close button or
+  // the reset button; optionHoveredRow is -1 unless a row's button.
+  static constexpr int kOptionNothing = -3;
+  static constexpr int kOptionClose = -1;
+  static constexpr int kOptionReset = -2;
+  int32_t optionPage = 0;  // kept between openings
+  int32_t optionHoveredTab = -1;
+  int32_t optionHoveredRow = -1;
+  int32_t optionHoveredButton = kOptionNothing;
+  ClickRect optionHoveredRect = {0, 0, 0, 0};
+  int32_t resetChoice = 1;  // 0 Yes, 1 No
+  SystemPicture optionBackground;
+  // The rows' texts in code page 932, converted once by Option_Init.
+  std::string optionLabels[2][8];
+  std::string optionButtonLabels[2][8][9];
+  // The font of each button's label: the larger one unless it is too wide.
+  SystemFontId optionButtonFonts[2][8][9] = {};
+  // The quit question's panel, Yes / No buttons (`choice` highlighted) and
+  // question picture, which the reset question shares.
+  void DrawDialog(int choice, const SheetPiece& question);
+  // The screen's parts: hover, decisions, leaving, and drawing helpers.
+  // True when a decision in this frame plays no OK sound.
+  bool Option_Hover();
+  void Option_Choose(int row, int button);
+  void Option_Leave();
+  void Option_ResetAnswer();
+  void Option_DrawBox(int left, int top, int right, int bottom, uint32_t rgb, int alpha);
+  void Option_DrawRows();
+  void Option_DrawOutline(const ClickRect& button);
   // ---- end of options ----
 
  private:

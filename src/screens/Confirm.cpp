@@ -47,6 +47,12 @@ void CADV::Confirm_Proc() {
 
 void CADV::Confirm_Draw() {
   if (device == nullptr) return;
+  DrawDialog(confirmChoice,
+             confirmReturnToTitle ? confirm_sheet::kAskTitle : confirm_sheet::kAskQuit);
+}
+
+void CADV::DrawDialog(int choice, const SheetPiece& question) {
+  if (device == nullptr) return;
   // The panel's body as three strips that leave the corners to their
   // pieces, so no pixel is blended twice.
   const struct {
@@ -72,12 +78,10 @@ void CADV::Confirm_Draw() {
   DrawPiece(confirm_sheet::kCorners[2], left, bottom, 255);
   DrawPiece(confirm_sheet::kCorners[3], right, bottom, 255);
 
-  DrawPiece(confirmChoice == 0 ? confirm_sheet::kYesLit : confirm_sheet::kYes, 256, 332, 255);
-  DrawPiece(confirmChoice == 1 ? confirm_sheet::kNoLit : confirm_sheet::kNo, 416, 332, 255);
+  DrawPiece(choice == 0 ? confirm_sheet::kYesLit : confirm_sheet::kYes, 256, 332, 255);
+  DrawPiece(choice == 1 ? confirm_sheet::kNoLit : confirm_sheet::kNo, 416, 332, 255);
 
   // The question, centred in (240, 268)-(560, 300).
-  const SheetPiece& question =
-      confirmReturnToTitle ? confirm_sheet::kAskTitle : confirm_sheet::kAskQuit;
   const float qx = 240.0f + static_cast<float>(320 - question.rect.Width()) / 2.0f;
   const float qy = 268.0f + static_cast<float>(32 - question.rect.Height()) / 2.0f;
   DrawPiece(question, qx, qy, 255);
@@ -94,8 +98,10 @@ void CADV::Confirm_Answer() {
     titleState = 20;
     confirmOpen = false;
     confirmReturnToTitle = false;
+    Title_Init();
     storyBgm.FadeOut(0);
     for (COggStream& voice : storyVoices) voice.FadeOut(0);
+    StillBackground();
     std::memset(saveComment, 0, sizeof saveComment);
     ReturnToTitle();
     ReadText_Write();

@@ -1,8 +1,27 @@
 // Leaving the story for the title: the story's sound fades, the read
 // positions are kept, and the title starts over with its music.
+#include <algorithm>
+
 #include "audio/SoundObjects.h"
+#include "resources/Log.h"
+#include "resources/PackArchive.h"
 #include "screens/CADV.h"
 #include "screens/ReadText.h"
+
+// "SYSTEM\menu.png" waits in a character texture for the screens that show
+// it; the title draws no character layer, so it stays out of sight.
+void CADV::LoadMenuPicture() {
+  CImage menu;
+  if (menu.LoadPng("SYSTEM\\menu.png", systemArchive) != 0) {
+    Log(2, "system picture not loaded: SYSTEM\\menu.png");
+    return;
+  }
+  std::vector<CTexture>& textures = characters[0].buffers[0].textures;
+  if (textures.empty() || !textures[0].valid) return;
+  layerStaging.Fill(0);
+  layerStaging.Blit(menu, 0, 0, std::min(menu.Width(), 256), std::min(menu.Height(), 256), 0, 0);
+  textures[0].Upload(layerStaging.Pixels());
+}
 
 void CADV::ReturnToTitle() {
   storyBgm.FadeOut(0);
@@ -11,8 +30,12 @@ void CADV::ReturnToTitle() {
     storyVoices[i].FadeOut(2);
   }
   ReadText_Write();
+  Title_Init();
   scene = SCENE_TITLE;
   titleState = 20;
+  LoadMenuPicture();
+  SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
+  SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
   confirmOpen = false;
   confirmReturnToTitle = false;
   clickableActive = false;

@@ -107,15 +107,31 @@ bool OnSystemButton(const CADV& adv) {
 
 }  // namespace
 
-bool CADV::StartNewStory(const std::string& path) {
+bool CADV::StartNewStory(const std::string& path, bool special) {
   scene = SCENE_SCRIPT;
   scriptState = 0;
   const bool loaded = script.Load(path);
   if (!loaded) LogScript(script, 2, "ERROR: Load fail [" + path + "]");
+  // The window starts empty, opaque and closed, the in-game menu closed.
+  ClearWindowText();
+  windowAlpha = 255.0f;
+  textbox.SetAlpha(255);
   windowHiddenByScript = true;
+  ResetInGameMenu();
+  // Every layer blank and forgotten, so the first loads of the story are
+  // never taken for cache hits of what the title or the last story showed.
+  for (TiledPicture& b : background.buffers) b.Clear(layerStaging);
+  for (CharacterSlot& slot : characters) {
+    for (TiledPicture& b : slot.buffers) b.Clear(layerStaging);
+  }
+  for (int i = 0; i < kCharacterSlots; ++i) ResetCharacter(i);
+  StillBackground();
   windowHiddenByUser = false;
   skipMode = false;
   autoMode = false;
+  replayOrigin = 6;
+  specialScenario = special;
+  rollbackEnabled = true;
   autoTimer = 0;
   waitActive = false;
   effectBusy = false;
@@ -125,8 +141,6 @@ bool CADV::StartNewStory(const std::string& path) {
   clickMarkerShown = false;
   nowait = false;
   stepResult = 0;
-  replayOrigin = 6;
-  rollbackEnabled = true;
   // A new game starts from a cleared game state; $SYS lives on.
   for (int32_t& v : localVars) v = 0;
   for (int32_t& v : favVars) v = 0;
@@ -135,9 +149,7 @@ bool CADV::StartNewStory(const std::string& path) {
   bgmPlaying = false;
   bgmName.clear();
   ResetSpeakers();
-  for (int i = 0; i < kCharacterSlots; ++i) ResetCharacter(i);
   ResetEffects();
-  ClearWindowText();
   return loaded;
 }
 
@@ -156,7 +168,10 @@ void CADV::Script_Proc() {
   }
   movieEnded = false;
   StepAnimation();
-  if (confirmOpen) return;
+  // The menu and the dialog take the input; a click on an auto or skip
+  // button is that button's and must not also advance the text. The cursor
+  // merely resting there stops nothing, or auto mode would stand still.
+  if (inGameMenuOpen || menuSlide != 0 || confirmOpen || (systemHovered && leftClick)) return;
   const bool windowShown = !windowHiddenByScript && !windowHiddenByUser;
   if (windowShown && scriptState >= 1 && scriptState <= 3 && OnSystemButton(*this)) return;
 
@@ -223,6 +238,7 @@ void CADV::Script_Flip() {
     textbox.SetAlpha(0);
     textbox.Draw(frameMs);
   }
+  bool runClickable = false;
   switch (scriptState) {
     case 2:
     case 3:
@@ -249,7 +265,7 @@ void CADV::Script_Flip() {
       BattleSelect_Proc();
       break;
     case 6:
-      Clickable_Proc();
+      runClickable = true;  // after the system buttons, which may take the click
       break;
     case 10:
       windowAlpha -= 2.0f * static_cast<float>(frameMs);
@@ -310,6 +326,8 @@ void CADV::Script_Flip() {
     default:
       break;
   }
+  if (scene == SCENE_SCRIPT) ScriptSystem_Proc();
+  if (runClickable && !inGameMenuOpen && !(systemHovered && leftClick)) Clickable_Proc();
   DrawOverlay();
   UpdateRaster();
 }

@@ -5,7 +5,6 @@
 // the software device with a fixed frame clock.
 #pragma once
 
-#include <png.h>
 
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "screens/GalleryData.h"
 #include "screens/SystemData.h"
 #include "support/GameDir.h"
+#include "support/Png.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -35,16 +35,7 @@ std::string GradientPng(int w, int h, uint32_t rgb, AlphaFn alpha) {
           static_cast<uint32_t>(alpha(x, y)) << 24 | ((rgb + shade) & 0xFFFFFF);
     }
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_BGRA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::string bytes(size, '\0');
-  png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-  return bytes;
+  return EncodePng(w, h, pixels);
 }
 
 // Three lines of 30 characters: at the slowest text speed the window prints

@@ -2,6 +2,8 @@
 // skip rule and the quit / return-to-title dialog.
 #include <gtest/gtest.h>
 
+#include "support/EngineInput.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -28,13 +30,7 @@ class SceneTest : public PersistTest {
     PersistTest::TearDown();
   }
   static void ClearInput() {
-    for (int k = 0; k < 256; ++k) theInput.keyHeld[k] = theInput.keyPressed[k] = 0;
-    for (uint8_t& b : theInput.mouseState.buttons) b = 0;
-    for (int i = 0; i < 8; ++i) theApp.padAxes[i] = theApp.prevPadAxes[i] = 32767;
-    theApp.leftClick = theApp.rightClick = false;
-    theApp.mouseInside = true;
-    theApp.windowActive = true;
-    theApp.cursorPos[0] = theApp.cursorPos[1] = 0;
+    testsupport::ClearEngineInput();
   }
   static void Hold(int key, bool down) { theInput.keyHeld[key] = down ? 0x80 : 0; }
   static void Press(int key) { theInput.keyHeld[key] = 0x80, theInput.keyPressed[key] = 1; }
@@ -54,7 +50,7 @@ TEST_F(SceneTest, StartUpWithoutOpeningMovieShowsTitleInFirstFrame) {
   EXPECT_FALSE(adv->openingPlaying);
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);
-  EXPECT_EQ(adv->titleState, 0);
+  EXPECT_EQ(adv->titleState, 20);  // the title is drawn in the same frame: its entry state is over
 }
 
 TEST_F(SceneTest, NotReadyFrameDoesNothing) {

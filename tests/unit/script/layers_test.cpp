@@ -1,6 +1,5 @@
 // Background and character layers in process, without a device: loads and
 // their cache, the transitions' lengths and where they leave the buffers.
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -16,23 +15,13 @@
 #include "screens/GalleryData.h"
 #include "screens/SystemData.h"
 #include "support/GameDir.h"
+#include "support/Png.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::string SolidPng(int w, int h, uint32_t argb) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, argb);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_BGRA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::string bytes(size, '\0');
-  png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-  return bytes;
-}
+using testsupport::SolidPng;
+
 
 class LayersTest : public ::testing::Test {
  protected:

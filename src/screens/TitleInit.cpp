@@ -1,0 +1,88 @@
+// The title's set-up, at start-up and on every return to the title: the
+// menu pictures, the title picture behind them, the music opened but not
+// yet started, and the system sounds.
+#include <cstdio>
+
+#include "audio/SoundObjects.h"
+#include "resources/Log.h"
+#include "resources/PackArchive.h"
+#include "screens/CADV.h"
+
+namespace {
+
+struct SystemSound {
+  int slot;
+  const char* path;
+};
+
+constexpr SystemSound kSystemSounds[kSystemSeCount] = {
+    {kSystemSeOk, "SOUND\\SE\\SYSTEM\\ok.wav"},
+    {kSystemSeCancel, "SOUND\\SE\\SYSTEM\\cancel.wav"},
+    {kSystemSeLogo, "SOUND\\SE\\SYSTEM\\logo.wav"},
+    {kSystemSeTest, "SOUND\\SE\\SYSTEM\\test.wav"},
+    {kSystemSeWatch01, "SOUND\\SE\\SYSTEM\\watch01.wav"},
+    {kSystemSeBeep01, "SOUND\\SE\\SYSTEM\\beep01.wav"},
+    {kSystemSeBeep02, "SOUND\\SE\\SYSTEM\\beep02.wav"},
+};
+
+constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
+
+}  // namespace
+
+void CADV::StillBackground() {
+  for (TiledPicture& b : background.buffers) b.SetAlpha(255);
+  background.fadeActive = false;
+  background.fadeRemaining = 0;
+  background.scrollActive = false;
+  background.scrollProgress = 0.0f;
+  background.wipeActive = false;
+  background.wipeRemaining = 0;
+  scrollPending = false;
+  scrollSync = false;
+}
+
+void CADV::Title_Init() {
+  storyBgm.FadeOut(1);
+  for (CSoundEffect& se : storyScriptSe) se.FadeOut(0);
+
+  for (int i = 0; i < kTitleEntries; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
+    titleEntries[i].Load(device, name, systemArchive, systemStaging);
+  }
+  battleSelectPicture.Load(device, choice_sheet::kBattlePanelName, systemArchive, systemStaging);
+
+  titleState = 0;
+  specialNumber = 0;
+
+  storyBgm.Stop();
+  for (CSoundEffect& se : storyScriptSe) se.Stop();
+  // Without a sound device nothing can open; only a real failure is news.
+  if (storyBgm.Open(kTitleMusic) != 0 && storyBgm.device != nullptr) {
+    Log(2, std::string("title music not opened: ") + kTitleMusic);
+  }
+  storySystemSe[kSystemSeLogo].Stop();
+
+  for (int slot = 0; slot < kCharacterSlots; ++slot) {
+    for (int buffer = 0; buffer < 2; ++buffer) SetCharacterAlpha(slot, buffer, 0);
+  }
+  SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
+  SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
+  // The title shows buffer 0 still and straight: a story left in the middle
+  // of a transition, a quake or a raster must not move or cover it.
+  background.current = 0;
+  StillBackground();
+  ResetEffects();
+
+  for (const SystemSound& s : kSystemSounds) {
+    CSoundEffect& se = storySystemSe[s.slot];
+    if (!se.LoadWav(s.path) && se.device != nullptr) {
+      Log(2, std::string("system sound not loaded: ") + s.path);
+    }
+  }
+
+  blackSprite.SetPlain(0, 0, 800, 600);
+  blackSprite.SetColor(0x000000);
+  blackSprite.SetAlpha(255);
+  backgroundMode = 0;
+}

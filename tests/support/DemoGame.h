@@ -1,0 +1,56 @@
+// A copy of the built demo game under another title, for tests that play it
+// while others run: the single-instance guard allows one copy per title, and
+// a test's saves must not land in the shared demo directory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "resources/PackArchive.h"
+#include "support/GameDir.h"
+
+namespace testsupport {
+
+// Copies the demo into the folder `game` (made here). False when the demo
+// has not been built.
+inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8) {
+  namespace fs = std::filesystem;
+  const fs::path demo = ZONAR_DEMO_DIR;
+  if (!fs::exists(demo / "system.pkd")) return false;
+  std::error_code error;
+  fs::create_directories(game, error);
+  // What the game writes as it runs stays behind: each copy starts afresh.
+  for (const fs::directory_entry& item : fs::directory_iterator(demo, error)) {
+    const std::string name = item.path().filename().string();
+    if (name == "system.dat" || name == "data.dat" || name == "text.dat" || name == "SAVE" ||
+        (item.path().extension() == ".txt" && name != "padsetting.txt")) {
+      continue;
+    }
+    fs::copy(item.path(), fs::path(game) / name,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    if (error) return false;
+  }
+  if (error) return false;
+
+  // The system archive again, with the settings file naming the new title.
+  PackArchive system;
+  if (!system.Open((demo / "system.pkd").string())) return false;
+  const std::string settings = PackArchive::FoldName("CONFIG\\APPDATA.TXT");
+  std::vector<PackEntry> entries;
+  for (const auto& [folded, entry] : system.Directory()) {
+    PackEntry e;
+    e.name = folded;
+    if (folded == settings) {
+      const std::string text = GameText("APP_TITLE " + titleUtf8 + "\nLOG_PREFIX test\n");
+      e.data.assign(text.begin(), text.end());
+    } else if (!system.ReadAll(folded, &e.data)) {
+      return false;
+    }
+    entries.push_back(std::move(e));
+  }
+  std::string message;
+  return WritePackArchive(game + "/system.pkd", entries, &message);
+}
+
+}  // namespace testsupport
