@@ -56,8 +56,7 @@ class ChoiceRun : public ::testing::Test {
         ZONAR_BIN,
         {"--game-dir", dir.path(), "--headless", "--log-stderr", "--fixed-frame-ms", "16",
          "--start-script", "start.scp", "--frames", std::to_string(frames), "--screenshot",
-         std::to_string(shot) + ":" + (dir / "shot.png"), "--input", dir / "input.txt"},
-        {"XDG_RUNTIME_DIR=" + dir.path()});
+         std::to_string(shot) + ":" + (dir / "shot.png"), "--input", dir / "input.txt"});
   }
 
   static TempDir* built;

@@ -49,8 +49,9 @@ inline std::string MinimalPadSettings() {
 
 // A game directory that starts: settings with the given title, empty
 // bg/chr/thumb archives and "padsetting.txt", plus any extra system entries.
-// Give every test its own title: tests run in parallel and the
-// single-instance guard allows one running copy per title.
+// The single-instance guard allows one running copy per title; programs
+// started through RunProcess keep their locks in a folder of the test's own,
+// so only programs started at the same time by one test need two titles.
 inline void WriteMinimalGame(const TempDir& dir, const std::string& titleUtf8,
                              std::vector<std::pair<std::string, std::string>> systemEntries = {}) {
   systemEntries.emplace_back("CONFIG\\APPDATA.TXT",

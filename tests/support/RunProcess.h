@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,6 +31,27 @@ inline std::string ReadWholeFile(const std::string& path) {
   return ss.str();
 }
 
+// Where the programs a test starts keep their single-instance locks: a
+// folder of this test process's own, so that the same test running in
+// another build tree at the same time cannot take the lock first. A caller's
+// own XDG_RUNTIME_DIR in `env` still wins.
+inline const std::string& TestRuntimeDir() {
+  struct Dir {
+    std::string path;
+    Dir() {
+      char tmpl[] = "/tmp/zonar-test-runXXXXXX";
+      if (mkdtemp(tmpl) != nullptr) path = tmpl;
+    }
+    ~Dir() {
+      if (path.empty()) return;
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Dir dir;
+  return dir.path;
+}
+
 struct RunningProcess {
   pid_t pid = -1;
   std::string outPath, errPath;
@@ -39,6 +61,7 @@ inline RunningProcess StartProcess(const std::string& program, const std::vector
                                    const std::vector<std::string>& env = {},
                                    const std::string& cwd = "") {
   RunningProcess p;
+  const std::string runtime = "XDG_RUNTIME_DIR=" + TestRuntimeDir();
   char outTmpl[] = "/tmp/zonar-test-outXXXXXX";
   char errTmpl[] = "/tmp/zonar-test-errXXXXXX";
   int outFd = mkstemp(outTmpl);
@@ -52,6 +75,7 @@ inline RunningProcess StartProcess(const std::string& program, const std::vector
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    if (runtime.size() > sizeof "XDG_RUNTIME_DIR=" - 1) putenv(const_cast<char*>(runtime.c_str()));
     for (const auto& kv : env) putenv(const_cast<char*>(kv.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
