@@ -20,7 +20,6 @@
 #include "script/Layers.h"
 #include "script/Effects.h"
 #include "script/Animation.h"
-#include "script/ChoicePanel.h"
 #include "script/MessageLog.h"
 
 class CADV {
@@ -286,7 +285,6 @@ class CADV {
   int32_t lastBeepedSegment = 0;
   CTextSprite choiceSprites[kChoiceEntries];
   bool choiceSpritesReady = false;
-  ChoicePanel battlePanel;  // the timed choice's panel picture
   // The in-game menu is open: choices are neither drawn nor polled.
   bool inGameMenuOpen = false;
   // The clickable region, as restored records bring it.

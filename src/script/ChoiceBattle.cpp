@@ -59,11 +59,10 @@ void CADV::BattleSelect_Proc() {
       }
     }
   }
-  if (!battlePanel.Tried()) battlePanel.Load(device, choice_sheet::kBattlePanelName);
   CSprite& s = choiceSprite;
   if (device != nullptr) {
     device->SetDepthTest(false);
-    battlePanel.Draw(device, 48, 172, 255);
+    battleSelectPicture.Draw(device, 48, 172);  // loaded with the title
   }
 
   pulseAngle += 0.3f * static_cast<float>(frameMs);
