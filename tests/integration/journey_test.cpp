@@ -140,6 +140,17 @@ class Journey : public ::testing::Test {
 TEST_F(Journey, TitleOptionsStoryMenuAndQuitHeadless) {
   if (!testsupport::CopyDemoGame(dir / "game", "旅の試験")) GTEST_SKIP() << "the demo is not built";
   CheckJourney(Run(false));
+
+  // The next evening the options screen shows the speed chosen before.
+  dir.Write("again.txt", "30 mouse 100 414\n32 button 0 down\n33 button 0 up\n");
+  const std::string shot = dir / "again.png";
+  const ProcessResult again = testsupport::RunProcess(
+      ZONAR_BIN, {"--game-dir", dir / "game", "--headless", "--fixed-frame-ms", "16", "--frames",
+                  "60", "--input", dir / "again.txt", "--screenshot", "50:" + shot});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  Picture pic;
+  ASSERT_TRUE(testsupport::ReadPng(shot, &pic));
+  EXPECT_TRUE(Near(TextSpeedPill(pic, 2), 0xFFB060, 12)) << std::hex << TextSpeedPill(pic, 2);
 }
 
 TEST_F(Journey, TheSameInARealWindowUnderXvfb) {
