@@ -5,6 +5,7 @@
 // of the same tile rows, the floor of what any device can do.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -42,7 +43,10 @@ class StoryScene {
 
   // One frame as the engine draws it; clearColor lets a benchmark make every
   // frame differ from the one before.
-  void Draw(uint32_t clearColor) {
+  // wave: each tile row shifted sideways by its own fraction of a pixel, the
+  // tile's bottom edge by the next row's, as the story's wave effect draws
+  // them (sheared quads).
+  void Draw(uint32_t clearColor, bool wave = false) {
     device_->BeginScene();
     device_->Clear(true, clearColor, true, 1.0f);
     Texture* bound = nullptr;
@@ -56,10 +60,16 @@ class StoryScene {
       float x = float(t.x) - 0.5f, y = float(t.y) - 0.5f, s = float(kTile);
       float u0 = float(t.sx) / kSheet, v0 = float(t.sy) / kSheet;
       float u1 = float(t.sx + kTile) / kSheet, v1 = float(t.sy + kTile) / kSheet;
-      VertexTL quad[4] = {{x, y, 0, 1, 0xFFFFFFFFu, 0, u0, v0},
-                          {x + s, y, 0, 1, 0xFFFFFFFFu, 0, u1, v0},
-                          {x, y + s, 0, 1, 0xFFFFFFFFu, 0, u0, v1},
-                          {x + s, y + s, 0, 1, 0xFFFFFFFFu, 0, u1, v1}};
+      float top = 0, bottom = 0;
+      if (wave) {
+        const int row = t.y / kTile;
+        top = 2.5f * std::sin(float(row) * 0.35f + 0.1f);
+        bottom = 2.5f * std::sin(float(row + 1) * 0.35f + 0.1f);
+      }
+      VertexTL quad[4] = {{x + top, y, 0, 1, 0xFFFFFFFFu, 0, u0, v0},
+                          {x + top + s, y, 0, 1, 0xFFFFFFFFu, 0, u1, v0},
+                          {x + bottom, y + s, 0, 1, 0xFFFFFFFFu, 0, u0, v1},
+                          {x + bottom + s, y + s, 0, 1, 0xFFFFFFFFu, 0, u1, v1}};
       device_->DrawTL(Primitive::TriangleStrip, 2, quad);
     }
     device_->EndScene();
@@ -149,6 +159,16 @@ void BM_StoryFrame(benchmark::State& state) {
   SetSpanKernelsAvx2Allowed(true);
 }
 BENCHMARK(BM_StoryFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Every tile a sheared quad, as under the wave effect.
+void BM_StoryFrameWave(benchmark::State& state) {
+  auto device = MakeDevice();
+  StoryScene scene(device.get());
+  uint32_t frame = 0;
+  for (auto _ : state) scene.Draw(0xFF000000u | (frame++ & 1), true);
+  Report(state, scene);
+}
+BENCHMARK(BM_StoryFrameWave)->Unit(benchmark::kMillisecond);
 
 // The same frame over and over, as while a message waits for a click.
 void BM_StoryFrameRepeated(benchmark::State& state) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <immintrin.h>
+
 #include "platform/gfx/PixelMath.h"
 #include "platform/gfx/SpanKernels.h"
 
@@ -231,6 +233,72 @@ bool RowSpan(const Setup& su, int py, int* x0, int* x1) {
   return true;
 }
 
+// FloorDiv through a floating-point quotient, corrected: edge values stay
+// far below 2^52, where the quotient is off by less than one, and an
+// integer division costs as much as a sprite row's blending.
+int64_t FloorDivQuick(int64_t a, int64_t b) {  // b > 0
+  int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+  if (q * b > a)
+    --q;
+  else if ((q + 1) * b <= a)
+    ++q;
+  return q;
+}
+
+// RowSpan for consecutive rows: each edge's bound floor(r / |dx|) is
+// stepped with its remainder.
+class RowWalker {
+ public:
+  RowWalker(const Setup& su, int py) : su_(su) {
+    for (int i = 0; i < 3; ++i) {
+      const Edge& e = su.edge[i];
+      Bound& b = bound_[i];
+      const int64_t r = e.c + e.dy * py;
+      b.kind = e.dx > 0 ? 1 : e.dx < 0 ? -1 : 0;
+      if (b.kind == 0) {
+        b.q = r;  // only its sign matters
+        b.dq = e.dy;
+        continue;
+      }
+      b.div = e.dx > 0 ? e.dx : -e.dx;
+      b.q = FloorDivQuick(r, b.div);
+      b.rem = r - b.q * b.div;
+      b.dq = FloorDivQuick(e.dy, b.div);
+      b.drem = e.dy - b.dq * b.div;
+    }
+  }
+
+  // The current row's columns, as RowSpan gives them; then the next row.
+  bool Next(int* x0, int* x1) {
+    int64_t lo = su_.minX, hi = su_.maxX;
+    bool empty = false;
+    for (Bound& b : bound_) {
+      if (b.kind > 0) lo = std::max(lo, -b.q);  // CeilDiv(-r, dx)
+      else if (b.kind < 0) hi = std::min(hi, b.q);
+      else empty |= b.q < 0;
+      b.q += b.dq;
+      if (b.kind != 0) {
+        b.rem += b.drem;
+        if (b.rem >= b.div) {
+          b.rem -= b.div;
+          ++b.q;
+        }
+      }
+    }
+    *x0 = static_cast<int>(lo);
+    *x1 = static_cast<int>(hi);
+    return !empty && lo <= hi;
+  }
+
+ private:
+  struct Bound {
+    int kind;  // 1: bounds the columns from the left, -1: from the right, 0: horizontal
+    int64_t q, rem, div, dq, drem;
+  };
+  const Setup& su_;
+  Bound bound_[3];
+};
+
 int ColorOf(int64_t v) {
   int64_t c = (v + (int64_t{1} << 15)) >> 16;
   return static_cast<int>(std::clamp<int64_t>(c, 0, 255));
@@ -365,11 +433,11 @@ uint32_t SampleTexture(const SampleSource& tex, int64_t s, int64_t t, Filter fil
                   r1[x1] | tex.orMask, fx, fy);
 }
 
-void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
-                  const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
-  const ScreenVertex* v[3] = {&a, &b, &c};
-  Setup su;
-  if (!SetupTriangle(rs, v, tex != nullptr, &su)) return;
+namespace {
+
+// Every attribute per pixel: the reference every other path must match.
+void ShadePixels(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                 const Setup& su) {
   const Filter filter = su.magnify ? rs.magFilter : rs.minFilter;
   DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
   const bool writeDepth = depth && rs.depthWrite;
@@ -424,6 +492,385 @@ void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const Sam
     NoteDepthWrites(depth, su.minX, su.minY, su.maxX, su.maxY, -1);
     if (depth->minBound) *depth->minBound = std::min(*depth->minBound, written);
   }
+}
+
+// Colour constant over the triangle and depth constant along each row (a
+// sprite quad, sheared or not): a row is then one run of source texels under
+// one diffuse, blended by the row kernels. Texture coordinates still step
+// pixel by pixel exactly as in ShadePixels.
+bool ShadedAlongRows(const Setup& su) {
+  for (int k = kA; k <= kB; ++k)
+    if (su.plane[k].dx != 0 || su.plane[k].dy != 0) return false;
+  return su.plane[kZ].dx == 0;
+}
+
+// Bilinear for the four texels at r0[0..3] with the same weights, their
+// right neighbours at r0[1..4], the row below at r1. The weighted sum is
+// taken as (256 - fy) * h0 + fy * h1, h0 and h1 the rows' horizontal sums,
+// which fit 16 bits; biased by -32768 they suit the signed multiply-add,
+// and the bias comes back with the rounding: exactly Bilinear's sum.
+inline __m128i Bilinear4(const uint32_t* r0, const uint32_t* r1, __m128i mask, __m128i wx0,
+                         __m128i wx1, __m128i wy) {
+  const __m128i z = _mm_setzero_si128();
+  auto load = [mask](const uint32_t* p) {
+    return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
+  };
+  const __m128i a = load(r0), b = load(r0 + 1), c = load(r1), d = load(r1 + 1);
+  const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  auto sum = [&](__m128i left, __m128i right) {
+    return _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(left, wx0), _mm_mullo_epi16(right, wx1)),
+                         bias);
+  };
+  const __m128i h0lo = sum(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z));
+  const __m128i h0hi = sum(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z));
+  const __m128i h1lo = sum(_mm_unpacklo_epi8(c, z), _mm_unpacklo_epi8(d, z));
+  const __m128i h1hi = sum(_mm_unpackhi_epi8(c, z), _mm_unpackhi_epi8(d, z));
+  const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+  auto texel = [&](__m128i h0h1) {
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(h0h1, wy), round), 16);
+  };
+  const __m128i p0 = texel(_mm_unpacklo_epi16(h0lo, h1lo));
+  const __m128i p1 = texel(_mm_unpackhi_epi16(h0lo, h1lo));
+  const __m128i p2 = texel(_mm_unpacklo_epi16(h0hi, h1hi));
+  const __m128i p3 = texel(_mm_unpackhi_epi16(h0hi, h1hi));
+  return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+}
+
+// Whether a row's texels can come from SampleLinearRow: t constant along
+// the row and wrapped power-of-two columns (every tile of a picture).
+bool LinearRowSampling(const SampleSource& tex, int64_t dt, Filter filter, Address au) {
+  return dt == 0 && filter == Filter::Linear && au == Address::Wrap &&
+         (tex.width & (tex.width - 1)) == 0;
+}
+
+#define ZONAR_AVX2 __attribute__((target("avx2")))
+
+ZONAR_AVX2 inline __m256i LoadTexels8(const uint32_t* p, __m256i mask) {
+  return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), mask);
+}
+
+// Horizontal sums of one texel row, biased as Bilinear4 takes them.
+ZONAR_AVX2 inline __m256i RowSums8(__m256i left, __m256i right, __m256i wx0, __m256i wx1) {
+  const __m256i bias = _mm256_set1_epi16(static_cast<int16_t>(0x8000));
+  return _mm256_xor_si256(
+      _mm256_add_epi16(_mm256_mullo_epi16(left, wx0), _mm256_mullo_epi16(right, wx1)), bias);
+}
+
+ZONAR_AVX2 inline __m256i Weigh8(__m256i h0h1, __m256i wy) {
+  const __m256i round = _mm256_set1_epi32(32768 * 256 + 32768);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(h0h1, wy), round), 16);
+}
+
+// Bilinear4 eight texels at a time, for len texels whose right neighbours
+// are all inside the texel row; the rest Bilinear4 and Bilinear.
+ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len, uint32_t m,
+                                uint32_t fx, uint32_t fy, uint32_t* out) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i wy = _mm256_set1_epi32(static_cast<int>((fy << 16) | (256 - fy)));
+  const __m256i wx0 = _mm256_set1_epi16(static_cast<int16_t>(256 - fx));
+  const __m256i wx1 = _mm256_set1_epi16(static_cast<int16_t>(fx));
+  int k = 0;
+  for (; k + 8 <= len; k += 8) {
+    const __m256i a = LoadTexels8(r0 + k, mask), b = LoadTexels8(r0 + k + 1, mask);
+    const __m256i c = LoadTexels8(r1 + k, mask), d = LoadTexels8(r1 + k + 1, mask);
+    const __m256i h0lo = RowSums8(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), wx0, wx1);
+    const __m256i h0hi = RowSums8(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), wx0, wx1);
+    const __m256i h1lo = RowSums8(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(d, z), wx0, wx1);
+    const __m256i h1hi = RowSums8(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(d, z), wx0, wx1);
+    // Lane by lane, as the packs below undo it.
+    const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), wy);
+    const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), wy);
+    const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), wy);
+    const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), wy);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3)));
+  }
+  const __m128i mask4 = _mm_set1_epi32(static_cast<int>(m));
+  const __m128i wy4 = _mm_set1_epi32(static_cast<int>((fy << 16) | (256 - fy)));
+  const __m128i wx04 = _mm_set1_epi16(static_cast<int16_t>(256 - fx));
+  const __m128i wx14 = _mm_set1_epi16(static_cast<int16_t>(fx));
+  for (; k + 4 <= len; k += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                     Bilinear4(r0 + k, r1 + k, mask4, wx04, wx14, wy4));
+  for (; k < len; ++k)
+    out[k] = Bilinear(r0[k] | m, r0[k + 1] | m, r1[k] | m, r1[k + 1] | m, fx, fy);
+}
+
+// A row's two texel rows and vertical weight for the linear filter.
+struct LinearRows {
+  const uint32_t* r0;
+  const uint32_t* r1;
+  uint32_t fy;
+  LinearRows(const SampleSource& tex, int64_t tf, Address av) {
+    auto texelRow = [&tex, av](int64_t j) {
+      return tex.texels + static_cast<size_t>(AddressOf(j, tex.height, av)) * tex.width;
+    };
+    r0 = texelRow(tf >> 8);
+    r1 = texelRow((tf >> 8) + 1);
+    fy = static_cast<uint32_t>(tf & 255);
+  }
+};
+
+// n texels as SampleTexture gives them with the linear filter at texel
+// coordinates sf, sf + 256, ... (TexelFixed) on the texel rows of `rows`:
+// the same weights throughout, plain loads between the wraps.
+void SampleLinearRun(const SampleSource& tex, const LinearRows& rows, int64_t sf, int n,
+                     uint32_t* out) {
+  const bool avx2 = SpanKernelsUseAvx2();
+  const int64_t columns = tex.width - 1;
+  const uint32_t m = tex.orMask, fx = static_cast<uint32_t>(sf & 255), fy = rows.fy;
+  const uint32_t* r0 = rows.r0;
+  const uint32_t* r1 = rows.r1;
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(m));
+  const __m128i wy = _mm_set1_epi32(static_cast<int>((fy << 16) | (256 - fy)));
+  const __m128i wx0 = _mm_set1_epi16(static_cast<int16_t>(256 - fx));
+  const __m128i wx1 = _mm_set1_epi16(static_cast<int16_t>(fx));
+  int64_t x0 = (sf >> 8) & columns;
+  for (int i = 0; i < n;) {
+    if (x0 == columns) {  // the right neighbour wraps to column 0
+      out[i++] = Bilinear(r0[x0] | m, r0[0] | m, r1[x0] | m, r1[0] | m, fx, fy);
+      x0 = 0;
+      continue;
+    }
+    // Right neighbours inside the texel row.
+    const int len = static_cast<int>(std::min<int64_t>(n - i, columns - x0));
+    if (avx2) {
+      BilinearRunAvx2(r0 + x0, r1 + x0, len, m, fx, fy, out + i);
+      i += len;
+      x0 += len;
+      continue;
+    }
+    int k = 0;
+    for (; k + 4 <= len; k += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + k),
+                       Bilinear4(r0 + x0 + k, r1 + x0 + k, mask, wx0, wx1, wy));
+    for (; k < len; ++k)
+      out[i + k] = Bilinear(r0[x0 + k] | m, r0[x0 + k + 1] | m, r1[x0 + k] | m,
+                            r1[x0 + k + 1] | m, fx, fy);
+    i += len;
+    x0 += len;
+  }
+}
+
+// n texels as SampleTexture gives them with the linear filter, at texel
+// coordinates sf[i] (TexelFixed) on the texel rows of `rows`.
+void SampleLinearRow(const SampleSource& tex, const LinearRows& rows, const int64_t* sf, int n,
+                     uint32_t* out) {
+  for (int i = 0; i < n;) {
+    int len = 1;  // coordinates one texel apart: one run
+    while (i + len < n && sf[i + len] == sf[i] + 256 * len) ++len;
+    SampleLinearRun(tex, rows, sf[i], len, out + i);
+    i += len;
+  }
+}
+
+uint32_t DiffuseOf(const Setup& su) {
+  return PackArgb(ColorOf(su.plane[kA].c), ColorOf(su.plane[kR].c), ColorOf(su.plane[kG].c),
+                  ColorOf(su.plane[kB].c));
+}
+
+// ShadePixels for `count` (1 or 2) triangles ShadedAlongRows accepts, with
+// the same diffuse, drawn one after the other: the same bytes. A strip's two
+// triangles meet along their diagonal, so each row is then one run. Rows
+// are independent, so drawing row by row keeps the order that matters.
+void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                  const Setup* su, int count) {
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  const bool writeDepth = depth && rs.depthWrite;
+  uint16_t written = 0xFFFF;
+  const ColorTarget& ct = targets.color;
+  int minX = su[0].minX, maxX = su[0].maxX, minY = su[0].minY, maxY = su[0].maxY;
+  for (int k = 0; k < count; ++k) {
+    if (depth) StorePendingDepth(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY);
+    minX = std::min(minX, su[k].minX);
+    maxX = std::max(maxX, su[k].maxX);
+    minY = std::min(minY, su[k].minY);
+    maxY = std::max(maxY, su[k].maxY);
+  }
+
+  SpanParams sp;
+  sp.diffuse = DiffuseOf(su[0]);
+  sp.srcBlend = rs.srcBlend;
+  sp.dstBlend = rs.dstBlend;
+  sp.blendEnable = rs.blendEnable;
+  // Filtering opaque texels stays opaque: at full diffuse alpha, normal
+  // blending replaces.
+  if (tex && tex->opaque && ChannelA(sp.diffuse) == 255 && rs.srcBlend == Blend::SrcAlpha &&
+      rs.dstBlend == Blend::InvSrcAlpha)
+    sp.blendEnable = false;
+  const SpanKernel kernel = SelectSpanKernel(tex != nullptr, sp);
+  thread_local std::vector<uint32_t> texels;
+  thread_local std::vector<int64_t> coords;
+  if (tex) {
+    texels.resize(static_cast<size_t>(maxX - minX + 1));
+    coords.resize(texels.size());
+  }
+  Filter filter[2];
+  bool linearRows[2];
+  for (int k = 0; k < count; ++k) {
+    filter[k] = su[k].magnify ? rs.magFilter : rs.minFilter;
+    linearRows[k] = tex && LinearRowSampling(*tex, su[k].plane[kT].dx, filter[k], rs.addressU);
+  }
+  // Texels of pixels [x0, x1] of row py by triangle k at out.
+  auto sample = [&](int k, int py, int x0, int x1, uint32_t* out) {
+    const Plane& S = su[k].plane[kS];
+    const Plane& T = su[k].plane[kT];
+    int64_t sv = S.At(x0, py), tv = T.At(x0, py);
+    const int n = x1 - x0 + 1;
+    if (!linearRows[k]) {
+      for (int i = 0; i < n; ++i, sv += S.dx, tv += T.dx)
+        out[i] = SampleTexture(*tex, sv, tv, filter[k], rs.addressU, rs.addressV);
+      return;
+    }
+    const LinearRows rows(*tex, TexelFixed(tv), rs.addressV);
+    // One texel per pixel exactly: TexelFixed steps by 256 too.
+    if (S.dx == int64_t{1} << 24) {
+      SampleLinearRun(*tex, rows, TexelFixed(sv), n, out);
+      return;
+    }
+    int64_t* sf = coords.data();
+    for (int i = 0; i < n; ++i, sv += S.dx) sf[i] = TexelFixed(sv);
+    SampleLinearRow(*tex, rows, sf, n, out);
+  };
+  // Pixels [x0, x1] of row py at depth d, their texels sampled.
+  auto shade = [&](int py, int x0, int x1, uint16_t d) {
+    uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch;
+    auto run = [&](int from, int to) {  // [from, to)
+      kernel(row + from, ct.pitch, tex ? texels.data() + (from - x0) : nullptr, 0, to - from, 1,
+             sp);
+    };
+    if (!depth) {
+      run(x0, x1 + 1);
+      return;
+    }
+    uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch;
+    // At or below every stored depth, this draw's own included: passes
+    // everywhere, nothing to read.
+    if (depth->minBound && d <= std::min(*depth->minBound, written)) {
+      run(x0, x1 + 1);
+      if (writeDepth) {
+        std::fill(drow + x0, drow + x1 + 1, d);
+        written = std::min(written, d);
+      }
+      return;
+    }
+    int px = x0;
+    while (px <= x1) {
+      while (px <= x1 && d > drow[px]) ++px;
+      const int start = px;
+      while (px <= x1 && d <= drow[px]) ++px;
+      if (px == start) continue;
+      run(start, px);
+      if (writeDepth) {
+        std::fill(drow + start, drow + px, d);
+        written = std::min(written, d);
+      }
+    }
+  };
+
+  // Sampling and blending wait on memory row by row: a sprite-sized box's
+  // lines of target, depth and texture are requested at once.
+  if (maxX - minX < 32 && maxY - minY < 32) {
+    const int width = maxX - minX + 1, rows = maxY - minY + 1;
+    PrefetchRows(ct.pixels + static_cast<size_t>(minY) * ct.pitch + minX, ct.pitch * 4, width * 4,
+                 rows, true);
+    if (depth)
+      PrefetchRows(depth->values + static_cast<size_t>(minY) * depth->pitch + minX,
+                   depth->pitch * 2, width * 2, rows, writeDepth);
+    if (tex && linearRows[0]) {
+      const Plane& S = su[0].plane[kS];
+      const Plane& T = su[0].plane[kT];
+      const int64_t columns = tex->width - 1;
+      for (int py = minY; py <= maxY + 1; ++py) {
+        const int64_t j = TexelFixed(T.At(minX, py)) >> 8;
+        const int64_t first = (TexelFixed(S.At(minX, py)) >> 8) & columns;
+        const int64_t n = std::min<int64_t>(width + 1, tex->width - first);
+        PrefetchRows(tex->texels + static_cast<size_t>(AddressOf(j, tex->height, rs.addressV)) *
+                                       tex->width + first,
+                     0, static_cast<int>(n) * 4, 1, false);
+      }
+    }
+  }
+
+  auto samePlane = [su](int k) {
+    return su[0].plane[k].c == su[1].plane[k].c && su[0].plane[k].dx == su[1].plane[k].dx &&
+           su[0].plane[k].dy == su[1].plane[k].dy;
+  };
+  const bool sameTexture = count == 2 && samePlane(kS) && samePlane(kT) && filter[0] == filter[1];
+  const bool sameDepth = count == 2 && su[0].plane[kZ].c == su[1].plane[kZ].c &&
+                         su[0].plane[kZ].dy == su[1].plane[kZ].dy;
+  RowWalker walker[2] = {RowWalker(su[0], su[0].minY),
+                         RowWalker(su[count - 1], su[count - 1].minY)};
+  for (int py = minY; py <= maxY; ++py) {
+    int x0[2], x1[2];
+    bool has[2] = {false, false};
+    for (int k = 0; k < count; ++k)
+      has[k] = py >= su[k].minY && py <= su[k].maxY && walker[k].Next(&x0[k], &x1[k]);
+    if (sameDepth && has[0] && has[1] &&
+        std::max(x0[0], x0[1]) == std::min(x1[0], x1[1]) + 1) {
+      const int lo = std::min(x0[0], x0[1]), hi = std::max(x1[0], x1[1]);
+      if (tex && sameTexture) {  // both halves in one run
+        sample(0, py, lo, hi, texels.data());
+      } else if (tex) {
+        for (int k = 0; k < 2; ++k) sample(k, py, x0[k], x1[k], texels.data() + (x0[k] - lo));
+      }
+      shade(py, lo, hi, DepthOf(su[0].plane[kZ].At(lo, py)));
+      continue;
+    }
+    for (int k = 0; k < count; ++k) {
+      if (!has[k]) continue;
+      if (tex) sample(k, py, x0[k], x1[k], texels.data());
+      shade(py, x0[k], x1[k], DepthOf(su[k].plane[kZ].At(x0[k], py)));
+    }
+  }
+  if (writeDepth) {
+    for (int k = 0; k < count; ++k)
+      NoteDepthWrites(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY, -1);
+    if (depth->minBound) *depth->minBound = std::min(*depth->minBound, written);
+  }
+}
+
+void DrawSetup(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+               const Setup& su) {
+  if (su.affine && ShadedAlongRows(su))
+    DrawRowSpans(rs, targets, tex, &su, 1);
+  else
+    ShadePixels(rs, targets, tex, su);
+}
+
+}  // namespace
+
+void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                  const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
+  Setup su;
+  if (SetupTriangle(rs, v, tex != nullptr, &su)) DrawSetup(rs, targets, tex, su);
+}
+
+void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                   const ScreenVertex v[4]) {
+  if (TryDrawRect(rs, targets, tex, v)) return;
+  const ScreenVertex* t0[3] = {&v[0], &v[1], &v[2]};
+  const ScreenVertex* t1[3] = {&v[2], &v[1], &v[3]};
+  Setup su[2];
+  const bool has0 = SetupTriangle(rs, t0, tex != nullptr, &su[0]);
+  const bool has1 = SetupTriangle(rs, t1, tex != nullptr, &su[1]);
+  auto spans = [](const Setup& s) { return s.affine && ShadedAlongRows(s); };
+  if (has0 && has1 && spans(su[0]) && spans(su[1]) && DiffuseOf(su[0]) == DiffuseOf(su[1])) {
+    DrawRowSpans(rs, targets, tex, su, 2);
+    return;
+  }
+  if (has0) DrawSetup(rs, targets, tex, su[0]);
+  if (has1) DrawSetup(rs, targets, tex, su[1]);
+}
+
+void DrawTrianglePerPixel(const RasterState& rs, const RasterTargets& targets,
+                          const SampleSource* tex, const ScreenVertex& a, const ScreenVertex& b,
+                          const ScreenVertex& c) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
+  Setup su;
+  if (SetupTriangle(rs, v, tex != nullptr, &su)) ShadePixels(rs, targets, tex, su);
 }
 
 namespace {
@@ -546,6 +993,9 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
     sp.blendEnable = false;
   const SpanKernel kernel = SelectSpanKernel(true, sp);
   const ColorTarget& ct = targets.color;
+  // One texel per pixel, shifted by a fraction: the same weights along the row.
+  const bool unitRun = !point && S.dx == int64_t{1} << 24 &&
+                       LinearRowSampling(tex, T.dx, Filter::Linear, rs.addressU);
   int filteredRow = INT32_MIN;
   DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1, [&](int py, int from, int n) {
     if (filteredRow != py) {
@@ -554,6 +1004,9 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       if (point) {
         const uint32_t* r = tex.texels + static_cast<size_t>(AddressOf((tf + 128) >> 8, tex.height, rs.addressV)) * tex.width;
         for (int i = 0; i < width; ++i) texels[i] = r[taps[i].x0] | m;
+      } else if (unitRun) {
+        SampleLinearRun(tex, LinearRows(tex, tf, rs.addressV), TexelFixed(S.At(rx0, 0)), width,
+                        texels.data());
       } else {
         const uint32_t fy = static_cast<uint32_t>(tf & 255);
         const uint32_t* r0 = tex.texels + static_cast<size_t>(AddressOf(tf >> 8, tex.height, rs.addressV)) * tex.width;

@@ -85,6 +85,12 @@ constexpr double kGuardBand = 16384.0;
 void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                   const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
 
+// DrawTriangle with every attribute computed pixel by pixel: the reference
+// the faster paths are checked against.
+void DrawTrianglePerPixel(const RasterState& rs, const RasterTargets& targets,
+                          const SampleSource* tex, const ScreenVertex& a, const ScreenVertex& b,
+                          const ScreenVertex& c);
+
 // The quad of a four-vertex strip (top-left, top-right, bottom-left,
 // bottom-right) when it is an axis-aligned rectangle with constant colour
 // and depth, untextured or with the texture mapped along the axes (1:1, or
@@ -92,6 +98,11 @@ void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const Sam
 // triangles, and true returned. False: nothing drawn, use DrawTriangle.
 bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                  const ScreenVertex v[4]);
+
+// A four-vertex strip's quad: TryDrawRect, or its two triangles (0, 1, 2)
+// and (2, 1, 3) as DrawTriangle draws them.
+void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                   const ScreenVertex v[4]);
 
 // The filtered texel at fixed-point texel coordinates (24 fraction bits,
 // already shifted by the half texel), with the addressing modes applied.

@@ -530,9 +530,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   // the fast path can take it.
   static void DrawQuad(const RasterState& rs, const RasterTargets& targets,
                        const SampleSource* tex, const ScreenVertex* v) {
-    if (TryDrawRect(rs, targets, tex, v)) return;
-    DrawTriangle(rs, targets, tex, v[0], v[1], v[2]);
-    DrawTriangle(rs, targets, tex, v[2], v[1], v[3]);
+    DrawStripQuad(rs, targets, tex, v);
   }
 
   static void Drawn(const Command& c) {

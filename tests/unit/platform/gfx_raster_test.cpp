@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Raster.h"
 #include "platform/gfx/SpanKernels.h"
 
 namespace {
@@ -562,6 +564,227 @@ TEST_F(GfxRasterTest, FastPathMatchesGeneralPath) {
         results[pass].insert(results[pass].end(), depthPicture.begin(), depthPicture.end());
       }
       ASSERT_EQ(results[0], results[1]) << "iteration " << iter << " avx2 " << avx2;
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
+// The row-span paths (sheared sprite quads, triangles of constant colour)
+// against the per-pixel path, straight on the rasterizer: colour, depth
+// values, depth blocks and the depth bound must all come out the same.
+class GfxRasterSpans : public ::testing::Test {
+ protected:
+  static constexpr int kW = 72, kH = 56;
+  static constexpr int kBlocksX = (kW + 15) / 16, kBlocksY = (kH + 15) / 16;
+
+  struct Buffers {
+    std::vector<uint32_t> color = std::vector<uint32_t>(kW * kH);
+    std::vector<uint16_t> depth = std::vector<uint16_t>(kW * kH);
+    std::vector<int32_t> blocks = std::vector<int32_t>(kBlocksX * kBlocksY);
+    uint16_t minBound = 0;
+
+    RasterTargets Targets(DepthTarget* dt) {
+      *dt = DepthTarget{depth.data(), kW, kH, kW, &minBound, blocks.data(), kBlocksX};
+      return RasterTargets{ColorTarget{color.data(), kW, kH, kW}, dt};
+    }
+    // Depths as tests see them: a pending block's value, else the stored one.
+    std::vector<uint16_t> Depths() const {
+      std::vector<uint16_t> out = depth;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const int32_t block = blocks[(y / 16) * kBlocksX + x / 16];
+          if (block >= 0 && (block & kDepthBlockPending) != 0) out[y * kW + x] = uint16_t(block);
+        }
+      return out;
+    }
+    bool BoundHolds() const {
+      const std::vector<uint16_t> d = Depths();
+      return minBound <= *std::min_element(d.begin(), d.end());
+    }
+  };
+
+  // The same picture and depths; with `exact`, the same depth bookkeeping too.
+  static void ExpectSame(const Buffers& fast, const Buffers& slow, bool exact,
+                         const std::string& where) {
+    ASSERT_EQ(fast.color, slow.color) << where;
+    ASSERT_EQ(fast.Depths(), slow.Depths()) << where;
+    ASSERT_TRUE(fast.BoundHolds()) << where;
+    if (!exact) return;
+    ASSERT_EQ(fast.depth, slow.depth) << where;
+    ASSERT_EQ(fast.blocks, slow.blocks) << where;
+    ASSERT_EQ(fast.minBound, slow.minBound) << where;
+  }
+
+  struct Tex {
+    std::vector<uint32_t> texels;
+    SampleSource source;
+  };
+
+  void SetUp() override {
+    // Power-of-two columns (the sampler's own row loop) and not; with
+    // alpha, and opaque.
+    const int sizes[][2] = {{64, 32}, {256, 16}, {48, 20}, {16, 16}};
+    for (int i = 0; i < 4; ++i) {
+      Tex t;
+      const int w = sizes[i][0], h = sizes[i][1];
+      t.texels.resize(size_t(w) * h);
+      for (uint32_t& x : t.texels) {
+        uint32_t a = rng() % 4 == 0 ? 0 : (rng() % 3 == 0 ? 255 : rng() & 255);
+        x = (a << 24) | (rng() & 0xFFFFFF);
+      }
+      t.source = SampleSource{t.texels.data(), w, h, 0, false};
+      textures.push_back(t);
+      if (i < 2) {  // the same texels without alpha
+        t.source.orMask = 0xFF000000u;
+        t.source.opaque = true;
+        textures.push_back(t);
+      }
+    }
+    for (Tex& t : textures) t.source.texels = t.texels.data();
+  }
+
+  // A random picture and a depth buffer of uniform, pending and mixed blocks.
+  Buffers RandomBuffers() {
+    Buffers b;
+    for (uint32_t& c : b.color) c = rng();
+    const uint16_t levels[] = {0, 16384, 32768, 49151, 65535};
+    uint16_t lowest = 65535;
+    for (int by = 0; by < kBlocksY; ++by)
+      for (int bx = 0; bx < kBlocksX; ++bx) {
+        const int kind = int(rng() % 3);
+        const uint16_t v = levels[rng() % 5];
+        int32_t& block = b.blocks[by * kBlocksX + bx];
+        block = kind == 0 ? int32_t{v} : kind == 1 ? (kDepthBlockPending | v) : -1;
+        for (int y = by * 16; y < std::min(kH, by * 16 + 16); ++y)
+          for (int x = bx * 16; x < std::min(kW, bx * 16 + 16); ++x) {
+            uint16_t d = kind == 2 ? levels[rng() % 5] : v;
+            // Pending blocks hold stale values until they are stored.
+            b.depth[y * kW + x] = kind == 1 ? uint16_t(rng()) : d;
+            lowest = std::min(lowest, d);
+          }
+      }
+    b.minBound = rng() % 2 ? lowest : 0;
+    return b;
+  }
+
+  RasterState RandomState() {
+    const Blend factors[] = {Blend::Zero, Blend::One, Blend::SrcAlpha, Blend::InvSrcAlpha};
+    RasterState rs;
+    const bool normal = rng() % 2 == 0;
+    rs.srcBlend = normal ? Blend::SrcAlpha : factors[rng() % 4];
+    rs.dstBlend = normal ? Blend::InvSrcAlpha : factors[rng() % 4];
+    rs.blendEnable = rng() % 5 != 0;
+    rs.magFilter = rng() % 3 == 0 ? Filter::Point : Filter::Linear;
+    rs.minFilter = rng() % 3 == 0 ? Filter::Point : Filter::Linear;
+    rs.addressU = rng() % 4 == 0 ? Address::Clamp : Address::Wrap;
+    rs.addressV = rng() % 4 == 0 ? Address::Clamp : Address::Wrap;
+    rs.depthTest = rng() % 4 != 0;
+    rs.depthWrite = rng() % 4 != 0;
+    if (rng() % 3 == 0) {  // a viewport inside the target
+      rs.clipX0 = int(rng() % 20);
+      rs.clipY0 = int(rng() % 20);
+      rs.clipX1 = kW - int(rng() % 20);
+      rs.clipY1 = kH - int(rng() % 20);
+    } else {
+      rs.clipX1 = kW;
+      rs.clipY1 = kH;
+    }
+    return rs;
+  }
+
+  const SampleSource* RandomTexture() {
+    return rng() % 6 == 0 ? nullptr : &textures[rng() % textures.size()].source;
+  }
+
+  double Fraction() { return double(rng() % 1024) / 1024.0; }
+
+  uint32_t RandomDiffuse() {
+    const uint32_t diffuses[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF8040C0u, 0x00FFFFFFu, 0x40102030u};
+    return diffuses[rng() % 5];
+  }
+
+  double RandomZ() {
+    const double depths[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    return depths[rng() % 5];
+  }
+
+  std::mt19937 rng{4242};
+  std::vector<Tex> textures;
+};
+
+// Tiles of a picture under the wave effect: top and bottom edges shifted
+// sideways by their own fractions of a pixel, texels one per pixel or
+// stretched, often cut by the target's or the viewport's edges.
+TEST_F(GfxRasterSpans, ShearedQuadsMatchThePerPixelPath) {
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int iter = 0; iter < 1500; ++iter) {
+      const RasterState rs = RandomState();
+      const SampleSource* tex = RandomTexture();
+      const double w = rng() % 3 ? 16 : 1 + rng() % 30, h = rng() % 3 ? 16 : 1 + rng() % 30;
+      const double x = double(int(rng() % 100) - 20) - 0.5, y = double(int(rng() % 80) - 20) - 0.5;
+      // Shifts as the engine computes them in single precision, or none.
+      const double top = rng() % 5 ? float(3.0 * std::sin(double(rng() % 360))) : 0.0;
+      const double bottom = rng() % 5 ? float(3.0 * std::sin(double(rng() % 360))) : top;
+      const double s0 = double(int(rng() % 80) - 8) + (rng() % 4 == 0 ? Fraction() : 0.0);
+      const double t0 = double(int(rng() % 40) - 8) + (rng() % 4 == 0 ? Fraction() : 0.0);
+      const double stretch = rng() % 3 == 0 ? 0.5 + Fraction() : 1.0;
+      const double s1 = s0 + w * stretch, t1 = t0 + h * (rng() % 3 == 0 ? 0.5 + Fraction() : 1.0);
+      const uint32_t diffuse = RandomDiffuse();
+      const double z = RandomZ();
+      const ScreenVertex v[4] = {{x + top, y, z, 1, s0, t0, diffuse},
+                                 {x + top + w, y, z, 1, s1, t0, diffuse},
+                                 {x + bottom, y + h, z, 1, s0, t1, diffuse},
+                                 {x + bottom + w, y + h, z, 1, s1, t1, diffuse}};
+      Buffers fast = RandomBuffers();
+      Buffers slow = fast;
+      DepthTarget fd, sd;
+      const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
+      DrawStripQuad(rs, ft, tex, v);
+      DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
+      DrawTrianglePerPixel(rs, st, tex, v[2], v[1], v[3]);
+      // Rectangles keep depth in blocks their own way.
+      ExpectSame(fast, slow, top != bottom && std::fabs(top - bottom) > 0.01,
+                 "iteration " + std::to_string(iter) + " avx2 " + std::to_string(avx2));
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
+// Single triangles of every shape: constant colour and depth take the row
+// spans, depth sloping down the rows too; colour or depth varying along a
+// row keeps the per-pixel path. Some reach far outside the target.
+TEST_F(GfxRasterSpans, TrianglesMatchThePerPixelPath) {
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int iter = 0; iter < 1500; ++iter) {
+      const RasterState rs = RandomState();
+      const SampleSource* tex = RandomTexture();
+      const double reach = rng() % 8 == 0 ? 16000.0 : 90.0;
+      auto coord = [&] { return (double(rng() % 100000) / 100000.0) * reach * 2 - reach / 2; };
+      const int colours = int(rng() % 3);  // 0: one diffuse, 1: one alpha varies, 2: all differ
+      const int depths = int(rng() % 3);   // 0: constant, 1: down the rows only, 2: anywhere
+      ScreenVertex v[3];
+      const uint32_t diffuse = RandomDiffuse();
+      const double z = RandomZ();
+      for (int i = 0; i < 3; ++i) {
+        v[i] = {coord(), coord(), z, 1, coord() / 2, coord() / 2, diffuse};
+        if (colours == 1) v[i].color = (diffuse & 0xFFFFFFu) | (uint32_t(rng() & 255) << 24);
+        if (colours == 2) v[i].color = RandomDiffuse();
+        if (depths == 2) v[i].z = RandomZ();
+      }
+      if (depths == 1) {  // a horizontal edge at one depth, the apex at another
+        v[1].y = v[0].y;
+        v[2].z = RandomZ();
+      }
+      Buffers fast = RandomBuffers();
+      Buffers slow = fast;
+      DepthTarget fd, sd;
+      const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
+      DrawTriangle(rs, ft, tex, v[0], v[1], v[2]);
+      DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
+      ExpectSame(fast, slow, true,
+                 "iteration " + std::to_string(iter) + " avx2 " + std::to_string(avx2));
     }
   }
   SetSpanKernelsAvx2Allowed(true);
