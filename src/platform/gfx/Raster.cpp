@@ -563,8 +563,8 @@ ZONAR_AVX2 inline __m256i Weigh8(__m256i h0h1, __m256i wy) {
 
 // Bilinear4 eight texels at a time, for len texels whose right neighbours
 // are all inside the texel row; the rest Bilinear4 and Bilinear.
-ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len, uint32_t m,
-                                uint32_t fx, uint32_t fy, uint32_t* out) {
+ZONAR_AVX2 inline void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len,
+                                       uint32_t m, uint32_t fx, uint32_t fy, uint32_t* out) {
   const __m256i z = _mm256_setzero_si256();
   const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
   const __m256i wy = _mm256_set1_epi32(static_cast<int>((fy << 16) | (256 - fy)));
@@ -595,6 +595,35 @@ ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len,
                      Bilinear4(r0 + k, r1 + k, mask4, wx04, wx14, wy4));
   for (; k < len; ++k)
     out[k] = Bilinear(r0[k] | m, r0[k + 1] | m, r1[k] | m, r1[k + 1] | m, fx, fy);
+}
+
+// One row of a block filtered by FilterRowsAvx2: n texels from r0 and r1,
+// right neighbours inside the texel rows.
+struct FilterRow {
+  const uint32_t* r0;
+  const uint32_t* r1;
+  int n;
+  uint32_t fx, fy;
+  // 1: one more texel after the n, in the rows' last column, whose right
+  // neighbours wrap to column 0 (at r0 - first); -1: the row wraps
+  // elsewhere and is left to SampleLinearRun.
+  int wrap;
+  int64_t first;
+};
+
+// BilinearRunAvx2 for rows[0..count), row i written at out + i * pitch
+// (nothing for a row with n == 0 and no wrap): one call for a tile's rows.
+ZONAR_AVX2 void FilterRowsAvx2(const FilterRow* rows, int count, uint32_t m, uint32_t* out,
+                               int pitch) {
+  for (int i = 0; i < count; ++i) {
+    const FilterRow& r = rows[i];
+    uint32_t* o = out + static_cast<size_t>(i) * pitch;
+    if (r.n > 0) BilinearRunAvx2(r.r0, r.r1, r.n, m, r.fx, r.fy, o);
+    if (r.wrap > 0) {
+      o[r.n] = Bilinear(r.r0[r.n] | m, *(r.r0 - r.first) | m, r.r1[r.n] | m,
+                        *(r.r1 - r.first) | m, r.fx, r.fy);
+    }
+  }
 }
 
 // A row's two texel rows and vertical weight for the linear filter.
@@ -831,6 +860,172 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
   }
 }
 
+// A slanted edge's column bound on consecutive rows, as RowWalker steps it.
+struct EdgeBound {
+  int64_t q, rem, div, dq, drem;
+  EdgeBound(const Edge& e, int py) {
+    const int64_t r = e.c + e.dy * py;
+    div = e.dx > 0 ? e.dx : -e.dx;
+    q = FloorDivQuick(r, div);
+    rem = r - q * div;
+    dq = FloorDivQuick(e.dy, div);
+    drem = e.dy - dq * div;
+  }
+  void Step() {
+    q += dq;
+    rem += drem;
+    if (rem >= div) {
+      rem -= div;
+      ++q;
+    }
+  }
+};
+
+// A strip quad as DrawRowSpans draws it, for the tiles of the wave effect:
+// a parallelogram with horizontal top and bottom edges whose two triangles
+// have the same texture and depth planes, one texel per pixel along the
+// rows with the linear filter, and a constant depth that passes everywhere.
+// The diagonal splits each row between the triangles without gap or
+// overlap, so a row's columns come from the two slanted edges alone. The
+// rows are filtered into one block first and blended with one kernel call
+// per run of rows that share their columns. False: nothing drawn.
+bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
+                     const ScreenVertex v[4], const Setup su[2]) {
+  constexpr int kMaxWidth = 64, kMaxRows = 64;
+  const Plane& S = su[0].plane[kS];
+  const Plane& T = su[0].plane[kT];
+  const Plane& Z = su[0].plane[kZ];
+  auto same = [](const Plane& a, const Plane& b) {
+    return a.c == b.c && a.dx == b.dx && a.dy == b.dy;
+  };
+  if (su[0].magnify != su[1].magnify || !same(S, su[1].plane[kS]) || !same(T, su[1].plane[kT]) ||
+      !same(Z, su[1].plane[kZ]) || Z.dy != 0 || S.dx != int64_t{1} << 24)
+    return false;
+  const Filter filter = su[0].magnify ? rs.magFilter : rs.minFilter;
+  if (!LinearRowSampling(tex, T.dx, filter, rs.addressU)) return false;
+  const uint16_t z = DepthOf(Z.c);
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  if (depth && !(depth->minBound && z <= *depth->minBound)) return false;
+
+  int64_t X[4], Y[4];
+  for (int i = 0; i < 4; ++i) {
+    X[i] = Snap(v[i].x);
+    Y[i] = Snap(v[i].y);
+  }
+  if (Y[1] != Y[0] || Y[3] != Y[2] || Y[2] <= Y[0] || X[1] <= X[0] || X[3] - X[2] != X[1] - X[0])
+    return false;
+  // Top edge in, bottom edge out; the left edge is the first triangle's
+  // 2 -> 0, the right edge the second's 1 -> 3 (both wound alike, area > 0).
+  const int y0 = static_cast<int>(std::max<int64_t>(CeilDiv(Y[0], kSubPixel), rs.clipY0));
+  const int y1 = static_cast<int>(std::min<int64_t>(CeilDiv(Y[2], kSubPixel), rs.clipY1)) - 1;
+  const int minX = std::min(su[0].minX, su[1].minX), maxX = std::max(su[0].maxX, su[1].maxX);
+  if (maxX - minX + 1 > kMaxWidth || y1 - y0 + 1 > kMaxRows) return false;
+
+  const bool writeDepth = depth && rs.depthWrite;
+  for (int k = 0; k < 2 && depth; ++k)
+    StorePendingDepth(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY);
+  const ColorTarget& ct = targets.color;
+
+  struct Row {
+    int lo, hi;
+  };
+  Row rows[kMaxRows];
+  FilterRow filterRows[kMaxRows];
+  alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
+  bool any = false;
+  if (y0 <= y1) {
+    EdgeBound left(su[0].edge[2], y0), right(su[1].edge[1], y0);
+    const int64_t columns = tex.width - 1;
+    const uint32_t* lastPrefetched = nullptr;
+    auto prefetchTexels = [&](const uint32_t* texelRow, int n) {
+      if (texelRow == lastPrefetched) return;
+      lastPrefetched = texelRow;
+      PrefetchRows(texelRow, 0, n * 4, 1, false);
+    };
+    for (int py = y0; py <= y1; ++py) {
+      Row& row = rows[py - y0];
+      FilterRow& fr = filterRows[py - y0];
+      row.lo = static_cast<int>(std::max<int64_t>(-left.q, rs.clipX0));
+      row.hi = static_cast<int>(std::min<int64_t>(right.q, rs.clipX1 - 1));
+      left.Step();
+      right.Step();
+      fr.n = 0;
+      fr.wrap = 0;
+      if (row.lo > row.hi) continue;
+      any = true;
+      const int n = row.hi - row.lo + 1;
+      PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, 0, n * 4, 1, true);
+      if (writeDepth)
+        PrefetchRows(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, 0, n * 2, 1,
+                     true);
+      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
+      const int64_t sf = TexelFixed(S.At(row.lo, py));
+      const int64_t first = (sf >> 8) & columns;
+      const int reach = static_cast<int>(std::min<int64_t>(n + 1, tex.width - first));
+      prefetchTexels(lr.r0 + first, reach);
+      prefetchTexels(lr.r1 + first, reach);
+      fr = FilterRow{lr.r0 + first, lr.r1 + first, n, static_cast<uint32_t>(sf & 255), lr.fy, 0,
+                     first};
+      if (first + n - 1 == columns) {  // the row ends at the texture's right edge
+        fr.n = n - 1;
+        fr.wrap = 1;
+      } else if (first + n > columns) {
+        fr.n = 0;
+        fr.wrap = -1;
+      }
+    }
+    const bool avx2 = SpanKernelsUseAvx2();
+    if (avx2) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
+    for (int py = y0; py <= y1; ++py) {
+      const Row& row = rows[py - y0];
+      if (row.lo > row.hi || (avx2 && filterRows[py - y0].wrap >= 0)) continue;
+      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
+      SampleLinearRun(tex, lr, TexelFixed(S.At(row.lo, py)), row.hi - row.lo + 1,
+                      texels + (py - y0) * kMaxWidth);
+    }
+
+    SpanParams sp;
+    sp.diffuse = DiffuseOf(su[0]);
+    sp.srcBlend = rs.srcBlend;
+    sp.dstBlend = rs.dstBlend;
+    sp.blendEnable = rs.blendEnable;
+    // Filtering opaque texels stays opaque: at full diffuse alpha, normal
+    // blending replaces.
+    if (tex.opaque && ChannelA(sp.diffuse) == 255 && rs.srcBlend == Blend::SrcAlpha &&
+        rs.dstBlend == Blend::InvSrcAlpha)
+      sp.blendEnable = false;
+    const SpanKernel kernel = SelectSpanKernel(true, sp);
+    uint16_t depthLine[kMaxWidth];
+    if (writeDepth) std::fill_n(depthLine, maxX - minX + 1, z);
+    for (int py = y0; py <= y1;) {
+      const Row& row = rows[py - y0];
+      if (row.lo > row.hi) {
+        ++py;
+        continue;
+      }
+      int count = 1;
+      while (py + count <= y1 && rows[py + count - y0].lo == row.lo &&
+             rows[py + count - y0].hi == row.hi)
+        ++count;
+      const int n = row.hi - row.lo + 1;
+      kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
+             texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
+      if (writeDepth) {
+        uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + row.lo;
+        for (int r = 0; r < count; ++r, drow += depth->pitch)
+          std::memcpy(drow, depthLine, static_cast<size_t>(n) * sizeof(uint16_t));
+      }
+      py += count;
+    }
+  }
+  if (writeDepth) {
+    for (int k = 0; k < 2; ++k)
+      NoteDepthWrites(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY, -1);
+    if (any && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+  }
+  return true;
+}
+
 void DrawSetup(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                const Setup& su) {
   if (su.affine && ShadedAlongRows(su))
@@ -858,6 +1053,7 @@ void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const Sa
   const bool has1 = SetupTriangle(rs, t1, tex != nullptr, &su[1]);
   auto spans = [](const Setup& s) { return s.affine && ShadedAlongRows(s); };
   if (has0 && has1 && spans(su[0]) && spans(su[1]) && DiffuseOf(su[0]) == DiffuseOf(su[1])) {
+    if (tex && DrawShearedTile(rs, targets, *tex, v, su)) return;
     DrawRowSpans(rs, targets, tex, su, 2);
     return;
   }

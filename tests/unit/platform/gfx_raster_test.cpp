@@ -751,6 +751,62 @@ TEST_F(GfxRasterSpans, ShearedQuadsMatchThePerPixelPath) {
   SetSpanKernelsAvx2Allowed(true);
 }
 
+// Whole frames of wave-effect tiles as the story draws them: a cleared depth
+// buffer, layers of 16 x 16 tiles at one depth (so the test passes
+// everywhere), each row of tiles shifted by its own fraction of a pixel, the
+// texels sometimes wrapping at the texture's right edge, translucent or
+// opaque, clipped by the target or a viewport.
+TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int frame = 0; frame < 40; ++frame) {
+      RasterState rs;
+      rs.clipX1 = kW;
+      rs.clipY1 = kH;
+      if (frame % 4 == 3) {
+        rs.clipX0 = int(rng() % 20);
+        rs.clipY0 = int(rng() % 20);
+        rs.clipX1 = kW - int(rng() % 20);
+        rs.clipY1 = kH - int(rng() % 20);
+      }
+      rs.depthWrite = frame % 5 != 4;
+      rs.addressV = frame % 3 == 2 ? Address::Clamp : Address::Wrap;
+      Buffers fast;
+      for (uint32_t& c : fast.color) c = rng();
+      DepthTarget clear{fast.depth.data(), kW, kH, kW, &fast.minBound, fast.blocks.data(), kBlocksX};
+      ClearDepth(&clear, 0, 0, kW, kH, 65535);
+      Buffers slow = fast;
+      DepthTarget fd, sd;
+      const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
+      const float phase = float(rng() % 360);
+      bool rectangles = false;  // rectangles keep depth in blocks their own way
+      for (int layer = 0; layer < 3; ++layer) {
+        const SampleSource* tex = &textures[rng() % 3].source;  // power-of-two columns
+        const uint32_t diffuse = layer == 2 ? 0xC0FFFFFFu : 0xFFFFFFFFu;
+        const int sx = int(rng() % 64), sy = int(rng() % 32);
+        for (int ty = -1; ty < kH / 16 + 1; ++ty)
+          for (int tx = -1; tx < kW / 16 + 1; ++tx) {
+            const float top = 2.5f * std::sin(float(ty) * 0.35f + phase);
+            const float bottom = 2.5f * std::sin(float(ty + 1) * 0.35f + phase);
+            const double x = tx * 16 - 0.5, y = ty * 16 - 0.5;
+            const double s0 = sx + tx * 16, t0 = sy + ty * 16;
+            rectangles |= std::fabs(top - bottom) <= 0.01f;
+            const ScreenVertex v[4] = {{x + top, y, 0, 1, s0, t0, diffuse},
+                                       {x + top + 16, y, 0, 1, s0 + 16, t0, diffuse},
+                                       {x + bottom, y + 16, 0, 1, s0, t0 + 16, diffuse},
+                                       {x + bottom + 16, y + 16, 0, 1, s0 + 16, t0 + 16, diffuse}};
+            DrawStripQuad(rs, ft, tex, v);
+            DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
+            DrawTrianglePerPixel(rs, st, tex, v[2], v[1], v[3]);
+          }
+      }
+      ExpectSame(fast, slow, !rectangles,
+                 "frame " + std::to_string(frame) + " avx2 " + std::to_string(avx2));
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
 // Single triangles of every shape: constant colour and depth take the row
 // spans, depth sloping down the rows too; colour or depth varying along a
 // row keeps the per-pixel path. Some reach far outside the target.
