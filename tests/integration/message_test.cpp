@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/PackArchive.h"
+#include "support/DemoGame.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/RunProcess.h"
@@ -27,10 +28,7 @@ class MessageTest : public ::testing::Test {
   // The demo builder's window pictures and voices, built once.
   static void SetUpTestSuite() {
     built = new TempDir;
-    built->Write("src/system/CONFIG/APPDATA.TXT", "APP_TITLE m\nLOG_PREFIX t\n");
-    built->Write("src/loose/padsetting.txt", testsupport::MinimalPadSettings());
-    const ProcessResult r =
-        testsupport::RunProcess(MKDEMO_BIN, {*built / "src", *built / "game"});
+    const ProcessResult r = testsupport::BuildDemoMedia(*built, "m");
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   static void TearDownTestSuite() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/PackArchive.h"
+#include "support/DemoGame.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/RunProcess.h"
@@ -23,9 +24,7 @@ class SystemButtonsRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     built = new TempDir;
-    built->Write("src/system/CONFIG/APPDATA.TXT", "APP_TITLE sb\nLOG_PREFIX t\n");
-    built->Write("src/loose/padsetting.txt", testsupport::MinimalPadSettings());
-    const ProcessResult r = testsupport::RunProcess(MKDEMO_BIN, {*built / "src", *built / "game"});
+    const ProcessResult r = testsupport::BuildDemoMedia(*built, "sb");
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   static void TearDownTestSuite() {

@@ -9,6 +9,8 @@
 
 #include "resources/PackArchive.h"
 #include "support/GameDir.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 
@@ -51,6 +53,14 @@ inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8) 
   }
   std::string message;
   return WritePackArchive(game + "/system.pkd", entries, &message);
+}
+
+// The demo builder's pictures, sounds and voices into dir/game, from a
+// source that holds only settings with `title` and a pad file (no scripts).
+inline ProcessResult BuildDemoMedia(const TempDir& dir, const std::string& title) {
+  dir.Write("src/system/CONFIG/APPDATA.TXT", "APP_TITLE " + title + "\nLOG_PREFIX t\n");
+  dir.Write("src/loose/padsetting.txt", MinimalPadSettings());
+  return RunProcess(MKDEMO_BIN, {dir / "src", dir / "game"});
 }
 
 }  // namespace testsupport
