@@ -1,5 +1,6 @@
 #include "platform/gfx/FrameReuse.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/Surfaces.h"
@@ -15,6 +16,15 @@ constexpr size_t kMaxVertexBytes = size_t{64} << 20;
 uint64_t IdOf(const SurfaceImpl* s) { return s ? s->Id() : 0; }
 
 }  // namespace
+
+void ByteLog::Grow(size_t needed) {
+  size_t capacity = std::max<size_t>(capacity_ * 2, 4096);
+  while (capacity < needed) capacity *= 2;
+  std::unique_ptr<uint8_t[]> data(new uint8_t[capacity]);
+  if (size_) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
 
 void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
   current_.clear();
@@ -38,8 +48,7 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
   current_.push_back(c);
   current_.back().vertexOffset = bytes_.size();
   if (c.key.vertexBytes) {
-    const uint8_t* p = static_cast<const uint8_t*>(vertices);
-    bytes_.insert(bytes_.end(), p, p + c.key.vertexBytes);
+    bytes_.Append(vertices, c.key.vertexBytes);
   }
   if (mode_ != Mode::Matching || index >= previous_.size()) return Appended::Stored;
   const Command& before = previous_[index];

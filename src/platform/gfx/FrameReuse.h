@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -52,6 +54,36 @@ struct Command {
   SurfaceImpl* depth = nullptr;    // the depth surface in use, tested or not
   SurfaceImpl* texture = nullptr;
   size_t vertexOffset = 0;         // into the recorder's vertex bytes
+};
+
+// The vertex bytes of a recording, appended draw by draw: grown by doubling
+// and never zero-filled first.
+class ByteLog {
+ public:
+  size_t size() const { return size_; }
+  const uint8_t* data() const { return data_.get(); }
+  void clear() { size_ = 0; }
+  void swap(ByteLog& o) noexcept {
+    data_.swap(o.data_);
+    std::swap(size_, o.size_);
+    std::swap(capacity_, o.capacity_);
+  }
+  void Append(const void* p, size_t n) {
+    if (n > capacity_ - size_) Grow(size_ + n);
+    uint8_t* out = data_.get() + size_;
+    // A sprite's four vertices, the usual draw, copied without a call.
+    if (n == 4 * sizeof(VertexTL))
+      std::memcpy(out, p, 4 * sizeof(VertexTL));
+    else
+      std::memcpy(out, p, n);
+    size_ += n;
+  }
+
+ private:
+  void Grow(size_t needed);
+
+  std::unique_ptr<uint8_t[]> data_;
+  size_t size_ = 0, capacity_ = 0;
 };
 
 class FrameRecorder {
@@ -96,7 +128,7 @@ class FrameRecorder {
   SurfaceImpl* backBuffer_ = nullptr;
   SurfaceImpl* depth_ = nullptr;
   std::vector<Command> current_, previous_;
-  std::vector<uint8_t> bytes_, previousBytes_;
+  ByteLog bytes_, previousBytes_;
   bool previousValid_ = false;
   uint64_t previousTargetId_ = 0, previousDepthId_ = 0;
   uint64_t previousBackBufferVersion_ = 0, previousDepthVersion_ = 0;

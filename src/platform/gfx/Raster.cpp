@@ -83,6 +83,11 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// Sub-pixel positions to pixels: a right shift floors (C++20 defines it on
+// negative values), and costs no division.
+int64_t PixelFloor(int64_t sub) { return sub >> kSubPixelBits; }
+int64_t PixelCeil(int64_t sub) { return -((-sub) >> kSubPixelBits); }
+
 double AttrOf(const ScreenVertex& v, int k) {
   switch (k) {
     case kS: return v.s - 0.5;
@@ -155,10 +160,10 @@ bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool t
 
   int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
   int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-  out->minX = static_cast<int>(std::max<int64_t>(CeilDiv(minX, kSubPixel), rs.clipX0));
-  out->minY = static_cast<int>(std::max<int64_t>(CeilDiv(minY, kSubPixel), rs.clipY0));
-  out->maxX = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, kSubPixel), rs.clipX1 - 1));
-  out->maxY = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubPixel), rs.clipY1 - 1));
+  out->minX = static_cast<int>(std::max<int64_t>(PixelCeil(minX), rs.clipX0));
+  out->minY = static_cast<int>(std::max<int64_t>(PixelCeil(minY), rs.clipY0));
+  out->maxX = static_cast<int>(std::min<int64_t>(PixelFloor(maxX), rs.clipX1 - 1));
+  out->maxY = static_cast<int>(std::min<int64_t>(PixelFloor(maxY), rs.clipY1 - 1));
   if (out->minX > out->maxX || out->minY > out->maxY) return false;
 
   const PlaneBasis basis(X, Y);
@@ -916,8 +921,8 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
     return false;
   // Top edge in, bottom edge out; the left edge is the first triangle's
   // 2 -> 0, the right edge the second's 1 -> 3 (both wound alike, area > 0).
-  const int y0 = static_cast<int>(std::max<int64_t>(CeilDiv(Y[0], kSubPixel), rs.clipY0));
-  const int y1 = static_cast<int>(std::min<int64_t>(CeilDiv(Y[2], kSubPixel), rs.clipY1)) - 1;
+  const int y0 = static_cast<int>(std::max<int64_t>(PixelCeil(Y[0]), rs.clipY0));
+  const int y1 = static_cast<int>(std::min<int64_t>(PixelCeil(Y[2]), rs.clipY1)) - 1;
   const int minX = std::min(su[0].minX, su[1].minX), maxX = std::max(su[0].maxX, su[1].maxX);
   if (maxX - minX + 1 > kMaxWidth || y1 - y0 + 1 > kMaxRows) return false;
 
@@ -1081,20 +1086,20 @@ namespace {
 // planes then differ from these exact values by a few units of 2^-24 texel,
 // far inside its rounding to 1/256 texel: it reads the same texels with
 // zero filter weights, and both paths agree byte for byte.
-bool OneToOne(const ScreenVertex v[4], int64_t X0, int64_t X1, int64_t Y0, int64_t Y2, int rx0,
-              int ry0, int64_t* col0, int64_t* row0) {
-  if (v[0].s != v[2].s || v[1].s != v[3].s || v[0].t != v[1].t || v[2].t != v[3].t) return false;
-  const double values[4] = {v[0].s, v[1].s, v[0].t, v[2].t};
+// s0, s1: the left and right columns' s; t0, t2: the top and bottom rows' t.
+bool OneToOne(double s0, double s1, double t0, double t2, int64_t X0, int64_t X1, int64_t Y0,
+              int64_t Y2, int rx0, int ry0, int64_t* col0, int64_t* row0) {
+  const double values[4] = {s0, s1, t0, t2};
   for (double x : values) {
     double scaled = x * 65536.0;
     if (!(std::fabs(x) <= 1048576.0) || scaled != static_cast<double>(static_cast<int64_t>(scaled)))
       return false;
   }
-  if ((v[1].s - v[0].s) * kSubPixel != static_cast<double>(X1 - X0)) return false;
-  if ((v[2].t - v[0].t) * kSubPixel != static_cast<double>(Y2 - Y0)) return false;
+  if ((s1 - s0) * kSubPixel != static_cast<double>(X1 - X0)) return false;
+  if ((t2 - t0) * kSubPixel != static_cast<double>(Y2 - Y0)) return false;
   // Texel coordinate (s - 0.5) at the first pixel centre, in 1/256 texel.
-  double cs = (v[0].s - 0.5) * kSubPixel + static_cast<double>(int64_t{rx0} * kSubPixel - X0);
-  double ct = (v[0].t - 0.5) * kSubPixel + static_cast<double>(int64_t{ry0} * kSubPixel - Y0);
+  double cs = (s0 - 0.5) * kSubPixel + static_cast<double>(int64_t{rx0} * kSubPixel - X0);
+  double ct = (t0 - 0.5) * kSubPixel + static_cast<double>(int64_t{ry0} * kSubPixel - Y0);
   const int64_t ci = static_cast<int64_t>(cs), ti = static_cast<int64_t>(ct);
   if (static_cast<double>(ci) != cs || static_cast<double>(ti) != ct) return false;
   if ((ci & (kSubPixel - 1)) != 0 || (ti & (kSubPixel - 1)) != 0) return false;
@@ -1236,10 +1241,10 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
   if (X1 <= X0 || Y2 <= Y0) return false;
 
   // Pixel centres inside, by the top-left rule: left and top edges in.
-  int rx0 = static_cast<int>(std::max<int64_t>(CeilDiv(X0, kSubPixel), rs.clipX0));
-  int rx1 = static_cast<int>(std::min<int64_t>(CeilDiv(X1, kSubPixel), rs.clipX1)) - 1;
-  int ry0 = static_cast<int>(std::max<int64_t>(CeilDiv(Y0, kSubPixel), rs.clipY0));
-  int ry1 = static_cast<int>(std::min<int64_t>(CeilDiv(Y2, kSubPixel), rs.clipY1)) - 1;
+  int rx0 = static_cast<int>(std::max<int64_t>(PixelCeil(X0), rs.clipX0));
+  int rx1 = static_cast<int>(std::min<int64_t>(PixelCeil(X1), rs.clipX1)) - 1;
+  int ry0 = static_cast<int>(std::max<int64_t>(PixelCeil(Y0), rs.clipY0));
+  int ry1 = static_cast<int>(std::min<int64_t>(PixelCeil(Y2), rs.clipY1)) - 1;
   if (rx0 > rx1 || ry0 > ry1) return true;
 
   // Colour and depth equal at all corners: the general path's set-up makes
@@ -1254,7 +1259,10 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
   }
 
   int64_t col0 = 0, row0 = 0;
-  if (tex && !OneToOne(v, X0, X1, Y0, Y2, rx0, ry0, &col0, &row0))
+  const bool alongAxes =
+      tex && v[0].s == v[2].s && v[1].s == v[3].s && v[0].t == v[1].t && v[2].t == v[3].t;
+  if (tex && !(alongAxes && OneToOne(v[0].s, v[1].s, v[0].t, v[2].t, X0, X1, Y0, Y2, rx0, ry0,
+                                     &col0, &row0)))
     return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
   // Clamped columns outside the texture repeat the edge texel: not a run.
   if (tex && rs.addressU == Address::Clamp && (col0 < 0 || col0 + (rx1 - rx0) >= tex->width))
@@ -1342,6 +1350,75 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
     if (writeDepth) NoteDepthWrites(depth, rx0, ry0, rx1, ry1, z);
   }
   if (writeDepth && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+  return true;
+}
+
+bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                     const VertexTL v[4]) {
+  // The shape on the values as they arrive: equal floats widen to equal
+  // doubles and snap alike, so each test below implies TryDrawRect's.
+  const float fx0 = v[0].x, fx1 = v[1].x, fy0 = v[0].y, fy2 = v[2].y;
+  if (v[2].x != fx0 || v[3].x != fx1 || v[1].y != fy0 || v[3].y != fy2) return false;
+  const float rhw = v[0].rhw, fz = v[0].z;
+  if (v[1].rhw != rhw || v[2].rhw != rhw || v[3].rhw != rhw) return false;
+  if (v[1].z != fz || v[2].z != fz || v[3].z != fz || !std::isfinite(fz)) return false;
+  const uint32_t diffuse = v[0].diffuse;
+  if (v[1].diffuse != diffuse || v[2].diffuse != diffuse || v[3].diffuse != diffuse) return false;
+  // Inside the guard band (a NaN fails as well), or the quad is clipped.
+  constexpr float kBand = static_cast<float>(kGuardBand);
+  if (!(std::fabs(fx0) <= kBand && std::fabs(fx1) <= kBand && std::fabs(fy0) <= kBand &&
+        std::fabs(fy2) <= kBand))
+    return false;
+
+  const int64_t X0 = Snap(fx0), X1 = Snap(fx1), Y0 = Snap(fy0), Y2 = Snap(fy2);
+  if (X1 <= X0 || Y2 <= Y0) return false;
+  const int rx0 = static_cast<int>(std::max<int64_t>(PixelCeil(X0), rs.clipX0));
+  const int rx1 = static_cast<int>(std::min<int64_t>(PixelCeil(X1), rs.clipX1)) - 1;
+  const int ry0 = static_cast<int>(std::max<int64_t>(PixelCeil(Y0), rs.clipY0));
+  const int ry1 = static_cast<int>(std::min<int64_t>(PixelCeil(Y2), rs.clipY1)) - 1;
+  if (rx0 > rx1 || ry0 > ry1) return true;
+  const int width = rx1 - rx0 + 1, height = ry1 - ry0 + 1;
+
+  // Depth tested pixel by pixel, or texels that wrap or clamp within the
+  // rectangle, are TryDrawRect's to handle.
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  uint16_t z = 0;
+  if (depth) {
+    z = DepthOf(RoundScaled(static_cast<double>(fz), kDepthScale));
+    if (!depth->minBound || z > *depth->minBound) return false;
+  }
+  const uint32_t* texels = nullptr;
+  int texPitch = 0;
+  if (tex) {
+    if (v[0].u != v[2].u || v[1].u != v[3].u || v[0].v != v[1].v || v[2].v != v[3].v) return false;
+    // Texel coordinates as the vertex pipeline scales them.
+    const double w = tex->width, h = tex->height;
+    int64_t col0 = 0, row0 = 0;
+    if (!OneToOne(double{v[0].u} * w, double{v[1].u} * w, double{v[0].v} * h, double{v[2].v} * h,
+                  X0, X1, Y0, Y2, rx0, ry0, &col0, &row0))
+      return false;
+    if (col0 < 0 || col0 + width > tex->width || row0 < 0 || row0 + height > tex->height)
+      return false;
+    texels = tex->texels + static_cast<size_t>(row0) * tex->width + col0;
+    texPitch = tex->width;
+  }
+
+  SpanParams sp;
+  sp.diffuse = diffuse;
+  sp.orMask = tex ? tex->orMask : 0;
+  sp.srcBlend = rs.srcBlend;
+  sp.dstBlend = rs.dstBlend;
+  sp.blendEnable = rs.blendEnable;
+  if (tex && tex->opaque && ChannelA(diffuse) == 255 && rs.srcBlend == Blend::SrcAlpha &&
+      rs.dstBlend == Blend::InvSrcAlpha)
+    sp.blendEnable = false;
+  const ColorTarget& ct = targets.color;
+  SelectSpanKernel(tex != nullptr, sp)(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx0,
+                                       ct.pitch, texels, texPitch, width, height, sp);
+  if (depth && rs.depthWrite) {
+    FillDepth(depth, rx0, ry0, width, height, z);
+    if (depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+  }
   return true;
 }
 

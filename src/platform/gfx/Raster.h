@@ -99,6 +99,14 @@ void DrawTrianglePerPixel(const RasterState& rs, const RasterTargets& targets,
 bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                  const ScreenVertex v[4]);
 
+// TryDrawRect's most common case decided on the strip's vertices as they
+// arrive, before they are widened: an axis-aligned rectangle inside the
+// guard band with one colour and depth, depth passing everywhere, the
+// texture (if any) mapped one texel per pixel without wrapping. Drawn and
+// true, with the bytes TryDrawRect gives; false: nothing drawn.
+bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                     const VertexTL v[4]);
+
 // A four-vertex strip's quad: TryDrawRect, or its two triangles (0, 1, 2)
 // and (2, 1, 3) as DrawTriangle draws them.
 void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,

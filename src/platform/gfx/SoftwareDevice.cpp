@@ -496,9 +496,13 @@ class SoftwareDevice final : public Device, public DeviceHooks {
         std::memcpy(tlVertices_.data(), recorded, c.key.vertexBytes);
         tl = tlVertices_.data();
       }
+      const bool quadStrip = c.key.prim == Primitive::TriangleStrip && c.key.primitiveCount == 2;
+      if (quadStrip && TryDrawSpriteTL(rs, targets, tex, tl)) {
+        Drawn(c);
+        return;
+      }
       ScreenVertex quad[4];
-      if (c.key.prim == Primitive::TriangleStrip && c.key.primitiveCount == 2 &&
-          SpriteQuadTL(tl, texWidth, texHeight, quad)) {
+      if (quadStrip && SpriteQuadTL(tl, texWidth, texHeight, quad)) {
         DrawQuad(rs, targets, tex, quad);
         Drawn(c);
         return;
