@@ -75,6 +75,15 @@ int64_t RoundScaled(double v, double scale) {
 // Vertex positions arrive inside the guard band, so no range checks here.
 int64_t Snap(double v) { return RoundNearest(v * static_cast<double>(kSubPixel)); }
 
+// Snap of a float position, as floor(v * 256 + 0.5): a float times 256 plus
+// one half is exact in double (a float has 24 significant bits; only values
+// far below a pixel round, and they floor to 0 either way).
+int64_t SnapFloat(float v) {
+  const double y = static_cast<double>(v) * static_cast<double>(kSubPixel) + 0.5;
+  const int64_t i = static_cast<int64_t>(y);
+  return i - (static_cast<double>(i) > y ? 1 : 0);
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   int64_t q = a / b;
   if ((a % b) != 0 && a < 0) --q;
@@ -353,6 +362,18 @@ BlockBox BlockAt(const DepthTarget* depth, int bx, int by) {
 // pending (nothing stored), a pending block cut in part is stored first.
 void FillDepth(DepthTarget* depth, int x0, int y0, int width, int rows, uint16_t z) {
   const int x1 = x0 + width, y1 = y0 + rows;
+  // Sprites at one depth over sprites at that depth: every block holds z
+  // already (stored or pending), the common case, seen without the loop's
+  // bookkeeping.
+  const int bx0 = x0 >> kDepthBlockShift, bx1 = (x1 - 1) >> kDepthBlockShift;
+  const int by0 = y0 >> kDepthBlockShift, by1 = (y1 - 1) >> kDepthBlockShift;
+  bool holdZ = true;
+  for (int by = by0; by <= by1; ++by) {
+    const int32_t* row = depth->blocks + by * depth->blocksPerRow;
+    for (int bx = bx0; bx <= bx1; ++bx)
+      holdZ &= row[bx] == int32_t{z} || row[bx] == (kDepthBlockPending | z);
+  }
+  if (holdZ) return;
   for (int by = y0 >> kDepthBlockShift; by <= (y1 - 1) >> kDepthBlockShift; ++by) {
     for (int bx = x0 >> kDepthBlockShift; bx <= (x1 - 1) >> kDepthBlockShift; ++bx) {
       int32_t& block = depth->blocks[by * depth->blocksPerRow + bx];
@@ -1087,7 +1108,7 @@ namespace {
 // far inside its rounding to 1/256 texel: it reads the same texels with
 // zero filter weights, and both paths agree byte for byte.
 // s0, s1: the left and right columns' s; t0, t2: the top and bottom rows' t.
-bool OneToOne(double s0, double s1, double t0, double t2, int64_t X0, int64_t X1, int64_t Y0,
+[[gnu::always_inline]] inline bool OneToOne(double s0, double s1, double t0, double t2, int64_t X0, int64_t X1, int64_t Y0,
               int64_t Y2, int rx0, int ry0, int64_t* col0, int64_t* row0) {
   const double values[4] = {s0, s1, t0, t2};
   for (double x : values) {
@@ -1353,6 +1374,26 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
   return true;
 }
 
+namespace {
+
+// Pictures are cut into sprite-sized cells, stored left to right and row by
+// row in their sheets, and drawn in that order: the cell after this one is
+// most likely the next draw's, and its texel rows are requested now so that
+// they arrive while the next draw is set up.
+void PrefetchNextCell(const SampleSource& tex, int64_t col, int64_t row, int width, int height) {
+  if (width > 32 || height > 32) return;
+  col += width;
+  if (col + width > tex.width) {
+    col = 0;
+    row += height;
+  }
+  if (row + height > tex.height) return;
+  PrefetchRows(tex.texels + static_cast<size_t>(row) * tex.width + col, tex.width * 4, width * 4,
+               height, false);
+}
+
+}  // namespace
+
 bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                      const VertexTL v[4]) {
   // The shape on the values as they arrive: equal floats widen to equal
@@ -1370,7 +1411,7 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
         std::fabs(fy2) <= kBand))
     return false;
 
-  const int64_t X0 = Snap(fx0), X1 = Snap(fx1), Y0 = Snap(fy0), Y2 = Snap(fy2);
+  const int64_t X0 = SnapFloat(fx0), X1 = SnapFloat(fx1), Y0 = SnapFloat(fy0), Y2 = SnapFloat(fy2);
   if (X1 <= X0 || Y2 <= Y0) return false;
   const int rx0 = static_cast<int>(std::max<int64_t>(PixelCeil(X0), rs.clipX0));
   const int rx1 = static_cast<int>(std::min<int64_t>(PixelCeil(X1), rs.clipX1)) - 1;
@@ -1389,11 +1430,11 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
   }
   const uint32_t* texels = nullptr;
   int texPitch = 0;
+  int64_t col0 = 0, row0 = 0;
   if (tex) {
     if (v[0].u != v[2].u || v[1].u != v[3].u || v[0].v != v[1].v || v[2].v != v[3].v) return false;
     // Texel coordinates as the vertex pipeline scales them.
     const double w = tex->width, h = tex->height;
-    int64_t col0 = 0, row0 = 0;
     if (!OneToOne(double{v[0].u} * w, double{v[1].u} * w, double{v[0].v} * h, double{v[2].v} * h,
                   X0, X1, Y0, Y2, rx0, ry0, &col0, &row0))
       return false;
@@ -1419,6 +1460,7 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
     FillDepth(depth, rx0, ry0, width, height, z);
     if (depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }
+  if (tex) PrefetchNextCell(*tex, col0, row0, width, height);
   return true;
 }
 
