@@ -32,8 +32,14 @@ void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
   backBuffer_ = backBuffer;
   depth_ = depth;
   usesPalette_ = false;
-  valid_ = true;
   ++generation_;
+  if (pause_ > 0) {
+    --pause_;
+    mode_ = Mode::Off;
+    valid_ = false;
+    return;
+  }
+  valid_ = true;
   bool sameTargets = previousValid_ && previousTargetId_ == IdOf(backBuffer) &&
                      previousDepthId_ == IdOf(depth);
   mode_ = sameTargets ? Mode::Matching : Mode::Live;
@@ -60,7 +66,10 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
 }
 
 void FrameRecorder::Materialised() {
-  if (mode_ == Mode::Matching) mode_ = Mode::Live;
+  if (mode_ == Mode::Matching) {
+    mode_ = Mode::Live;
+    repeatFailed_ = true;
+  }
   ++generation_;
 }
 
@@ -77,6 +86,13 @@ bool FrameRecorder::CanSkip(uint64_t backBufferVersion, uint64_t depthVersion) c
 }
 
 void FrameRecorder::EndFrame(uint64_t backBufferVersion, uint64_t depthVersion) {
+  if (repeatFailed_) {
+    pauseLength_ = std::min(std::max(1, pauseLength_ * 2), kMaxRecordingPause);
+    pause_ = pauseLength_;
+  } else if (mode_ == Mode::Matching && valid_) {
+    pauseLength_ = 0;  // repeated in full
+  }
+  repeatFailed_ = false;
   if (mode_ != Mode::Off && valid_) {
     current_.swap(previous_);
     bytes_.swap(previousBytes_);
@@ -97,6 +113,8 @@ void FrameRecorder::EndFrame(uint64_t backBufferVersion, uint64_t depthVersion) 
 
 void FrameRecorder::Reset() {
   mode_ = Mode::Off;
+  pause_ = pauseLength_ = 0;
+  repeatFailed_ = false;
   valid_ = false;
   previousValid_ = false;
   current_.clear();

@@ -6,6 +6,11 @@
 // back buffer or a resource the recorded commands use is about to change,
 // the recorded commands are rasterized after all ("materialised") and the
 // frame goes on drawing directly.
+//
+// While frames keep changing (an animation, text being printed), recording
+// them is wasted work: after a frame that failed to repeat its reference,
+// recording pauses for a few frames, twice as many each time up to
+// kMaxRecordingPause, and a frame that repeats in full ends the pauses.
 #pragma once
 
 #include <array>
@@ -120,8 +125,13 @@ class FrameRecorder {
   void EndFrame(uint64_t backBufferVersion, uint64_t depthVersion);
   void Reset();
 
+  static constexpr int kMaxRecordingPause = 8;
+
  private:
   Mode mode_ = Mode::Off;
+  int pause_ = 0;          // frames still to go unrecorded
+  int pauseLength_ = 0;    // the pause after the next failed repeat, halved
+  bool repeatFailed_ = false;
   bool valid_ = false;
   bool usesPalette_ = false;
   uint64_t generation_ = 1;
