@@ -49,7 +49,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   }
 
   ~SoftwareDevice() override {
-    std::lock_guard<std::mutex> lock(link_->mutex);
+    std::lock_guard<DeviceLock> lock(link_->mutex);
     link_->device = nullptr;
   }
 
@@ -70,7 +70,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   }
 
   Result Reset(const PresentParams& params) override {
-    std::lock_guard<std::mutex> lock(link_->mutex);
+    std::lock_guard<DeviceLock> lock(link_->mutex);
     if (lost_ && lostChecks_ > 0) return Err_DeviceLost;
     // A failed reset leaves the device lost but resettable.
     if (defaultPoolAlive_ > 0 || !ParamsUsable(params)) {
@@ -101,7 +101,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       return Err_InvalidCall;
     std::unique_ptr<TextureImpl> tex;
     try {
-      std::lock_guard<std::mutex> lock(link_->mutex);
+      std::lock_guard<DeviceLock> lock(link_->mutex);
       tex = std::make_unique<TextureImpl>(link_, pool, renderTarget);
       if (pool == Pool::Default) ++defaultPoolAlive_;
     } catch (const std::bad_alloc&) {
@@ -119,7 +119,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     if (!SizeOk(width, height)) return Err_InvalidCall;
     std::unique_ptr<SurfaceImpl> s;
     try {
-      std::lock_guard<std::mutex> lock(link_->mutex);
+      std::lock_guard<DeviceLock> lock(link_->mutex);
       s = std::make_unique<SurfaceImpl>(link_, SurfaceKind::Depth, false, true);
       ++defaultPoolAlive_;
     } catch (const std::bad_alloc&) {
@@ -134,7 +134,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   Surface* GetDepthSurface() override { return params_.autoDepthStencil ? autoDepth_.get() : nullptr; }
 
   Result SetRenderTarget(Surface* colour) override {
-    std::lock_guard<std::mutex> lock(link_->mutex);
+    std::lock_guard<DeviceLock> lock(link_->mutex);
     SurfaceImpl* s = Own(colour);
     if (!s || s->Kind() == SurfaceKind::Depth || !s->IsRenderTarget()) return Err_InvalidCall;
     target_ = s;
@@ -145,7 +145,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   }
 
   Result SetDepthSurface(Surface* depth) override {
-    std::lock_guard<std::mutex> lock(link_->mutex);
+    std::lock_guard<DeviceLock> lock(link_->mutex);
     if (!depth) {
       depth_ = nullptr;
       return Ok;
@@ -170,7 +170,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   }
 
   Result Clear(bool colour, uint32_t argb, bool depth, float z) override {
-    std::lock_guard<std::mutex> lock(link_->mutex);
+    std::lock_guard<DeviceLock> lock(link_->mutex);
     if (lost_) return Ok;
     if (depth && !depth_) return Err_InvalidCall;
     if (!colour && !depth) return Ok;
@@ -192,7 +192,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   }
 
   Result SetViewport(const Viewport& vp) override {
-    std::lock_guard<std::mutex> lock(link_->mutex);  // a released target may reset it
+    std::lock_guard<DeviceLock> lock(link_->mutex);  // a released target may reset it
     if (vp.x < 0 || vp.y < 0 || vp.width <= 0 || vp.height <= 0 ||
         vp.x + vp.width > target_->Width() || vp.y + vp.height > target_->Height())
       return Err_InvalidCall;
@@ -207,7 +207,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     const uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     {
-      std::lock_guard<std::mutex> lock(link_->mutex);
+      std::lock_guard<DeviceLock> lock(link_->mutex);
       if (lost_) return Err_DeviceLost;
       SurfaceImpl* bb = backBuffer_.get();
       uint64_t depthVersion = recorder_.DepthSurface() ? recorder_.DepthSurface()->Version() : 0;
@@ -256,7 +256,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   }
 
   Result SetTexture(Texture* tex) override {
-    std::lock_guard<std::mutex> lock(link_->mutex);
+    std::lock_guard<DeviceLock> lock(link_->mutex);
     if (!tex) {
       texture_ = nullptr;
       return Ok;
@@ -278,7 +278,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
 
   Result SetPalette(const uint32_t entries[256]) override {
     if (!entries) return E_Pointer;
-    std::lock_guard<std::mutex> lock(link_->mutex);
+    std::lock_guard<DeviceLock> lock(link_->mutex);
     if (recorder_.Matching() && recorder_.UsesPalette()) MaterialiseAll();
     std::memcpy(palette_, entries, sizeof(palette_));
     ++paletteVersion_;
@@ -382,12 +382,16 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     if (!vertices) return Err_InvalidCall;
     if (count <= 0 || count > kMaxPrimitives) return Err_InvalidCall;
     if (prim != Primitive::TriangleList && prim != Primitive::TriangleStrip) return Err_InvalidCall;
-    std::lock_guard<std::mutex> lock(link_->mutex);
+    std::lock_guard<DeviceLock> lock(link_->mutex);
     if (lost_) return Ok;
     // A depth buffer smaller than the target cannot serve it.
     if (rs_.depthTest && depth_ &&
         (depth_->Width() < target_->Width() || depth_->Height() < target_->Height()))
       return Err_InvalidCall;
+    // The usual draw between recorded frames goes straight to the rasterizer.
+    if (kind == CommandKey::Kind::DrawTL && prim == Primitive::TriangleStrip && count == 2 &&
+        !recorder_.Recording() && DrawSpriteDirect(static_cast<const VertexTL*>(vertices)))
+      return Ok;
     Command cmd = MakeCommand(kind);
     cmd.key.prim = prim;
     cmd.key.primitiveCount = count;
@@ -410,6 +414,19 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     }
     Submit(cmd, vertices);
     return Ok;
+  }
+
+  // A sprite quad drawn as Execute would draw it, when the rectangle path
+  // takes it; false: nothing drawn.
+  bool DrawSpriteDirect(const VertexTL* v) {
+    RasterTargets targets{target_->AsColorTarget(), nullptr};
+    DepthTarget depth = depth_ ? depth_->AsDepthTarget() : DepthTarget{};
+    if (depth_) targets.depth = &depth;
+    const SampleSource sample = texture_ ? texture_->AsSampleSource(this) : SampleSource{};
+    if (!TryDrawSpriteTL(rs_, targets, texture_ ? &sample : nullptr, v)) return false;
+    target_->ContentsDrawn();
+    if (depth_ && rs_.depthTest && rs_.depthWrite) depth_->ContentsDrawn();
+    return true;
   }
 
   // Records and/or rasterizes a command.

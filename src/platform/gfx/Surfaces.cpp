@@ -30,7 +30,7 @@ SurfaceImpl::SurfaceImpl(std::shared_ptr<DeviceLink> link, SurfaceKind kind, boo
       id_(g_nextSurfaceId.fetch_add(1)) {}
 
 SurfaceImpl::~SurfaceImpl() {
-  std::lock_guard<std::mutex> lock(link_->mutex);
+  std::lock_guard<DeviceLock> lock(link_->mutex);
   if (link_->device) link_->device->SurfaceGone(this);
 }
 
@@ -76,7 +76,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
 Result SurfaceImpl::Lock(LockedRect* out) {
   if (!out) return E_Pointer;
   if (kind_ == SurfaceKind::Depth) return Err_InvalidCall;  // 16-bit depth is not lockable
-  std::lock_guard<std::mutex> lock(link_->mutex);
+  std::lock_guard<DeviceLock> lock(link_->mutex);
   if (locked_) return Err_InvalidCall;
   if (link_->device) link_->device->BeforeSurfaceChange(this);
   if (native_.empty()) {
@@ -99,7 +99,7 @@ Result SurfaceImpl::Lock(LockedRect* out) {
 
 Result SurfaceImpl::Unlock() {
   if (kind_ == SurfaceKind::Depth) return Err_InvalidCall;
-  std::lock_guard<std::mutex> lock(link_->mutex);
+  std::lock_guard<DeviceLock> lock(link_->mutex);
   if (!locked_) return Err_InvalidCall;
   locked_ = false;
   RefreshFromNative(link_->device);

@@ -4,9 +4,11 @@
 // converts back. Depth surfaces hold 16-bit values.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -27,10 +29,25 @@ class DeviceHooks {
   virtual uint64_t PaletteVersion() const = 0;
 };
 
+// The device's lock. Nearly every call finds it free (one thread draws; a
+// movie thread now and then fills a texture), so taking it is one atomic
+// exchange; a thread that finds it held yields until it is released.
+class DeviceLock {
+ public:
+  void lock() {
+    while (locked_.exchange(true, std::memory_order_acquire))
+      while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() { locked_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> locked_{false};
+};
+
 // Shared between a device and its resources, which may outlive it. The
-// mutex makes the device safe for a second thread that fills textures.
+// lock makes the device safe for a second thread that fills textures.
 struct DeviceLink {
-  std::mutex mutex;
+  DeviceLock mutex;
   DeviceHooks* device = nullptr;
 };
 
