@@ -1376,11 +1376,26 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
 
 namespace {
 
+// Rows of up to 32 pixels: the first, middle and last byte of each row
+// cover all its cache lines.
+template <bool ForWrite>
+void PrefetchSmallRows(const uint32_t* p, int pitch, int width, int rows) {
+  const char* row = reinterpret_cast<const char*>(p);
+  const int bytes = width * 4, pitchBytes = pitch * 4;
+  for (int r = 0; r < rows; ++r, row += pitchBytes) {
+    __builtin_prefetch(row, ForWrite ? 1 : 0);
+    __builtin_prefetch(row + bytes / 2, ForWrite ? 1 : 0);
+    __builtin_prefetch(row + bytes - 1, ForWrite ? 1 : 0);
+  }
+}
+
 // Pictures are cut into sprite-sized cells, stored left to right and row by
-// row in their sheets, and drawn in that order: the cell after this one is
-// most likely the next draw's, and its texel rows are requested now so that
-// they arrive while the next draw is set up.
-void PrefetchNextCell(const SampleSource& tex, int64_t col, int64_t row, int width, int height) {
+// row in their sheets, and drawn in that order, left to right on the
+// screen: the cell after this one is most likely the next draw's, and its
+// texel rows and the target's pixels to the right are requested now, to
+// arrive while the next draw is set up. A clear cell needs neither.
+void PrefetchNextCell(const SampleSource& tex, const ColorTarget& ct, int64_t col, int64_t row,
+                      int rx1, int ry0, int width, int height) {
   if (width > 32 || height > 32) return;
   col += width;
   if (col + width > tex.width) {
@@ -1388,8 +1403,16 @@ void PrefetchNextCell(const SampleSource& tex, int64_t col, int64_t row, int wid
     row += height;
   }
   if (row + height > tex.height) return;
-  PrefetchRows(tex.texels + static_cast<size_t>(row) * tex.width + col, tex.width * 4, width * 4,
-               height, false);
+  if (tex.cells && width == kCellSize && height == kCellSize &&
+      ((col | row) & (kCellSize - 1)) == 0 &&
+      tex.cells[(row >> kCellShift) * ((tex.width + kCellSize - 1) >> kCellShift) +
+                (col >> kCellShift)] == kCellClear)
+    return;
+  PrefetchSmallRows<false>(tex.texels + static_cast<size_t>(row) * tex.width + col, tex.width,
+                           width, height);
+  if (rx1 + 1 + width <= ct.width && ry0 + height <= ct.height)
+    PrefetchSmallRows<true>(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx1 + 1, ct.pitch,
+                            width, height);
 }
 
 }  // namespace
@@ -1443,6 +1466,12 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
     texels = tex->texels + static_cast<size_t>(row0) * tex->width + col0;
     texPitch = tex->width;
   }
+  // A sprite of exactly one cell whose texels are all opaque or all clear.
+  uint8_t cell = kCellMixed;
+  if (tex && tex->cells && width == kCellSize && height == kCellSize &&
+      ((col0 | row0) & (kCellSize - 1)) == 0)
+    cell = tex->cells[(row0 >> kCellShift) * ((tex->width + kCellSize - 1) >> kCellShift) +
+                      (col0 >> kCellShift)];
 
   SpanParams sp;
   sp.diffuse = diffuse;
@@ -1450,17 +1479,21 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
   sp.srcBlend = rs.srcBlend;
   sp.dstBlend = rs.dstBlend;
   sp.blendEnable = rs.blendEnable;
-  if (tex && tex->opaque && ChannelA(diffuse) == 255 && rs.srcBlend == Blend::SrcAlpha &&
-      rs.dstBlend == Blend::InvSrcAlpha)
+  const bool normal =
+      rs.blendEnable && rs.srcBlend == Blend::SrcAlpha && rs.dstBlend == Blend::InvSrcAlpha;
+  // Opaque texels at full diffuse alpha replace under normal blending; clear
+  // ones (whatever the diffuse colour) leave every pixel as it is.
+  if (normal && tex && (tex->opaque || cell == kCellOpaque) && ChannelA(diffuse) == 255)
     sp.blendEnable = false;
   const ColorTarget& ct = targets.color;
-  SelectSpanKernel(tex != nullptr, sp)(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx0,
-                                       ct.pitch, texels, texPitch, width, height, sp);
+  if (!(normal && cell == kCellClear))
+    SelectSpanKernel(tex != nullptr, sp)(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx0,
+                                         ct.pitch, texels, texPitch, width, height, sp);
   if (depth && rs.depthWrite) {
     FillDepth(depth, rx0, ry0, width, height, z);
     if (depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }
-  if (tex) PrefetchNextCell(*tex, col0, row0, width, height);
+  if (tex) PrefetchNextCell(*tex, ct, col0, row0, rx1, ry0, width, height);
   return true;
 }
 

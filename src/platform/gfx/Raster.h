@@ -42,11 +42,20 @@ constexpr int32_t kDepthBlockPending = 0x10000;
 // Sets depths [x0, x1) x [y0, y1) to value.
 void ClearDepth(DepthTarget* depth, int x0, int y0, int x1, int y1, uint16_t value);
 
+// What the alpha of a texture's 16 x 16 cell is throughout. Pictures are
+// cut into sprites of one cell each, and a character's are largely clear:
+// such a sprite needs neither its texels nor the target's pixels.
+enum CellAlpha : uint8_t { kCellMixed = 0, kCellOpaque = 1, kCellClear = 2 };
+constexpr int kCellShift = 4;
+constexpr int kCellSize = 1 << kCellShift;
+
 struct SampleSource {
   const uint32_t* texels = nullptr;  // ARGB, width per row
   int width = 0, height = 0;
   uint32_t orMask = 0;  // 0xFF000000 for formats without alpha
   bool opaque = false;  // every texel (after orMask) has alpha 255
+  // CellAlpha per cell, (width + 15) / 16 to a row; null when not known.
+  const uint8_t* cells = nullptr;
 };
 
 // Laid out without padding: recorded commands are compared byte for byte.

@@ -41,6 +41,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
     native_.clear();
     depth_.clear();
     depthBlocks_.clear();
+    cells_.clear();
     if (kind_ == SurfaceKind::Depth) {
       depth_.assign(n, 0xFFFF);
       depthMinBound = 0xFFFF;
@@ -50,6 +51,10 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
                           0xFFFF);
     } else {
       argb_.assign(n, 0u);
+      if (kind_ == SurfaceKind::TextureLevel)
+        cells_.assign(static_cast<size_t>((width + kCellSize - 1) >> kCellShift) *
+                          ((height + kCellSize - 1) >> kCellShift),
+                      kCellMixed);
       bool needsNative = !IsArgb32(format);
       if (needsNative) native_.assign(n * static_cast<size_t>(BytesPerPixel(format)), 0);
     }
@@ -58,6 +63,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
     native_ = {};
     depth_ = {};
     depthBlocks_ = {};
+    cells_ = {};
     return false;
   }
   width_ = width;
@@ -68,6 +74,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
   paletteVersion_ = 0;
   // Cleared storage: formats without alpha read as opaque black.
   opaque_ = format == Format::X8R8G8B8 || format == Format::R5G6B5;
+  cellsKnown_ = false;
   if (format == Format::R5G6B5) std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
   ++version_;
   return true;
@@ -103,8 +110,7 @@ Result SurfaceImpl::Unlock() {
   if (!locked_) return Err_InvalidCall;
   locked_ = false;
   RefreshFromNative(link_->device);
-  if (format_ == Format::A8R8G8B8)
-    opaque_ = std::all_of(argb_.begin(), argb_.end(), [](uint32_t c) { return c >= 0xFF000000u; });
+  if (format_ == Format::A8R8G8B8) ClassifyCells();
   ++version_;
   return Ok;
 }
@@ -122,9 +128,37 @@ void SurfaceImpl::RefreshFromNative(const DeviceHooks* device) {
       opaque_ = true;
       break;
     default:
-      opaque_ =
-          std::all_of(argb_.begin(), argb_.end(), [](uint32_t c) { return c >= 0xFF000000u; });
+      ClassifyCells();
       break;
+  }
+}
+
+// Per cell: every texel's alpha 255, every one 0, or neither; and the whole
+// texture opaque when every cell is.
+void SurfaceImpl::ClassifyCells() {
+  opaque_ = true;
+  cellsKnown_ = kind_ == SurfaceKind::TextureLevel && !cells_.empty();
+  const int cellsPerRow = (width_ + kCellSize - 1) >> kCellShift;
+  const int cellRows = (height_ + kCellSize - 1) >> kCellShift;
+  for (int cy = 0; cy < cellRows; ++cy) {
+    const int y0 = cy << kCellShift, y1 = std::min(y0 + kCellSize, height_);
+    for (int cx = 0; cx < cellsPerRow; ++cx) {
+      const int x0 = cx << kCellShift, x1 = std::min(x0 + kCellSize, width_);
+      uint32_t all = 0xFF000000u, any = 0;
+      for (int y = y0; y < y1; ++y) {
+        const uint32_t* row = argb_.data() + static_cast<size_t>(y) * width_;
+        for (int x = x0; x < x1; ++x) {
+          all &= row[x];
+          any |= row[x];
+        }
+      }
+      all &= 0xFF000000u;
+      any &= 0xFF000000u;
+      if (all != 0xFF000000u) opaque_ = false;
+      if (cellsKnown_)
+        cells_[static_cast<size_t>(cy) * cellsPerRow + cx] =
+            all == 0xFF000000u ? kCellOpaque : any == 0 ? kCellClear : kCellMixed;
+    }
   }
 }
 
@@ -134,6 +168,7 @@ void SurfaceImpl::RefreshPalette(const DeviceHooks* device) {
 
 void SurfaceImpl::ContentsDrawn() {
   ++version_;
+  cellsKnown_ = false;
   if (format_ == Format::A8R8G8B8) opaque_ = false;
 }
 

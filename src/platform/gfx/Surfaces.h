@@ -105,6 +105,7 @@ class SurfaceImpl final : public Surface {
     s.height = height_;
     s.orMask = format_ == Format::X8R8G8B8 ? 0xFF000000u : 0u;
     s.opaque = opaque_;
+    s.cells = cellsKnown_ ? cells_.data() : nullptr;
     return s;
   }
   void ContentsDrawn();  // after rasterizing into it or clearing it
@@ -117,6 +118,7 @@ class SurfaceImpl final : public Surface {
  private:
   void RefreshFromNative(const DeviceHooks* device);
   void RefreshPalette(const DeviceHooks* device);  // converts again after a palette change
+  void ClassifyCells();  // cells_ and opaque_ from the texels
 
   std::shared_ptr<DeviceLink> link_;
   SurfaceKind kind_;
@@ -128,12 +130,14 @@ class SurfaceImpl final : public Surface {
   Format format_ = Format::Unknown;
   bool locked_ = false;
   bool opaque_ = false;
+  bool cellsKnown_ = false;
   bool paletted_ = false;
   uint64_t paletteVersion_ = 0;
   std::vector<uint32_t> argb_;
   std::vector<uint8_t> native_;  // formats that are not 32-bit ARGB
   std::vector<uint16_t> depth_;
   std::vector<int32_t> depthBlocks_;  // see DepthTarget::blocks
+  std::vector<uint8_t> cells_;        // see SampleSource::cells
 };
 
 class TextureImpl final : public Texture {

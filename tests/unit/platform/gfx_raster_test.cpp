@@ -569,6 +569,77 @@ TEST_F(GfxRasterTest, FastPathMatchesGeneralPath) {
   SetSpanKernelsAvx2Allowed(true);
 }
 
+// Sprites of one texture cell whose texels are all clear or all opaque take
+// shortcuts; they must show what the general path shows, also after the
+// texture is filled again or drawn into.
+TEST_F(GfxRasterTest, UniformCellsDrawAsTheirTexels) {
+  // Cells left to right: clear with colour, opaque, mixed, opaque but one
+  // texel at 254, clear but one texel at 1.
+  const int tw = 128, th = 16;  // a power of two: texel coordinates exact in float
+  std::mt19937 rng(99);
+  std::vector<uint32_t> texels(tw * th);
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x) {
+      const int cell = x / 16;
+      uint32_t a = cell == 0 || cell == 4 ? 0 : cell == 2 ? rng() & 255 : 255;
+      if ((cell == 3 || cell == 4) && x % 16 == 5 && y == 9) a = cell == 3 ? 254 : 1;
+      texels[y * tw + x] = (a << 24) | (rng() & 0xFFFFFF);
+    }
+  std::vector<uint32_t> background(kSize * kSize);
+  for (uint32_t& b : background) b = rng();
+  auto tex = Texture32(tw, th, Format::A8R8G8B8, texels);
+
+  auto drawBoth = [&](Texture* t, const char* what) {
+    for (uint32_t diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF806040u}) {
+      std::vector<uint32_t> results[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        LockedRect r;
+        ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
+        std::memcpy(r.bits, background.data(), background.size() * 4);
+        device->GetBackBuffer()->Unlock();
+        device->SetAlphaBlendEnable(true);
+        device->SetBlend(Blend::SrcAlpha, Blend::InvSrcAlpha);
+        device->SetTexture(t);
+        const Primitive prim = pass == 0 ? Primitive::TriangleStrip : Primitive::TriangleList;
+        for (int cell = 0; cell < 5; ++cell)  // each cell as a sprite, and one cut across two
+          Quad(float(cell % 3) * 20, float(cell / 3) * 20, 16, 16, cell * 16.0f / tw, 0,
+               (cell + 1) * 16.0f / tw, 1, diffuse, 0, prim);
+        Quad(0, 44, 16, 16, 8.0f / tw, 0, 24.0f / tw, 1, diffuse, 0, prim);
+        results[pass] = Pixels();
+      }
+      ASSERT_EQ(results[0], results[1]) << what << " diffuse " << std::hex << diffuse;
+    }
+  };
+  drawBoth(tex.get(), "uploaded");
+
+  // Filled again: the clear cell becomes opaque, the opaque one clear.
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < 32; ++x) texels[y * tw + x] ^= 0xFF000000u;
+  LockedRect r;
+  ASSERT_EQ(tex->Lock(&r), Ok);
+  std::memcpy(r.bits, texels.data(), texels.size() * 4);
+  ASSERT_EQ(tex->Unlock(), Ok);
+  drawBoth(tex.get(), "filled again");
+
+  // A render target filled clear, then drawn into.
+  std::unique_ptr<Texture> target;
+  ASSERT_EQ(device->CreateTexture(tw, th, Format::A8R8G8B8, Pool::Default, true, &target), Ok);
+  ASSERT_EQ(target->Lock(&r), Ok);
+  std::memset(r.bits, 0, size_t(r.pitch) * th);
+  ASSERT_EQ(target->Unlock(), Ok);
+  device->SetRenderTarget(target->GetSurface());
+  device->SetDepthTest(false);
+  device->SetTexture(nullptr);
+  device->SetAlphaBlendEnable(false);
+  Quad(0, 0, float(tw), float(th), 0, 0, 1, 1, 0xFF20C040u);
+  device->SetRenderTarget(device->GetBackBuffer());
+  device->SetDepthTest(true);
+  drawBoth(target.get(), "drawn into");
+  device->SetTexture(target.get());
+  Quad(0, 0, 16, 16, 0, 0, 16.0f / tw, 1, 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(8, 8), 0xFF20C040u);
+}
+
 // The row-span paths (sheared sprite quads, triangles of constant colour)
 // against the per-pixel path, straight on the rasterizer: colour, depth
 // values, depth blocks and the depth bound must all come out the same.
