@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -567,6 +568,77 @@ TEST_F(GfxRasterTest, FastPathMatchesGeneralPath) {
     }
   }
   SetSpanKernelsAvx2Allowed(true);
+}
+
+// Sprite quads at the edges of what the sprite path takes on the vertices
+// as they arrive: drawn as a strip, each must come out as its two triangles
+// drawn as a list do.
+TEST_F(GfxRasterTest, UnusualSpriteQuadsMatchTheirTriangles) {
+  const int tw = 64, th = 32;
+  std::mt19937 rng(7);
+  std::vector<uint32_t> texels(tw * th);
+  for (uint32_t& t : texels) t = rng();
+  auto tex = Texture32(tw, th, Format::A8R8G8B8, texels);
+  std::vector<uint32_t> background(kSize * kSize);
+  for (uint32_t& b : background) b = rng();
+  struct Case {
+    const char* name;
+    void (*change)(VertexTL q[4]);
+  };
+  const Case cases[] = {
+      {"plain", [](VertexTL*) {}},
+      {"rhw NaN", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = std::numeric_limits<float>::quiet_NaN(); }},
+      {"rhw infinite", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = std::numeric_limits<float>::infinity(); }},
+      {"rhw 0.5", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = 0.5f; }},
+      {"one rhw differs", [](VertexTL* q) { q[3].rhw = 0.5f; }},
+      {"z NaN", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].z = std::numeric_limits<float>::quiet_NaN(); }},
+      {"z infinite", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].z = std::numeric_limits<float>::infinity(); }},
+      {"one z differs", [](VertexTL* q) { q[1].z = 0.75f; }},
+      {"one colour differs", [](VertexTL* q) { q[2].diffuse = 0xFF00FF00u; }},
+      {"negative zero", [](VertexTL* q) { q[0].x = q[2].x = -0.0f; q[1].x = q[3].x = 15.0f; }},
+      {"beyond the guard band", [](VertexTL* q) { q[0].x = q[2].x = -20000.0f; }},
+      {"at the guard band", [](VertexTL* q) { q[0].x = q[2].x = -16384.0f; }},
+      {"quarter pixel", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].x += 0.25f; }},
+      {"mirrored", [](VertexTL* q) { std::swap(q[0].x, q[1].x); std::swap(q[2].x, q[3].x); }},
+      {"no height", [](VertexTL* q) { q[2].y = q[3].y = q[0].y; }},
+      {"one y differs", [](VertexTL* q) { q[3].y += 1.0f; }},
+      {"stretched", [](VertexTL* q) { q[1].u = q[3].u = 0.75f; q[2].v = q[3].v = 0.75f; }},
+      {"texels far to the right", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 600.0f; }},
+      {"texels to the left", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u -= 1.0f; }},
+      {"texels wrap inside", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 0.5f; }},
+      {"texel v NaN", [](VertexTL* q) { q[0].v = q[1].v = std::numeric_limits<float>::quiet_NaN(); }},
+      {"one u differs", [](VertexTL* q) { q[2].u += 1.0f / 64; }},
+      {"half a texel off", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 0.5f / 64; }},
+  };
+  for (bool textured : {true, false})
+  for (const Case& c : cases) {
+    VertexTL q[4] = {V(9.5f, 5.5f, 0.25f, 0.125f, 0xC0FFFFFFu, 0.5f),
+                     V(25.5f, 5.5f, 0.5f, 0.125f, 0xC0FFFFFFu, 0.5f),
+                     V(9.5f, 21.5f, 0.25f, 0.625f, 0xC0FFFFFFu, 0.5f),
+                     V(25.5f, 21.5f, 0.5f, 0.625f, 0xC0FFFFFFu, 0.5f)};
+    c.change(q);
+    std::vector<uint32_t> results[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      LockedRect r;
+      ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
+      std::memcpy(r.bits, background.data(), background.size() * 4);
+      device->GetBackBuffer()->Unlock();
+      device->Clear(false, 0, true, 1.0f);
+      device->SetTexture(textured ? tex.get() : nullptr);
+      if (pass == 0) {
+        ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, q), Ok);
+      } else {
+        VertexTL list[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
+        ASSERT_EQ(device->DrawTL(Primitive::TriangleList, 2, list), Ok);
+      }
+      results[pass] = Pixels();
+      device->SetTexture(nullptr);
+      Quad(0, 0, kSize, kSize, 0, 0, 1, 1, 0xFFFFFFFFu, 0.6f);  // shows the depth buffer
+      std::vector<uint32_t> depthPicture = Pixels();
+      results[pass].insert(results[pass].end(), depthPicture.begin(), depthPicture.end());
+    }
+    EXPECT_EQ(results[0], results[1]) << c.name << (textured ? ", textured" : "");
+  }
 }
 
 // Sprites of one texture cell whose texels are all clear or all opaque take
