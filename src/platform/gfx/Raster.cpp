@@ -1370,26 +1370,24 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
 
 namespace {
 
-// Rows of up to 32 pixels: the first, middle and last byte of each row
-// cover all its cache lines.
-template <bool ForWrite>
-void PrefetchSmallRows(const uint32_t* p, int pitch, int width, int rows) {
-  const char* row = reinterpret_cast<const char*>(p);
-  const int bytes = width * 4, pitchBytes = pitch * 4;
-  for (int r = 0; r < rows; ++r, row += pitchBytes) {
-    __builtin_prefetch(row, ForWrite ? 1 : 0);
-    __builtin_prefetch(row + bytes / 2, ForWrite ? 1 : 0);
-    __builtin_prefetch(row + bytes - 1, ForWrite ? 1 : 0);
-  }
+// Whether the depth blocks under a sprite of at most 16 x 16 pixels (two
+// blocks each way), [x0, x1] x [y0, y1], all hold z already, stored or
+// pending: sprites at one depth over others at that depth, the usual case.
+inline bool SpriteBlocksHold(const DepthTarget& depth, int x0, int y0, int x1, int y1,
+                             uint16_t z) {
+  if (x1 - x0 >= kCellSize || y1 - y0 >= kCellSize) return false;
+  const int32_t* top = depth.blocks + (y0 >> kDepthBlockShift) * depth.blocksPerRow;
+  const int32_t* bottom = depth.blocks + (y1 >> kDepthBlockShift) * depth.blocksPerRow;
+  const int left = x0 >> kDepthBlockShift, right = x1 >> kDepthBlockShift;
+  auto holds = [z](int32_t block) { return (block & ~kDepthBlockPending) == int32_t{z}; };
+  return holds(top[left]) && holds(top[right]) && holds(bottom[left]) && holds(bottom[right]);
 }
 
 // Pictures are cut into sprite-sized cells, stored left to right and row by
-// row in their sheets, and drawn in that order, left to right on the
-// screen: the cell after this one is most likely the next draw's, and its
-// texel rows and the target's pixels to the right are requested now, to
-// arrive while the next draw is set up. A clear cell needs neither.
-void PrefetchNextCell(const SampleSource& tex, const ColorTarget& ct, int64_t col, int64_t row,
-                      int rx1, int ry0, int width, int height) {
+// row in their sheets, and drawn in that order: the cell after this one is
+// most likely the next draw's, and its texel rows are requested now, to
+// arrive while the next draw is set up. A clear cell needs none.
+void PrefetchNextCell(const SampleSource& tex, int64_t col, int64_t row, int width, int height) {
   if (width > 32 || height > 32) return;
   col += width;
   if (col + width > tex.width) {
@@ -1402,11 +1400,14 @@ void PrefetchNextCell(const SampleSource& tex, const ColorTarget& ct, int64_t co
       tex.cells[(row >> kCellShift) * ((tex.width + kCellSize - 1) >> kCellShift) +
                 (col >> kCellShift)] == kCellClear)
     return;
-  PrefetchSmallRows<false>(tex.texels + static_cast<size_t>(row) * tex.width + col, tex.width,
-                           width, height);
-  if (rx1 + 1 + width <= ct.width && ry0 + height <= ct.height)
-    PrefetchSmallRows<true>(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx1 + 1, ct.pitch,
-                            width, height);
+  // The first and last byte of a row of up to 32 texels cover its lines
+  // (all but the middle one of an unaligned 32).
+  const char* line = reinterpret_cast<const char*>(tex.texels + static_cast<size_t>(row) * tex.width + col);
+  const int bytes = width * 4, pitch = tex.width * 4;
+  for (int r = 0; r < height; ++r, line += pitch) {
+    __builtin_prefetch(line);
+    __builtin_prefetch(line + bytes - 1);
+  }
 }
 
 }  // namespace
@@ -1535,10 +1536,10 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
     SelectSpanKernel(tex != nullptr, sp)(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx0,
                                          ct.pitch, texels, texPitch, width, height, sp);
   if (depth && rs.depthWrite) {
-    FillDepth(depth, rx0, ry0, width, height, z);
+    if (!SpriteBlocksHold(*depth, rx0, ry0, rx1, ry1, z)) FillDepth(depth, rx0, ry0, width, height, z);
     if (depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }
-  if (tex) PrefetchNextCell(*tex, ct, col0, row0, rx1, ry0, width, height);
+  if (tex) PrefetchNextCell(*tex, col0, row0, width, height);
   return true;
 }
 
