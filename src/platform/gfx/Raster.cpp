@@ -1412,6 +1412,51 @@ void PrefetchNextCell(const SampleSource& tex, int64_t col, int64_t row, int wid
 
 }  // namespace
 
+void ResolvePendingColor(const ColorTarget& t, int x0, int y0, int x1, int y1) {
+  if (!t.pending || *t.pendingCount == 0) return;
+  constexpr int size = 1 << kColorBlockShift;
+  for (int by = y0 >> kColorBlockShift; by <= y1 >> kColorBlockShift; ++by)
+    for (int bx = x0 >> kColorBlockShift; bx <= x1 >> kColorBlockShift; ++bx) {
+      uint8_t& flag = t.pending[by * t.blocksPerRow + bx];
+      if (!flag) continue;
+      flag = 0;
+      --*t.pendingCount;
+      const int left = bx * size, right = std::min(left + size, t.width);
+      const int top = by * size, bottom = std::min(top + size, t.height);
+      for (int y = top; y < bottom; ++y)
+        std::fill(t.pixels + static_cast<size_t>(y) * t.pitch + left,
+                  t.pixels + static_cast<size_t>(y) * t.pitch + right, t.pendingColor);
+    }
+}
+
+namespace {
+
+// Before a sprite draws [x0, x1] x [y0, y1]: pending blocks it covers whole
+// with pixels that do not depend on what was there are simply no longer
+// pending; the others are filled.
+void SettlePendingColor(const ColorTarget& t, int x0, int y0, int x1, int y1, bool replaces) {
+  if (!replaces) {
+    ResolvePendingColor(t, x0, y0, x1, y1);
+    return;
+  }
+  constexpr int size = 1 << kColorBlockShift;
+  for (int by = y0 >> kColorBlockShift; by <= y1 >> kColorBlockShift; ++by)
+    for (int bx = x0 >> kColorBlockShift; bx <= x1 >> kColorBlockShift; ++bx) {
+      uint8_t& flag = t.pending[by * t.blocksPerRow + bx];
+      if (!flag) continue;
+      const int left = bx * size, right = std::min(left + size, t.width) - 1;
+      const int top = by * size, bottom = std::min(top + size, t.height) - 1;
+      if (left >= x0 && right <= x1 && top >= y0 && bottom <= y1) {
+        flag = 0;
+        --*t.pendingCount;
+      } else {
+        ResolvePendingColor(t, left, top, left, top);
+      }
+    }
+}
+
+}  // namespace
+
 bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                      const VertexTL v[4]) {
   static_assert(offsetof(VertexTL, x) == 0 && offsetof(VertexTL, diffuse) == 16 &&
@@ -1532,7 +1577,13 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
   if (normal && tex && (tex->opaque || cell == kCellOpaque) && ChannelA(diffuse) == 255)
     sp.blendEnable = false;
   const ColorTarget& ct = targets.color;
-  if (!(normal && cell == kCellClear))
+  const bool untouched = normal && cell == kCellClear;
+  if (ct.pending && *ct.pendingCount > 0) {
+    const bool replaces = !untouched && (!sp.blendEnable || (sp.srcBlend == Blend::One &&
+                                                             sp.dstBlend == Blend::Zero));
+    SettlePendingColor(ct, rx0, ry0, rx1, ry1, replaces);
+  }
+  if (!untouched)
     SelectSpanKernel(tex != nullptr, sp)(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx0,
                                          ct.pitch, texels, texPitch, width, height, sp);
   if (depth && rs.depthWrite) {

@@ -17,7 +17,20 @@ struct ColorTarget {
   uint32_t* pixels = nullptr;
   int width = 0, height = 0;
   int pitch = 0;  // in pixels
+  // A whole clear of the back buffer is not written at once: its 16 x 16
+  // blocks (1 each here, *pendingCount of them) still to be filled with
+  // pendingColor. Sprites that replace whole blocks never need it; every
+  // other write or read fills the blocks it touches first. Null: none.
+  uint8_t* pending = nullptr;
+  int* pendingCount = nullptr;
+  uint32_t pendingColor = 0;
+  int blocksPerRow = 0;
 };
+
+constexpr int kColorBlockShift = 4;
+
+// Fills the pending blocks that meet [x0, x1] x [y0, y1] (inclusive).
+void ResolvePendingColor(const ColorTarget& t, int x0, int y0, int x1, int y1);
 
 struct DepthTarget {
   uint16_t* values = nullptr;

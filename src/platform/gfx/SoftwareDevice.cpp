@@ -518,6 +518,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
         Drawn(c);
         return;
       }
+      c.target->ResolvePendingColor();
       ScreenVertex quad[4];
       if (quadStrip && SpriteQuadTL(tl, texWidth, texHeight, quad)) {
         DrawQuad(rs, targets, tex, quad);
@@ -526,6 +527,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       }
       BuildGeometryTL(c.key.prim, c.key.primitiveCount, tl, texWidth, texHeight, &geometry_);
     } else {
+      c.target->ResolvePendingColor();
       const VertexXYZ* xyz = static_cast<const VertexXYZ*>(vertices);
       if (!xyz) {
         xyzVertices_.resize(static_cast<size_t>(n));
@@ -562,10 +564,16 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   void ExecuteClear(const Command& c) {
     const RasterState& rs = c.key.rs;
     if (c.key.clearColor) {
-      ColorTarget t = c.target->AsColorTarget();
-      for (int y = rs.clipY0; y < rs.clipY1; ++y)
-        std::fill(t.pixels + static_cast<size_t>(y) * t.pitch + rs.clipX0,
-                  t.pixels + static_cast<size_t>(y) * t.pitch + rs.clipX1, c.key.color);
+      const bool whole = rs.clipX0 == 0 && rs.clipY0 == 0 && rs.clipX1 == c.target->Width() &&
+                         rs.clipY1 == c.target->Height();
+      // The back buffer's whole clear is left pending (see ColorTarget).
+      if (!whole || !c.target->DeferClear(c.key.color)) {
+        c.target->ResolvePendingColor();
+        ColorTarget t = c.target->AsColorTarget();
+        for (int y = rs.clipY0; y < rs.clipY1; ++y)
+          std::fill(t.pixels + static_cast<size_t>(y) * t.pitch + rs.clipX0,
+                    t.pixels + static_cast<size_t>(y) * t.pitch + rs.clipX1, c.key.color);
+      }
       c.target->ContentsDrawn();
     }
     if (c.key.clearDepth && c.depth) {
@@ -580,6 +588,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   // 16-bit back buffers at their own precision.
   void ConvertForPresent() {
     SurfaceImpl* bb = backBuffer_.get();
+    bb->ResolvePendingColor();
     ColorTarget t = bb->AsColorTarget();
     size_t n = static_cast<size_t>(t.width) * t.height;
     presentBuffer_.resize(n);

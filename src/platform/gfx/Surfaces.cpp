@@ -42,6 +42,8 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
     depth_.clear();
     depthBlocks_.clear();
     cells_.clear();
+    colorPending_.clear();
+    pendingBlocks_ = 0;
     if (kind_ == SurfaceKind::Depth) {
       depth_.assign(n, 0xFFFF);
       depthMinBound = 0xFFFF;
@@ -51,6 +53,10 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
                           0xFFFF);
     } else {
       argb_.assign(n, 0u);
+      if (kind_ == SurfaceKind::BackBuffer)
+        colorPending_.assign(static_cast<size_t>((width + 15) >> kColorBlockShift) *
+                                 ((height + 15) >> kColorBlockShift),
+                             0);
       if (kind_ == SurfaceKind::TextureLevel)
         cells_.assign(static_cast<size_t>((width + kCellSize - 1) >> kCellShift) *
                           ((height + kCellSize - 1) >> kCellShift),
@@ -64,6 +70,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
     depth_ = {};
     depthBlocks_ = {};
     cells_ = {};
+    colorPending_ = {};
     return false;
   }
   width_ = width;
@@ -86,6 +93,7 @@ Result SurfaceImpl::Lock(LockedRect* out) {
   std::lock_guard<DeviceLock> lock(link_->mutex);
   if (locked_) return Err_InvalidCall;
   if (link_->device) link_->device->BeforeSurfaceChange(this);
+  ResolvePendingColor();
   if (native_.empty()) {
     out->bits = argb_.data();
     out->pitch = width_ * 4;
@@ -164,6 +172,18 @@ void SurfaceImpl::ClassifyCells() {
 
 void SurfaceImpl::RefreshPalette(const DeviceHooks* device) {
   if (device && paletteVersion_ != device->PaletteVersion()) RefreshFromNative(device);
+}
+
+bool SurfaceImpl::DeferClear(uint32_t argb) {
+  if (colorPending_.empty()) return false;
+  std::fill(colorPending_.begin(), colorPending_.end(), uint8_t{1});
+  pendingBlocks_ = static_cast<int>(colorPending_.size());
+  pendingColor_ = argb;
+  return true;
+}
+
+void SurfaceImpl::ResolvePendingColor() {
+  if (pendingBlocks_ > 0) gfx::ResolvePendingColor(AsColorTarget(), 0, 0, width_ - 1, height_ - 1);
 }
 
 void SurfaceImpl::ContentsDrawn() {

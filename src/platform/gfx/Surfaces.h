@@ -84,8 +84,18 @@ class SurfaceImpl final : public Surface {
     t.width = width_;
     t.height = height_;
     t.pitch = width_;
+    if (!colorPending_.empty()) {
+      t.pending = colorPending_.data();
+      t.pendingCount = &pendingBlocks_;
+      t.pendingColor = pendingColor_;
+      t.blocksPerRow = (width_ + (1 << kColorBlockShift) - 1) >> kColorBlockShift;
+    }
     return t;
   }
+  // A clear of the whole back buffer to argb, left pending (see
+  // ColorTarget::pending); false for other surfaces, which clear at once.
+  bool DeferClear(uint32_t argb);
+  void ResolvePendingColor();  // every pending block filled
   DepthTarget AsDepthTarget() {
     DepthTarget t;
     t.values = depth_.data();
@@ -138,6 +148,9 @@ class SurfaceImpl final : public Surface {
   std::vector<uint16_t> depth_;
   std::vector<int32_t> depthBlocks_;  // see DepthTarget::blocks
   std::vector<uint8_t> cells_;        // see SampleSource::cells
+  std::vector<uint8_t> colorPending_;  // the back buffer's; see ColorTarget::pending
+  int pendingBlocks_ = 0;
+  uint32_t pendingColor_ = 0;
 };
 
 class TextureImpl final : public Texture {

@@ -101,6 +101,65 @@ class GfxDeviceTest : public ::testing::Test {
   std::unique_ptr<Device> device;
 };
 
+// A whole clear of the back buffer is written lazily; whatever is drawn,
+// read or shown afterwards must see it exactly as if it had been written.
+TEST_F(GfxDeviceTest, AClearShowsWhereverNothingCoversIt) {
+  auto run = [&](bool clearAsQuad, int scene) {
+    Make(Format::X8R8G8B8);
+    auto opaque = Solid(16, 16, 0xFF3060A0u);
+    const uint32_t clearColor = 0xFF102030u;
+    device->SetViewport(Viewport{0, 0, kW, kH, 0, 1});
+    if (clearAsQuad) {  // the reference: the colour drawn, not cleared
+      device->Clear(false, 0, true, 1.0f);
+      device->SetAlphaBlendEnable(false);
+      device->SetDepthTest(false);
+      device->SetTexture(nullptr);
+      Quad(0, 0, kW, kH, clearColor);
+      device->SetDepthTest(true);
+      device->SetAlphaBlendEnable(true);
+    } else {
+      device->Clear(true, clearColor, true, 1.0f);
+    }
+    device->SetTexture(opaque.get());
+    if (scene == 0) {
+      // Texels one to a pixel, as sprites are drawn.
+      Quad(0, 0, 16, 16, 0xFFFFFFFFu);                       // a whole block, replaced
+      Quad(0, 16, 16, 8, 0xFFFFFFFFu, 0, 0, 0, 1, 0.5f);     // the bottom's short block, whole
+      Quad(20, 18, 8, 4, 0xFFFFFFFFu, 0, 0, 0, 0.5f, 0.25f); // part of a block
+      device->SetTexture(nullptr);
+      Quad(16, 0, 16, 16, 0x80FF0000u);  // blended over the clear colour
+    } else if (scene == 1) {
+      device->SetTexture(nullptr);       // triangles, not a sprite
+      VertexTL list[3] = {{0, 0, 0, 1, 0x8000FF00u, 0, 0, 0},
+                          {30, 2, 0, 1, 0x8000FF00u, 0, 0, 0},
+                          {4, 22, 0, 1, 0x8000FF00u, 0, 0, 0}};
+      EXPECT_EQ(device->DrawTL(Primitive::TriangleList, 1, list), Ok);
+    } else if (scene == 2) {
+      Quad(16, 0, 16, 16, 0xFFFFFFFFu);  // the other blocks read as cleared
+    } else {
+      Quad(0, 0, 16, 16, 0xFFFFFFFFu);
+      device->SetViewport(Viewport{4, 4, 20, 12, 0, 1});  // a clear of part
+      device->Clear(true, 0xFF00FFFFu, false, 0);
+      device->SetViewport(Viewport{0, 0, kW, kH, 0, 1});
+    }
+    std::vector<uint32_t> picture;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) picture.push_back(BackPixel(x, y));
+    EXPECT_EQ(device->Present(), Ok);
+    picture.insert(picture.end(), presenter.frame.begin(), presenter.frame.end());
+    return picture;
+  };
+  for (int scene = 0; scene < 4; ++scene) {
+    const std::vector<uint32_t> expected = run(true, scene);
+    EXPECT_EQ(run(false, scene), expected) << "scene " << scene;
+  }
+  // Shown without a lock in between: only present reads the clear.
+  Make(Format::X8R8G8B8);
+  device->Clear(true, 0xFF405060u, true, 1.0f);
+  ASSERT_EQ(device->Present(), Ok);
+  EXPECT_EQ(presenter.frame[kW * kH - 1], 0xFF405060u);
+}
+
 TEST_F(GfxDeviceTest, RejectsUnusableParameters) {
   struct Case {
     int w, h;
