@@ -1383,6 +1383,19 @@ inline bool SpriteBlocksHold(const DepthTarget& depth, int x0, int y0, int x1, i
   return holds(top[left]) && holds(top[right]) && holds(bottom[left]) && holds(bottom[right]);
 }
 
+// A sprite that covers exactly one depth block (a whole 16 x 16 one, or one
+// cut short by the buffer's edges): the block holds z from now on, pending.
+inline bool SpriteCoversWholeBlocks(DepthTarget& depth, int x0, int y0, int x1, int y1,
+                                    uint16_t z) {
+  constexpr int size = 1 << kDepthBlockShift;
+  if (((x0 | y0) & (size - 1)) != 0) return false;
+  if (x1 != std::min(x0 + size, depth.width) - 1 || y1 != std::min(y0 + size, depth.height) - 1)
+    return false;
+  depth.blocks[(y0 >> kDepthBlockShift) * depth.blocksPerRow + (x0 >> kDepthBlockShift)] =
+      kDepthBlockPending | z;
+  return true;
+}
+
 // Pictures are cut into sprite-sized cells, stored left to right and row by
 // row in their sheets, and drawn in that order: the cell after this one is
 // most likely the next draw's, and its texel rows are requested now, to
@@ -1587,7 +1600,10 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
     SelectSpanKernel(tex != nullptr, sp)(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx0,
                                          ct.pitch, texels, texPitch, width, height, sp);
   if (depth && rs.depthWrite) {
-    if (!SpriteBlocksHold(*depth, rx0, ry0, rx1, ry1, z)) FillDepth(depth, rx0, ry0, width, height, z);
+    if (!SpriteBlocksHold(*depth, rx0, ry0, rx1, ry1, z)) {
+      if (!SpriteCoversWholeBlocks(*depth, rx0, ry0, rx1, ry1, z))
+        FillDepth(depth, rx0, ry0, width, height, z);
+    }
     if (depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }
   if (tex) PrefetchNextCell(*tex, col0, row0, width, height);
@@ -1596,8 +1612,14 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
 
 void ClearDepth(DepthTarget* depth, int x0, int y0, int x1, int y1, uint16_t value) {
   if (x0 >= x1 || y0 >= y1) return;
-  FillDepth(depth, x0, y0, x1 - x0, y1 - y0, value);
-  bool all = x0 == 0 && y0 == 0 && x1 == depth->width && y1 == depth->height;
+  const bool all = x0 == 0 && y0 == 0 && x1 == depth->width && y1 == depth->height;
+  if (all) {  // every block whole: all of them hold the value, pending
+    const int rows = (depth->height + (1 << kDepthBlockShift) - 1) >> kDepthBlockShift;
+    std::fill_n(depth->blocks, static_cast<size_t>(rows) * depth->blocksPerRow,
+                kDepthBlockPending | value);
+  } else {
+    FillDepth(depth, x0, y0, x1 - x0, y1 - y0, value);
+  }
   *depth->minBound = all ? value : std::min(*depth->minBound, value);
 }
 
