@@ -94,45 +94,62 @@ inline __m128i BlendGenericHalf(__m128i s, __m128i d, const Consts& c) {
   return _mm_add_epi16(Mul8x(s, f), Mul8x(d, g));
 }
 
+// Four pixels at dst from four texels (or the constant source).
+template <bool Textured, bool Mod, int Kind>
+inline void Step4(uint32_t* dst, const uint32_t* texels, const Consts& c) {
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i z = _mm_setzero_si128();
+  __m128i src;
+  if constexpr (Textured) {
+    src = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels)), c.orMask);
+    if constexpr (Mod) src = ModulateX(src, c);
+  } else {
+    (void)texels;
+    src = c.source;
+  }
+  __m128i* out = reinterpret_cast<__m128i*>(dst);
+  if constexpr (Kind == kBlendReplace) {
+    _mm_storeu_si128(out, src);
+  } else if constexpr (Kind == kBlendNormal) {
+    __m128i alpha = _mm_and_si128(src, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+      _mm_storeu_si128(out, src);
+      return;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, z)) == 0xFFFF) return;
+    __m128i d = _mm_loadu_si128(out);
+    __m128i lo = BlendNormalHalf(_mm_unpacklo_epi8(src, z), _mm_unpacklo_epi8(d, z));
+    __m128i hi = BlendNormalHalf(_mm_unpackhi_epi8(src, z), _mm_unpackhi_epi8(d, z));
+    _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+  } else {
+    __m128i d = _mm_loadu_si128(out);
+    __m128i lo = BlendGenericHalf(_mm_unpacklo_epi8(src, z), _mm_unpacklo_epi8(d, z), c);
+    __m128i hi = BlendGenericHalf(_mm_unpackhi_epi8(src, z), _mm_unpackhi_epi8(d, z), c);
+    _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+  }
+}
+
 template <bool Textured, bool Mod, int Kind>
 void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitch, int n,
                 int rows, const SpanParams& p) {
   (void)texPitch;  // unused without a texture
   const Consts c = MakeConsts(p);
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i z = _mm_setzero_si128();
   PrefetchSpriteRows(dst, dstPitch, Textured ? texels : nullptr, texPitch, n, rows);
+  auto at = [](const uint32_t* t, int i) { return Textured ? t + i : nullptr; };
+  if (n == 16) {  // a sprite tile's row: four steps, no remainder
+    for (int row = 0; row < rows; ++row) {
+      Step4<Textured, Mod, Kind>(dst, texels, c);
+      Step4<Textured, Mod, Kind>(dst + 4, at(texels, 4), c);
+      Step4<Textured, Mod, Kind>(dst + 8, at(texels, 8), c);
+      Step4<Textured, Mod, Kind>(dst + 12, at(texels, 12), c);
+      dst += dstPitch;
+      if constexpr (Textured) texels += texPitch;
+    }
+    return;
+  }
   for (int row = 0; row < rows; ++row) {
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-      __m128i src;
-      if constexpr (Textured) {
-        src = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), c.orMask);
-        if constexpr (Mod) src = ModulateX(src, c);
-      } else {
-        src = c.source;
-      }
-      __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-      if constexpr (Kind == kBlendReplace) {
-        _mm_storeu_si128(out, src);
-      } else if constexpr (Kind == kBlendNormal) {
-        __m128i alpha = _mm_and_si128(src, alphaMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
-          _mm_storeu_si128(out, src);
-          continue;
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, z)) == 0xFFFF) continue;
-        __m128i d = _mm_loadu_si128(out);
-        __m128i lo = BlendNormalHalf(_mm_unpacklo_epi8(src, z), _mm_unpacklo_epi8(d, z));
-        __m128i hi = BlendNormalHalf(_mm_unpackhi_epi8(src, z), _mm_unpackhi_epi8(d, z));
-        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
-      } else {
-        __m128i d = _mm_loadu_si128(out);
-        __m128i lo = BlendGenericHalf(_mm_unpacklo_epi8(src, z), _mm_unpacklo_epi8(d, z), c);
-        __m128i hi = BlendGenericHalf(_mm_unpackhi_epi8(src, z), _mm_unpackhi_epi8(d, z), c);
-        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
-      }
-    }
+    for (; i + 4 <= n; i += 4) Step4<Textured, Mod, Kind>(dst + i, at(texels, i), c);
     for (; i < n; ++i) dst[i] = ShadeSpanPixel(dst[i], Textured ? texels + i : nullptr, p);
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;
