@@ -591,6 +591,24 @@ ZONAR_AVX2 inline void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, i
   const __m256i wx0 = _mm256_set1_epi16(static_cast<int16_t>(256 - fx));
   const __m256i wx1 = _mm256_set1_epi16(static_cast<int16_t>(fx));
   int k = 0;
+  if (fy == 0) {
+    // On a texel row (the wave's tiles): (h * 256 + 32768) >> 16 with the
+    // row below weighing nothing is (h + 128) >> 8, and that row is not read.
+    const __m256i round = _mm256_set1_epi16(128);
+    for (; k + 8 <= len; k += 8) {
+      const __m256i a = LoadTexels8(r0 + k, mask), b = LoadTexels8(r0 + k + 1, mask);
+      const __m256i lo = _mm256_add_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, z), wx0),
+                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, z), wx1)),
+          round);
+      const __m256i hi = _mm256_add_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, z), wx0),
+                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, z), wx1)),
+          round);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                          _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+    }
+  }
   for (; k + 8 <= len; k += 8) {
     const __m256i a = LoadTexels8(r0 + k, mask), b = LoadTexels8(r0 + k + 1, mask);
     const __m256i c = LoadTexels8(r1 + k, mask), d = LoadTexels8(r1 + k + 1, mask);
