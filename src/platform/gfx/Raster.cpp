@@ -1001,7 +1001,7 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
       const int64_t first = (sf >> 8) & columns;
       const int reach = static_cast<int>(std::min<int64_t>(n + 1, tex.width - first));
       prefetchTexels(lr.r0 + first, reach);
-      prefetchTexels(lr.r1 + first, reach);
+      if (lr.fy != 0) prefetchTexels(lr.r1 + first, reach);  // else weighed nothing
       fr = FilterRow{lr.r0 + first, lr.r1 + first, n, static_cast<uint32_t>(sf & 255), lr.fy, 0,
                      first};
       if (first + n - 1 == columns) {  // the row ends at the texture's right edge
