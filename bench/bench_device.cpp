@@ -147,7 +147,9 @@ void Report(benchmark::State& state, const StoryScene& scene) {
 }
 
 // Every frame differs from the last (the clear colour alternates), so every
-// frame is rasterized. Argument: 1 allows AVX2 kernels, 0 keeps SSE2.
+// frame is rasterized, and after the first few the device records only the
+// odd frame for reuse, as during any animation. Argument: 1 allows AVX2
+// kernels, 0 keeps SSE2.
 void BM_StoryFrame(benchmark::State& state) {
   SetSpanKernelsAvx2Allowed(state.range(0) != 0);
   auto device = MakeDevice();
