@@ -1119,6 +1119,17 @@ namespace {
 // planes then differ from these exact values by a few units of 2^-24 texel,
 // far inside its rounding to 1/256 texel: it reads the same texels with
 // zero filter weights, and both paths agree byte for byte.
+// The row kernels' parameters for a rectangle of one diffuse colour.
+SpanParams RectSpanParams(const RasterState& rs, const SampleSource* tex, uint32_t diffuse) {
+  SpanParams sp;
+  sp.diffuse = diffuse;
+  sp.orMask = tex ? tex->orMask : 0;
+  sp.srcBlend = rs.srcBlend;
+  sp.dstBlend = rs.dstBlend;
+  sp.blendEnable = rs.blendEnable;
+  return sp;
+}
+
 // s0, s1: the left and right columns' s; t0, t2: the top and bottom rows' t.
 [[gnu::always_inline]] inline bool OneToOne(double s0, double s1, double t0, double t2, int64_t X0, int64_t X1, int64_t Y0,
               int64_t Y2, int rx0, int ry0, int64_t* col0, int64_t* row0) {
@@ -1301,12 +1312,7 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
   if (tex && rs.addressU == Address::Clamp && (col0 < 0 || col0 + (rx1 - rx0) >= tex->width))
     return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
 
-  SpanParams sp;
-  sp.diffuse = diffuse;
-  sp.orMask = tex ? tex->orMask : 0;
-  sp.srcBlend = rs.srcBlend;
-  sp.dstBlend = rs.dstBlend;
-  sp.blendEnable = rs.blendEnable;
+  SpanParams sp = RectSpanParams(rs, tex, diffuse);
   // An opaque texture at full diffuse alpha replaces under normal blending.
   if (tex && tex->opaque && ChannelA(diffuse) == 255 && rs.srcBlend == Blend::SrcAlpha &&
       rs.dstBlend == Blend::InvSrcAlpha)
@@ -1595,12 +1601,7 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
     cell = tex->cells[(row0 >> kCellShift) * ((tex->width + kCellSize - 1) >> kCellShift) +
                       (col0 >> kCellShift)];
 
-  SpanParams sp;
-  sp.diffuse = diffuse;
-  sp.orMask = tex ? tex->orMask : 0;
-  sp.srcBlend = rs.srcBlend;
-  sp.dstBlend = rs.dstBlend;
-  sp.blendEnable = rs.blendEnable;
+  SpanParams sp = RectSpanParams(rs, tex, diffuse);
   const bool normal =
       rs.blendEnable && rs.srcBlend == Blend::SrcAlpha && rs.dstBlend == Blend::InvSrcAlpha;
   // Opaque texels at full diffuse alpha replace under normal blending; clear

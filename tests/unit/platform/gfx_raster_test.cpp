@@ -73,6 +73,14 @@ class GfxRasterTest : public ::testing::Test {
 
   uint32_t Pixel(int x, int y) { return Pixels()[y * kSize + x]; }
 
+  void SetBackBuffer(const std::vector<uint32_t>& pixels) {
+    LockedRect r;
+    ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
+    for (int y = 0; y < kSize; ++y)
+      std::memcpy(static_cast<uint8_t*>(r.bits) + y * r.pitch, &pixels[y * kSize], kSize * 4);
+    device->GetBackBuffer()->Unlock();
+  }
+
   std::unique_ptr<Texture> Texture32(int w, int h, Format f, const std::vector<uint32_t>& texels) {
     std::unique_ptr<Texture> tex;
     EXPECT_EQ(device->CreateTexture(w, h, f, Pool::Managed, false, &tex), Ok);
@@ -537,10 +545,7 @@ TEST_F(GfxRasterTest, FastPathMatchesGeneralPath) {
 
       std::vector<uint32_t> results[2];
       for (int pass = 0; pass < 2; ++pass) {
-        LockedRect r;
-        ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
-        std::memcpy(r.bits, background.data(), background.size() * 4);
-        device->GetBackBuffer()->Unlock();
+        SetBackBuffer(background);
         device->SetDepthTest(true);
         device->SetDepthWrite(true);
         device->SetTexture(nullptr);
@@ -619,10 +624,7 @@ TEST_F(GfxRasterTest, UnusualSpriteQuadsMatchTheirTriangles) {
     c.change(q);
     std::vector<uint32_t> results[2];
     for (int pass = 0; pass < 2; ++pass) {
-      LockedRect r;
-      ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
-      std::memcpy(r.bits, background.data(), background.size() * 4);
-      device->GetBackBuffer()->Unlock();
+      SetBackBuffer(background);
       device->Clear(false, 0, true, 1.0f);
       device->SetTexture(textured ? tex.get() : nullptr);
       if (pass == 0) {
@@ -665,10 +667,7 @@ TEST_F(GfxRasterTest, UniformCellsDrawAsTheirTexels) {
     for (uint32_t diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF806040u}) {
       std::vector<uint32_t> results[2];
       for (int pass = 0; pass < 2; ++pass) {
-        LockedRect r;
-        ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
-        std::memcpy(r.bits, background.data(), background.size() * 4);
-        device->GetBackBuffer()->Unlock();
+        SetBackBuffer(background);
         device->SetAlphaBlendEnable(true);
         device->SetBlend(Blend::SrcAlpha, Blend::InvSrcAlpha);
         device->SetTexture(t);
