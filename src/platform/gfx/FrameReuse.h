@@ -130,7 +130,7 @@ class FrameRecorder {
  private:
   Mode mode_ = Mode::Off;
   int pause_ = 0;          // frames still to go unrecorded
-  int pauseLength_ = 0;    // the pause after the next failed repeat, halved
+  int pauseLength_ = 0;    // the last pause; the next one is twice as long
   bool repeatFailed_ = false;
   bool valid_ = false;
   bool usesPalette_ = false;

@@ -1131,8 +1131,9 @@ SpanParams RectSpanParams(const RasterState& rs, const SampleSource* tex, uint32
 }
 
 // s0, s1: the left and right columns' s; t0, t2: the top and bottom rows' t.
-[[gnu::always_inline]] inline bool OneToOne(double s0, double s1, double t0, double t2, int64_t X0, int64_t X1, int64_t Y0,
-              int64_t Y2, int rx0, int ry0, int64_t* col0, int64_t* row0) {
+[[gnu::always_inline]] inline bool OneToOne(double s0, double s1, double t0, double t2,
+                                            int64_t X0, int64_t X1, int64_t Y0, int64_t Y2,
+                                            int rx0, int ry0, int64_t* col0, int64_t* row0) {
   const double values[4] = {s0, s1, t0, t2};
   for (double x : values) {
     double scaled = x * 65536.0;
@@ -1399,7 +1400,8 @@ namespace {
 // pending: sprites at one depth over others at that depth, the usual case.
 inline bool SpriteBlocksHold(const DepthTarget& depth, int x0, int y0, int x1, int y1,
                              uint16_t z) {
-  if (x1 - x0 >= kCellSize || y1 - y0 >= kCellSize) return false;
+  constexpr int size = 1 << kDepthBlockShift;
+  if (x1 - x0 >= size || y1 - y0 >= size) return false;
   const int32_t* top = depth.blocks + (y0 >> kDepthBlockShift) * depth.blocksPerRow;
   const int32_t* bottom = depth.blocks + (y1 >> kDepthBlockShift) * depth.blocksPerRow;
   const int left = x0 >> kDepthBlockShift, right = x1 >> kDepthBlockShift;
@@ -1409,7 +1411,7 @@ inline bool SpriteBlocksHold(const DepthTarget& depth, int x0, int y0, int x1, i
 
 // A sprite that covers exactly one depth block (a whole 16 x 16 one, or one
 // cut short by the buffer's edges): the block holds z from now on, pending.
-inline bool SpriteCoversWholeBlocks(DepthTarget& depth, int x0, int y0, int x1, int y1,
+inline bool SpriteCoversOneBlock(DepthTarget& depth, int x0, int y0, int x1, int y1,
                                     uint16_t z) {
   constexpr int size = 1 << kDepthBlockShift;
   if (((x0 | y0) & (size - 1)) != 0) return false;
@@ -1439,7 +1441,8 @@ void PrefetchNextCell(const SampleSource& tex, int64_t col, int64_t row, int wid
     return;
   // The first and last byte of a row of up to 32 texels cover its lines
   // (all but the middle one of an unaligned 32).
-  const char* line = reinterpret_cast<const char*>(tex.texels + static_cast<size_t>(row) * tex.width + col);
+  const char* line =
+      reinterpret_cast<const char*>(tex.texels + static_cast<size_t>(row) * tex.width + col);
   const int bytes = width * 4, pitch = tex.width * 4;
   for (int r = 0; r < height; ++r, line += pitch) {
     __builtin_prefetch(line);
@@ -1523,8 +1526,8 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
   const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[1].diffuse));
   const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[2].diffuse));
   const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[3].diffuse));
-  const __m128i diffuses = _mm_and_si128(_mm_cmpeq_epi32(b1, b0),
-                                         _mm_and_si128(_mm_cmpeq_epi32(b2, b0), _mm_cmpeq_epi32(b3, b0)));
+  const __m128i diffuses = _mm_and_si128(
+      _mm_cmpeq_epi32(b1, b0), _mm_and_si128(_mm_cmpeq_epi32(b2, b0), _mm_cmpeq_epi32(b3, b0)));
   if ((_mm_movemask_ps(_mm_castsi128_ps(diffuses)) & 1) == 0) return false;
   const uint32_t diffuse = v[0].diffuse;
 
@@ -1620,7 +1623,7 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
                                          ct.pitch, texels, texPitch, width, height, sp);
   if (depth && rs.depthWrite) {
     if (!SpriteBlocksHold(*depth, rx0, ry0, rx1, ry1, z)) {
-      if (!SpriteCoversWholeBlocks(*depth, rx0, ry0, rx1, ry1, z))
+      if (!SpriteCoversOneBlock(*depth, rx0, ry0, rx1, ry1, z))
         FillDepth(depth, rx0, ry0, width, height, z);
     }
     if (depth->minBound) *depth->minBound = std::min(*depth->minBound, z);

@@ -118,7 +118,8 @@ ZONAR_AVX2 void KernelAvx2(uint32_t* dst, int dstPitch, const uint32_t* texels, 
   }
   for (int row = 0; row < rows; ++row) {
     int i = 0;
-    for (; i + 8 <= n; i += 8) Step8<Textured, Mod, Kind>(dst + i, Textured ? texels + i : nullptr, c);
+    for (; i + 8 <= n; i += 8)
+      Step8<Textured, Mod, Kind>(dst + i, Textured ? texels + i : nullptr, c);
     for (; i < n; ++i) dst[i] = ShadeSpanPixel(dst[i], Textured ? texels + i : nullptr, p);
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;

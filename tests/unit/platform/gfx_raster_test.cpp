@@ -19,6 +19,8 @@ namespace {
 using namespace gfx;
 
 constexpr int kSize = 64;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 VertexTL V(float x, float y, float u, float v, uint32_t diffuse, float z = 0.0f) {
   return VertexTL{x, y, z, 1.0f, diffuse, 0, u, v};
@@ -592,12 +594,12 @@ TEST_F(GfxRasterTest, UnusualSpriteQuadsMatchTheirTriangles) {
   };
   const Case cases[] = {
       {"plain", [](VertexTL*) {}},
-      {"rhw NaN", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = std::numeric_limits<float>::quiet_NaN(); }},
-      {"rhw infinite", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = std::numeric_limits<float>::infinity(); }},
+      {"rhw NaN", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = kNaN; }},
+      {"rhw infinite", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = kInf; }},
       {"rhw 0.5", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = 0.5f; }},
       {"one rhw differs", [](VertexTL* q) { q[3].rhw = 0.5f; }},
-      {"z NaN", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].z = std::numeric_limits<float>::quiet_NaN(); }},
-      {"z infinite", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].z = std::numeric_limits<float>::infinity(); }},
+      {"z NaN", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].z = kNaN; }},
+      {"z infinite", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].z = kInf; }},
       {"one z differs", [](VertexTL* q) { q[1].z = 0.75f; }},
       {"one colour differs", [](VertexTL* q) { q[2].diffuse = 0xFF00FF00u; }},
       {"negative zero", [](VertexTL* q) { q[0].x = q[2].x = -0.0f; q[1].x = q[3].x = 15.0f; }},
@@ -608,10 +610,10 @@ TEST_F(GfxRasterTest, UnusualSpriteQuadsMatchTheirTriangles) {
       {"no height", [](VertexTL* q) { q[2].y = q[3].y = q[0].y; }},
       {"one y differs", [](VertexTL* q) { q[3].y += 1.0f; }},
       {"stretched", [](VertexTL* q) { q[1].u = q[3].u = 0.75f; q[2].v = q[3].v = 0.75f; }},
-      {"texels far to the right", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 600.0f; }},
+      {"texels far to the right", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 600; }},
       {"texels to the left", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u -= 1.0f; }},
       {"texels wrap inside", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 0.5f; }},
-      {"texel v NaN", [](VertexTL* q) { q[0].v = q[1].v = std::numeric_limits<float>::quiet_NaN(); }},
+      {"texel v NaN", [](VertexTL* q) { q[0].v = q[1].v = kNaN; }},
       {"one u differs", [](VertexTL* q) { q[2].u += 1.0f / 64; }},
       {"half a texel off", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 0.5f / 64; }},
   };
