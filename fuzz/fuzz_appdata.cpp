@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (app.appTitle.size() > 99 || app.className.size() > 103 || app.logPrefix.size() > 103) {
     __builtin_trap();
   }
-  LogLines().clear();
+  ClearLog();
   return 0;
 }

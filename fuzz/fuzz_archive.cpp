@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     archive.GetSize("SCP\\startup.scp");
   }
-  LogLines().clear();
+  ClearLog();
   return 0;
 }

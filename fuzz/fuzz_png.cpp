@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    static_cast<size_t>(fromFile.ByteSize())) != 0)) {
     __builtin_trap();
   }
-  LogLines().clear();
+  ClearLog();
   return 0;
 }

@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (image.Pixels() != nullptr || (result != -1 && result != -2)) {
     __builtin_trap();
   }
-  LogLines().clear();
+  ClearLog();
   return 0;
 }

@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     adv->scriptState = 0;
     adv->waitActive = false;
   }
-  LogLines().clear();
+  ClearLog();
   return 0;
 }

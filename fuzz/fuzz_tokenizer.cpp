@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script.SetPos(script.Count() / 2);
   SkipToToken(script, "{");
   LogScript(script, 0, "done");
-  LogLines().clear();
+  ClearLog();
   return 0;
 }

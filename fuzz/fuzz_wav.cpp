@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     device->Pump();
     se.Stop();
   }
-  LogLines().clear();
+  ClearLog();
   return 0;
 }

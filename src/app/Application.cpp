@@ -146,6 +146,9 @@ int Application::Frame() {
   RestoreBackBuffer();
   if (gfx::Failed(device->Present())) ResetDevice();
 
+  // A script's changes of the system variables, stored once per frame.
+  SystemData_WriteIfChanged();
+
   if (toggle) {
     if (ToggleDisplayMode()) {
       SystemData_Write();

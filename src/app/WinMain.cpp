@@ -10,6 +10,7 @@
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "screens/GalleryData.h"
+#include "screens/SystemData.h"
 
 namespace {
 
@@ -34,6 +35,15 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
 
   if (!systemArchive.Open("system.pkd")) {
     os::ShowMessageBox("system.pkd not found. Initialize failed.", "", os::MessageIcon::None);
+    return -1;
+  }
+  if (systemArchive.unreadableEntries > 0) {
+    // Scripts and settings would go missing one by one: a black screen at
+    // best. Say what is wrong instead of running on.
+    os::ShowMessageBox("system.pkd is damaged: " + std::to_string(systemArchive.unreadableEntries) +
+                           " of " + std::to_string(systemArchive.entryCount) +
+                           " entries cannot be read. Initialize failed.",
+                       "", os::MessageIcon::None);
     return -1;
   }
   AppData appData;
@@ -90,6 +100,7 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
   }
 
   instanceMutex.SetWindowReady(false);
+  SystemData_WriteIfChanged();
   app.Shutdown();
   if (app.mainWindow) app.mainWindow->Destroy();
   // S and W held as the loop ends: keep this run's log in a dated file.

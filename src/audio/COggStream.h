@@ -25,7 +25,8 @@ class COggStream {
   int SetDevice(audio::Device* soundDevice);
   // 0; -1 when the file cannot be opened or is not Ogg Vorbis, or while
   // playing; -2 when the buffer cannot be set up. `path` is resolved in the
-  // game directory.
+  // game directory (names from scripts and saved files are checked before,
+  // with CheckLooseName).
   int Open(const std::string& path);
   // False while fading, while playing, or with no file open.
   bool Play(bool loop);

@@ -1,48 +1,31 @@
 #include "audio/CSoundEffect.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "audio/SoundLevel.h"
 #include "audio/WavChunks.h"
 #include "platform/os/Os.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
+#include "resources/SafeFile.h"
 
 namespace {
 
 constexpr int kFadeTickMs = 32;
 constexpr int kFadePauseMs = 8;
 constexpr int kStopWaitMs = 2000;
-constexpr int kReadTries = 10;
+
+// Room for six minutes of CD-quality sound; anything larger is no effect.
+constexpr size_t kMaxWavBytes = 64u << 20;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  const std::string resolved = os::ResolveGamePath(path);
-  // A folder opens for reading here and reports a size near 2^63.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(resolved, error)) return false;
-  std::FILE* f = std::fopen(resolved.c_str(), "rb");
-  if (!f) return false;
-  long size = 0;
-  for (int i = 0; i < kReadTries && size <= 0; ++i) {
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  }
-  if (size <= 0) {
-    std::fclose(f);
-    return false;
-  }
-  out->assign(static_cast<size_t>(size), 0);
-  size_t got = 0;
-  for (int i = 0; i < kReadTries && got < out->size(); ++i) {
-    std::fseek(f, static_cast<long>(got), SEEK_SET);
-    got += std::fread(out->data() + got, 1, out->size() - got, f);
-  }
-  std::fclose(f);
-  out->resize(got);
-  return got > 0;
+  const FileProblem problem = ReadRegularFile(os::ResolveGamePath(path), kMaxWavBytes, out);
+  if (problem == FileProblem::None) return !out->empty();
+  // A missing sound is common (the script names what the game lacks) and
+  // its caller logs it; the other problems are worth a line of their own.
+  if (problem != FileProblem::Missing) Log(2, path + ": " + std::string(FileProblemText(problem)));
+  return false;
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ class CSoundEffect {
   void SetDevice(audio::Device* soundDevice);
   // A WAV file, path relative to the game directory. False (and silent) for
   // a missing or unreadable file, a file without "fmt " or "data", or a
-  // format the device cannot play.
+  // format the device cannot play. A file that is not regular or larger than
+  // 64 MiB is refused and logged. (Names from scripts and saved files are
+  // checked before, with CheckLooseName.)
   bool LoadWav(const std::string& path);
   // The same from an archive entry.
   bool LoadWavFromArchive(const std::string& entryName, const PackArchive& archive);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "resources/SafeFile.h"
+
 namespace {
 
 // Damaged files may report holes again and again; past this many in one
@@ -28,7 +30,9 @@ OggDecoder::~OggDecoder() { Close(); }
 
 bool OggDecoder::Open(const std::string& path) {
   Close();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Only a regular file: a FIFO would block the frame that opens it.
+  FileProblem problem = FileProblem::None;
+  std::FILE* f = OpenRegularFile(path, &problem).release();
   if (!f) return false;
   // We close the file ourselves (no close callback).
   const ov_callbacks callbacks = {ReadFile, SeekFile, nullptr, TellFile};

@@ -21,7 +21,7 @@ class OggDecoder {
   OggDecoder& operator=(const OggDecoder&) = delete;
 
   // Opens `path` (already resolved). False, with nothing left open, when the
-  // file cannot be opened or is not Ogg Vorbis.
+  // file cannot be opened, is not a regular file or is not Ogg Vorbis.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return file != nullptr; }

@@ -2,6 +2,7 @@
 
 #include "platform/os/Os.h"
 #include "resources/Log.h"
+#include "resources/SafeFile.h"
 
 std::string VoicePath(const std::string& voiceName) {
   return os::GameDir() + "\\SOUND\\VOICE\\" + voiceName + ".ogg";
@@ -16,7 +17,8 @@ int PlayVoice(COggStream* streams, int channel, const std::string& voiceName, in
     const std::string path = VoicePath(voiceName);
     stream.Stop();
     stream.SetVolume(volumePercent);
-    if (stream.Open(path) != 0) {
+    // The name comes from a script: it must not lead out of the game folder.
+    if (!CheckLooseName("SOUND\\VOICE\\" + voiceName + ".ogg") || stream.Open(path) != 0) {
       Log(2, "voice play failed. (HDD): " + path);
     } else {
       Log(0, "voice play : " + path);

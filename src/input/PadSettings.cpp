@@ -2,12 +2,12 @@
 
 #include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <iterator>
 
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
+#include "resources/SafeFile.h"
 
 PadConfig padConfigs[kPadConfigCount];
 
@@ -15,6 +15,8 @@ namespace {
 
 // Lines were read into a 256-byte buffer: longer ones arrive in pieces.
 constexpr size_t kLineBytes = 255;
+// Far more than three configurations take; a larger file is read up to here.
+constexpr size_t kPadSettingsMaxBytes = 1u << 20;
 
 constexpr const char* kKeys[] = {
     ":PAD_NO",       ":TYPE",          ":AXIS_XPOS",      ":AXIS_YPOS",  ":AXIS_ZPOS",
@@ -174,16 +176,19 @@ std::vector<std::string> ReadPadSettings(std::string_view bytes,
 }
 
 bool LoadPadSettings(const std::string& fileName) {
-  const std::string path = os::ResolveGamePath(fileName);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  std::string bytes;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  std::fclose(file);
+  std::vector<uint8_t> raw;
+  bool longer = false;
+  const FileProblem problem =
+      ReadRegularFilePrefix(os::ResolveGamePath(fileName), kPadSettingsMaxBytes, &raw, &longer);
+  if (problem != FileProblem::None) {
+    Log(2, fileName + ": " + std::string(FileProblemText(problem)));
+    return false;
+  }
+  if (longer) {
+    Log(2, fileName + ": larger than " + std::to_string(kPadSettingsMaxBytes) +
+               " bytes; only the lines up to there are read");
+  }
+  const std::string bytes(raw.begin(), raw.end());
   for (const std::string& message : ReadPadSettings(bytes, padConfigs)) {
     ShowError("%s", message.c_str());
   }

@@ -43,7 +43,8 @@ constexpr int kPadConfigCount = 3;
 extern PadConfig padConfigs[kPadConfigCount];
 
 // Reads the file into padConfigs, showing each complaint about a line
-// (ShowError) and reading on. False only when the file cannot be opened.
+// (ShowError) and reading on. False only when the file cannot be opened: it
+// is missing or not a regular file (logged, saying which).
 bool LoadPadSettings(const std::string& fileName);
 
 // The same from the file's bytes into `configs`; returns the complaints in

@@ -48,7 +48,12 @@ void SetAtomicWriteHook(AtomicWriteHook hook) { writeHook = hook; }
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
   const std::string temp = AtomicTempPath(path);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The temporary name may already be taken by a stale file from a crash or
+  // by a planted link: remove the entry itself (never what a link names) and
+  // create a fresh file that cannot be a link, so the bytes land nowhere else.
+  ::unlink(temp.c_str());
+  const int fd =
+      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, data, size) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || !written) {

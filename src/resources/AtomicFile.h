@@ -1,7 +1,9 @@
 // Whole-file writes that never leave a half-written file behind: the bytes go
 // to a temporary file beside the target, which is flushed to the disk and
 // then renamed over the target. A crash or power loss at any moment leaves
-// either the old file or the new one.
+// either the old file or the new one. Neither the temporary file nor the
+// target is ever followed as a link: a link of either name is replaced.
+// Every file the game creates is written through here.
 #pragma once
 
 #include <cstddef>

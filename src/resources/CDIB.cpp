@@ -1,14 +1,15 @@
 #include "resources/CDIB.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/os/Os.h"
+#include "resources/AtomicFile.h"
 #include "resources/PictureLimits.h"
+#include "resources/SafeFile.h"
 
 namespace {
 
@@ -44,11 +45,6 @@ std::unique_ptr<uint8_t[]> AllocateBits(int64_t w, int64_t h) {
   return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(w * h * 4)]());
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 }  // namespace
 
 bool CDIB::CreateCanvas(int w, int h) {
@@ -83,24 +79,20 @@ void CDIB::Install(std::unique_ptr<uint8_t[]> pixels, int w, int h) {
 
 bool CDIB::SaveBmp(const std::string& path) const {
   if (!bits) return false;
-  File file(std::fopen(os::ResolveGamePath(path).c_str(), "wb"));
-  if (!file) return false;
   uint8_t header[kFileHeaderBytes] = {'B', 'M'};
   PutU32(header + 2, static_cast<uint32_t>(byteSize) + kHeadersBytes);  // 3 short, as it always was
   PutU32(header + 10, kPixelOffset);
-  bool ok = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header;
-  ok = ok && std::fwrite(info.data(), 1, info.size(), file.get()) == info.size();
-  ok = ok && std::fwrite(bits.get(), 1, static_cast<size_t>(byteSize), file.get()) ==
-                 static_cast<size_t>(byteSize);
-  return std::fclose(file.release()) == 0 && ok;
+  std::vector<uint8_t> bytes(header, header + sizeof header);
+  bytes.insert(bytes.end(), info.begin(), info.end());
+  bytes.insert(bytes.end(), bits.get(), bits.get() + byteSize);
+  return WriteFileAtomically(os::ResolveGamePath(path), bytes.data(), bytes.size());
 }
 
 bool CDIB::LoadBmp(const std::string& path) {
-  File file(std::fopen(os::ResolveGamePath(path).c_str(), "rb"));
+  FileProblem problem = FileProblem::None;
+  uint64_t fileBytes = 0;
+  const FilePtr file = OpenRegularFile(os::ResolveGamePath(path), &problem, &fileBytes);
   if (!file) return false;
-  struct stat st;
-  if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const auto fileBytes = static_cast<uint64_t>(st.st_size);
   uint8_t head[kHeadersBytes];
   if (fileBytes < sizeof head || std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
     return false;

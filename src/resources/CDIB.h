@@ -26,7 +26,8 @@ class CDIB {
   void Free();
 
   // Writes the canvas to `path` (relative to the game directory, or
-  // absolute). False when empty or when the file cannot be written.
+  // absolute), replacing it whole (never through a link). False when empty
+  // or when the file cannot be written.
   bool SaveBmp(const std::string& path) const;
   // Reads a 32-bit uncompressed BMP (top-down files are turned bottom row
   // first). Every header field is checked against the file before anything

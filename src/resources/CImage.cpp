@@ -1,7 +1,5 @@
 #include "resources/CImage.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +9,7 @@
 #include "resources/Log.h"
 #include "resources/PictureLimits.h"
 #include "resources/PngDecode.h"
+#include "resources/SafeFile.h"
 
 namespace {
 
@@ -84,14 +83,11 @@ int CImage::LoadPngFile(const std::string& path) {
     Log(2, "picture path outside the game directory refused: " + path);
     return -1;
   }
-  const std::string resolved = os::ResolveGamePath(path);
-  struct stat info;
-  if (stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  std::FILE* file = std::fopen(resolved.c_str(), "rb");
-  if (file == nullptr) return -1;
+  FileProblem problem = FileProblem::None;
+  const FilePtr file = OpenRegularFile(os::ResolveGamePath(path), &problem);
+  if (!file) return -1;
   PngPicture picture;
-  const int result = DecodePngFile(file, PngLayout::Bgra8, &picture);
-  std::fclose(file);
+  const int result = DecodePngFile(file.get(), PngLayout::Bgra8, &picture);
   if (result == 0) Adopt(&picture);
   return result;
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/text/Encoding.h"
+#include "resources/SafeFile.h"
 #include "resources/SjisCut.h"
 
 namespace {
@@ -23,13 +24,48 @@ std::mutex& LogMutex() {
   return mutex;
 }
 
-}  // namespace
+struct LogQueue {
+  std::deque<std::string> lines;
+  size_t bytes = 0;    // counted as LineCost
+  size_t dropped = 0;
+};
 
-std::deque<std::string>& LogLines() {
+// A line's share of the budget: its text, its string and the queue's slot.
+size_t LineCost(const std::string& line) { return line.size() + 64; }
+
+LogQueue& Queue() {
   // The lock is built first so that it outlives the queue at exit.
   LogMutex();
-  static std::deque<std::string> lines;
-  return lines;
+  static LogQueue queue;
+  return queue;
+}
+
+void Push(std::string_view text) {
+  LogQueue& q = Queue();
+  q.lines.emplace_back(text);
+  q.bytes += LineCost(q.lines.back());
+  while (q.bytes > kLogBudgetBytes && q.lines.size() > 1) {
+    q.bytes -= LineCost(q.lines.front());
+    q.lines.pop_front();
+    ++q.dropped;
+  }
+}
+
+}  // namespace
+
+const std::deque<std::string>& LogLines() { return Queue().lines; }
+
+size_t LogDroppedLines() {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  return Queue().dropped;
+}
+
+void ClearLog() {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  LogQueue& q = Queue();
+  q.lines.clear();
+  q.bytes = 0;
+  q.dropped = 0;
 }
 
 void LogAt(int /*level*/, std::string_view message, std::string_view source, int line) {
@@ -64,7 +100,7 @@ void LogAt(int /*level*/, std::string_view message, std::string_view source, int
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   }
   std::lock_guard<std::mutex> lock(LogMutex());
-  LogLines().emplace_back(text);
+  Push(text);
 }
 
 void Log(int level, std::string_view message) { LogAt(level, message, "", 0); }
@@ -73,27 +109,30 @@ void SetLogEcho(bool on) { logEcho.store(on, std::memory_order_relaxed); }
 
 bool WriteLogFile(const std::string& fileName) {
   const std::string path = os::GameDir() + "/" + fileName;
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
   std::lock_guard<std::mutex> lock(LogMutex());
-  std::deque<std::string>& lines = LogLines();
+  LogQueue& q = Queue();
   // Written like a text-mode stream on Windows: every LF goes out as CR LF.
-  auto writeText = [file](const std::string& s) {
-    size_t start = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] != '\n') continue;
-      std::fwrite(s.data() + start, 1, i - start, file);
-      std::fwrite("\r\n", 1, 2, file);
-      start = i + 1;
+  std::string out;
+  out.reserve(q.bytes + q.bytes / 8 + 128);
+  const auto writeText = [&out](std::string_view s) {
+    for (char c : s) {
+      if (c == '\n') out += '\r';
+      out += c;
     }
-    std::fwrite(s.data() + start, 1, s.size() - start, file);
   };
-  while (!lines.empty()) {
-    writeText(lines.front());
-    lines.pop_front();
+  if (q.dropped > 0) {
+    char note[160];
+    std::snprintf(note, sizeof note,
+                  "[WriteLogFile : 0] %zu older lines were dropped to keep the log within %zu KiB\n",
+                  q.dropped, kLogBudgetBytes / 1024);
+    writeText(note);
   }
+  for (const std::string& line : q.lines) writeText(line);
   writeText("\n");
-  std::fclose(file);
+  if (!AppendToRegularFile(path, out.data(), out.size())) return false;
+  q.lines.clear();
+  q.bytes = 0;
+  q.dropped = 0;
   return true;
 }
 

@@ -9,8 +9,16 @@
 #include "platform/os/Os.h"
 
 // The queue of logged lines, each ending in a line feed. A function-local
-// static, so it exists before any other static object logs.
-std::deque<std::string>& LogLines();
+// static, so it exists before any other static object logs. It keeps the
+// newest lines within kLogBudgetBytes (each line counted with its
+// bookkeeping): a script that logs in a loop cannot grow it without bound.
+// The oldest lines go first; the exit log notes how many went.
+const std::deque<std::string>& LogLines();
+constexpr size_t kLogBudgetBytes = size_t{1} << 20;
+// Lines dropped for the budget since the last ClearLog or WriteLogFile.
+size_t LogDroppedLines();
+// Empties the queue and forgets the dropped count.
+void ClearLog();
 
 // Pushes "[source : line] message" plus a line feed (unless the text already
 // holds one). `level` (0 progress, 1 notice, 2 failure) is accepted and
@@ -25,8 +33,10 @@ void Log(int level, std::string_view message);
 void SetLogEcho(bool on);
 
 // Appends all queued lines to GameDir()/fileName, removing each as it is
-// written, then one more line end. Line feeds become CR LF in the file.
-// False (and nothing written, lines kept) when the file cannot be opened.
+// written, then one more line end. Line feeds become CR LF in the file. When
+// lines were dropped for the budget, a note of how many comes first. A link,
+// FIFO or folder of that name is never written through. False (and nothing
+// written, lines kept) when the file cannot be opened.
 bool WriteLogFile(const std::string& fileName);
 
 // "zonar_20%02d%02d%02d.log" from the local date.

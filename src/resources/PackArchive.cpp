@@ -2,21 +2,16 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 #include "platform/os/Os.h"
 #include "resources/Log.h"
+#include "resources/SafeFile.h"
 
 namespace {
 
 constexpr int kAttempts = 10;
 constexpr int kTries = 10;
 constexpr int kPauseMs = 100;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -32,13 +27,18 @@ bool PackArchive::Open(const std::string& archivePath) {
   path = archivePath;
   directory.clear();
   entryCount = 0;
+  unreadableEntries = 0;
   // Resolved once: the directory scan of a case-insensitive lookup is not
   // repeated for every picture read.
   filePath = os::ResolveGamePath(path);
   PackDirectory read;
-  if (!ReadPackDirectory(filePath, &read)) return false;
+  if (!ReadPackDirectory(filePath, &read)) {
+    Log(2, "PackArchive: " + path + ": " + read.problem);
+    return false;
+  }
   entryCount = read.entryCount;
   if (read.truncated) {
+    unreadableEntries = entryCount - static_cast<int32_t>(read.entries.size());
     Log(2, "PackArchive: directory of " + path + " ends early: " +
                std::to_string(read.entries.size()) + " of " + std::to_string(entryCount) +
                " entries read");
@@ -52,6 +52,7 @@ bool PackArchive::Open(const std::string& archivePath) {
       Log(2, "PackArchive: entry " + stored.name + " of " + path +
                  (inside ? " is larger than 2 GiB" : " lies past the end of the file") +
                  "; ignored");
+      ++unreadableEntries;
       directory.erase(folded);
       continue;
     }
@@ -79,7 +80,8 @@ int32_t PackArchive::Read(const std::string& name, void* buffer) const {
   auto* bytes = static_cast<uint8_t*>(buffer);
   bool done = false;
   for (int attempt = 0; attempt < kAttempts && !done; ++attempt) {
-    File f(std::fopen(filePath.c_str(), "rb"));
+    FileProblem problem = FileProblem::None;
+    const FilePtr f = OpenRegularFile(filePath, &problem);
     if (!f) continue;
     // A retried read seeks again, so a partial read never shifts the bytes.
     for (int tryRead = 0; tryRead < kTries && !done; ++tryRead) {
@@ -98,7 +100,6 @@ int32_t PackArchive::Read(const std::string& name, void* buffer) const {
         os::SleepMs(kPauseMs);
       }
     }
-    f.reset();
     if (!done) os::SleepMs(kPauseMs);
   }
   if (!done) return -1;

@@ -18,9 +18,10 @@ class PackArchive {
   };
 
   // `path` is relative to the game directory (or absolute). False when the
-  // file cannot be opened or is not an archive. Entries whose bytes lie past
-  // the end of the file are left out (and logged); a directory cut short by
-  // the end of the file keeps its complete entries (and is logged).
+  // file cannot be opened or is not an archive (logged, saying which).
+  // Entries whose bytes lie past the end of the file are left out (and
+  // logged); a directory cut short by the end of the file keeps its complete
+  // entries (and is logged). Both count in unreadableEntries.
   bool Open(const std::string& path);
 
   // Size of the entry, or -1 when there is none. Lookups fold ASCII case.
@@ -38,6 +39,9 @@ class PackArchive {
   static std::string FoldName(const std::string& name);
 
   int32_t entryCount = 0;
+  // Entries of the directory that cannot be read: past the end of the file,
+  // larger than 2 GiB, or missing from a directory cut short.
+  int32_t unreadableEntries = 0;
 
  private:
   const Entry* Find(const std::string& name) const;

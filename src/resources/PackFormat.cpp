@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/text/Encoding.h"
+#include "resources/SafeFile.h"
 
 namespace {
 
@@ -49,12 +50,26 @@ void PackScramble(uint8_t* bytes, size_t count) {
 
 bool ReadPackDirectory(const std::string& filePath, PackDirectory* out) {
   *out = PackDirectory{};
-  File file(std::fopen(filePath.c_str(), "rb"));
-  if (!file) return false;
-  if (!FileSize(file.get(), &out->fileSize)) return false;
+  FileProblem problem = FileProblem::None;
+  const FilePtr file = OpenRegularFile(filePath, &problem);
+  if (!file) {
+    out->problem = FileProblemText(problem);
+    return false;
+  }
+  if (!FileSize(file.get(), &out->fileSize)) {
+    out->problem = "its size cannot be read";
+    return false;
+  }
   uint8_t header[kPackHeaderBytes];
-  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) return false;
-  if (std::memcmp(header, "PACK", 4) != 0) return false;
+  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
+    out->problem = "damaged header: the file has only " + std::to_string(out->fileSize) +
+                   " bytes, fewer than the 8 of a header";
+    return false;
+  }
+  if (std::memcmp(header, "PACK", 4) != 0) {
+    out->problem = "damaged header: it does not start with PACK";
+    return false;
+  }
   out->entryCount = static_cast<int32_t>(GetLe32(header + 4));
   if (out->entryCount <= 0) return true;
 

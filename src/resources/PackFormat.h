@@ -31,12 +31,14 @@ struct PackDirectory {
   uint64_t fileSize = 0;
   std::vector<PackDirEntry> entries;   // in file order, complete ones only
   bool truncated = false;              // the file ends inside the directory
+  std::string problem;                 // why ReadPackDirectory failed, for the log
 };
 
 // Reads the header and directory of the archive file at `filePath` (a
-// file-system path). False when the file cannot be opened or its first
-// eight bytes are not "PACK" and a count. Never allocates by the count: the
-// entries read are bounded by the file's size.
+// file-system path). False when the file is missing or not a regular file,
+// or its first eight bytes are not "PACK" and a count; out->problem then
+// says which. Never allocates by the count: the entries read are bounded by
+// the file's size.
 bool ReadPackDirectory(const std::string& filePath, PackDirectory* out);
 
 // True when an entry's bytes lie inside a file of `fileSize` bytes.

@@ -1,20 +1,18 @@
 #include "screens/GalleryData.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/os/Os.h"
 #include "resources/AtomicFile.h"
+#include "resources/Log.h"
+#include "resources/SafeFile.h"
 
 GalleryRecord galleryRecord{};
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::string DataDatPath() { return os::ResolveGamePath("data.dat"); }
 
@@ -40,11 +38,16 @@ void GalleryData_Load(const uint8_t* bytes, size_t count) {
 }
 
 bool GalleryData_Read() {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(DataDatPath().c_str(), "rb"));
-  if (!f) return false;
-  uint8_t bytes[kGalleryRecordBytes];
-  const size_t got = std::fread(bytes, 1, sizeof bytes, f.get());
-  GalleryData_Load(bytes, got);
+  std::vector<uint8_t> bytes;
+  const FileProblem problem = ReadRegularFilePrefix(DataDatPath(), kGalleryRecordBytes, &bytes);
+  if (problem != FileProblem::None) {
+    if (problem != FileProblem::Missing) {
+      Log(2, "data.dat: " + std::string(FileProblemText(problem)) +
+                 "; no gallery entry is released");
+    }
+    return false;
+  }
+  GalleryData_Load(bytes.data(), bytes.size());
   return true;
 }
 

@@ -1,9 +1,7 @@
 #include "screens/ReadText.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <set>
 
 #include "platform/os/Os.h"
@@ -11,14 +9,11 @@
 #include "resources/AtomicFile.h"
 #include "resources/Log.h"
 #include "resources/PackFormat.h"
+#include "resources/SafeFile.h"
 
 ReadTextMap readTextMap;
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::string TextDatPath() { return os::ResolveGamePath("text.dat"); }
 
@@ -72,16 +67,19 @@ std::vector<uint8_t> ReadText_Encode(const ReadTextMap& map, std::vector<std::st
 
 bool ReadText_Read() {
   readTextMap.clear();
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(TextDatPath().c_str(), "rb"));
-  if (!f) {
+  std::vector<uint8_t> bytes;
+  bool longer = false;
+  const FileProblem problem = ReadRegularFilePrefix(TextDatPath(), kReadTextMaxBytes, &bytes, &longer);
+  if (problem != FileProblem::None) {
+    if (problem != FileProblem::Missing) {
+      Log(2, "text.dat: " + std::string(FileProblemText(problem)));
+    }
     LogOpenFailure();
     return false;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
+  if (longer) {
+    Log(2, "text.dat: larger than " + std::to_string(kReadTextMaxBytes) +
+               " bytes; only the records up to there are read");
   }
   ReadText_Decode(bytes.data(), bytes.size(), &readTextMap);
   return true;

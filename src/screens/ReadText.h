@@ -16,6 +16,9 @@ extern ReadTextMap readTextMap;
 
 inline constexpr size_t kReadTextRecordBytes = 36;
 inline constexpr size_t kReadTextNameBytes = 32;  // NUL included
+// More records than any game has scripts (about 116,000); a larger file is
+// read up to here.
+inline constexpr size_t kReadTextMaxBytes = 4u << 20;
 
 // Reads "text.dat" of the game directory into the map. False (logged) when
 // the file cannot be opened; the map is then left empty.

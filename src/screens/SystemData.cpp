@@ -1,22 +1,21 @@
 #include "screens/SystemData.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "platform/os/Os.h"
 #include "resources/AtomicFile.h"
 #include "resources/Log.h"
+#include "resources/SafeFile.h"
 
 SystemRecord systemRecord{};
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+bool recordChanged = false;
 
 std::string SystemDatPath() { return os::ResolveGamePath("system.dat"); }
 
@@ -27,20 +26,35 @@ void SystemData_Load(const uint8_t* bytes, size_t count) {
 }
 
 bool SystemData_Read() {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(SystemDatPath().c_str(), "rb"));
-  if (!f) return false;
-  uint8_t bytes[kSystemRecordBytes];
-  const size_t got = std::fread(bytes, 1, sizeof bytes, f.get());
+  std::vector<uint8_t> bytes;
+  const FileProblem problem = ReadRegularFilePrefix(SystemDatPath(), kSystemRecordBytes, &bytes);
+  if (problem != FileProblem::None) {
+    if (problem != FileProblem::Missing) {
+      Log(2, "system.dat: " + std::string(FileProblemText(problem)) +
+                 "; the settings start from their defaults");
+    }
+    return false;
+  }
+  const size_t got = bytes.size();
   // A file cut short (an old crash, a full disk) would leave the rest of the
   // record zero: full screen, no sound, the slowest text. The defaults fill
   // what the file does not have.
   if (got < kSystemRecordBytes) SystemData_Reset();
-  SystemData_Load(bytes, got);
+  SystemData_Load(bytes.data(), got);
   theApp.windowed = systemRecord.windowMode != 0;
   return true;
 }
 
+void SystemData_MarkChanged() { recordChanged = true; }
+
+void SystemData_WriteIfChanged() {
+  if (recordChanged) SystemData_Write();
+}
+
 bool SystemData_Write() {
+  // Even a failed write ends the mark: retrying every frame would only log
+  // the same failure sixty times a second.
+  recordChanged = false;
   systemRecord.windowMode = theApp.windowed ? 1 : 0;
   if (WriteFileAtomically(SystemDatPath(), &systemRecord, sizeof systemRecord)) return true;
   Log(2, "system.dat could not be written; the settings are kept for this run only");

@@ -18,6 +18,13 @@ bool SystemData_Read();
 // replacing the file only once the new one is complete. False when it cannot
 // be written.
 bool SystemData_Write();
+// A script changed a system variable: the record is written once, at the
+// end of the frame (SystemData_WriteIfChanged), however often it changed, so
+// the file is current at every frame boundary without a write per change.
+void SystemData_MarkChanged();
+// Writes the record if it was marked since the last write. Called at the end
+// of every frame and before the program ends.
+void SystemData_WriteIfChanged();
 // Every field with a default gets it, `windowed` included; the skip and
 // choice settings and system variables 8 to 32 keep their values.
 void SystemData_Reset();

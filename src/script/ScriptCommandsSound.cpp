@@ -6,6 +6,7 @@
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
+#include "resources/SafeFile.h"
 #include "screens/CADV.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptVariables.h"
@@ -41,7 +42,8 @@ void SeLoad(CADV& adv, const std::string& word, const std::string& arg) {
   CSoundEffect& se = storyScriptSe[slot];
   if (se.IsPlaying()) se.Stop();
   const uint32_t start = os::TimeMs();
-  if (se.LoadWav("SOUND\\SE\\" + file)) {
+  const std::string path = "SOUND\\SE\\" + file;
+  if (CheckLooseName(path) && se.LoadWav(path)) {
     LogScript(adv.script, 0, Timed("SE loaded.. [%s](DISK %dms)", file, os::TimeMs() - start));
   } else {
     LogScript(adv.script, 2, "@se_load failed. " + file);
@@ -103,7 +105,8 @@ void SeFadeOut(CADV& adv, const std::string& word, const std::string& arg) {
 void BgmPlay(CADV& adv, const std::string& file) {
   storyBgm.Stop();
   const uint32_t start = os::TimeMs();
-  const bool opened = storyBgm.Open("SOUND\\BGM\\" + file) == 0;
+  const std::string path = "SOUND\\BGM\\" + file;
+  const bool opened = CheckLooseName(path) && storyBgm.Open(path) == 0;
   const bool playing = opened && storyBgm.Play(true);
   const uint32_t took = os::TimeMs() - start;
   if (playing) {

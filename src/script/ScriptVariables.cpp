@@ -42,7 +42,7 @@ void Change(CADV& adv, VarRef ref, int32_t value) {
   char msg[256];
   std::snprintf(msg, sizeof msg, text::J(info.change).c_str(), ref.index, old, value);
   LogScript(adv.script, info.changeLevel, msg);
-  if (ref.bank == VarBank::Sys) SystemData_Write();
+  if (ref.bank == VarBank::Sys) SystemData_MarkChanged();
 }
 
 }  // namespace

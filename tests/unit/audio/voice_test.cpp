@@ -29,12 +29,12 @@ class SoundVoiceTest : public soundtest::SoundTest {
     std::filesystem::copy_file(soundtest::Fixture("short.ogg"), dir / "SOUND/VOICE/a01.ogg");
     std::filesystem::copy_file(soundtest::Fixture("short.ogg"), dir / "SOUND/VOICE/a02.ogg");
     for (COggStream& s : streams) s.SetDevice(device.get());
-    LogLines().clear();
+    ClearLog();
   }
   void TearDown() override {
     for (COggStream& s : streams) s.SetDevice(nullptr);
     os::SetGameDir(oldGameDir);
-    LogLines().clear();
+    ClearLog();
     SoundTest::TearDown();
   }
 

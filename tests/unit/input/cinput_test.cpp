@@ -11,11 +11,11 @@ namespace {
 class CInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LogLines().clear();
+    ClearLog();
     state.padCount = 2;
     ASSERT_TRUE(in.Init(input::CreateScriptedSource(&state)));
   }
-  void TearDown() override { LogLines().clear(); }
+  void TearDown() override { ClearLog(); }
 
   void Poll() {
     in.PollKeyboard();
@@ -202,7 +202,7 @@ TEST_F(CInputTest, AbsentPadsAndBadIndexesAnswerNothing) {
 }
 
 TEST_F(CInputTest, EnumerationLogsEachPadAndStopsAtSixteen) {
-  LogLines().clear();
+  ClearLog();
   state.padCount = input::kMaxPads;
   ASSERT_TRUE(in.Init(input::CreateScriptedSource(&state)));
   EXPECT_TRUE(in.padsReady);

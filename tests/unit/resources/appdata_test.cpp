@@ -9,7 +9,7 @@ namespace {
 
 class AppDataTest : public ::testing::Test {
  protected:
-  void SetUp() override { LogLines().clear(); }
+  void SetUp() override { ClearLog(); }
   bool LoadText(const std::string& text, AppData* out) {
     PackArchive archive;
     MakeArchive(dir / "system.pkd", {{"CONFIG\\APPDATA.TXT", text}}, &archive);
@@ -72,7 +72,7 @@ TEST_F(AppDataTest, OverlongValuesAreCutOnCharacterBoundaries) {
   EXPECT_EQ(data.logPrefix, std::string(103, 'p'));
   EXPECT_EQ(LogLines().size(), 2u);
 
-  LogLines().clear();
+  ClearLog();
   ASSERT_TRUE(LoadText("APP_TITLE " + std::string(99, 't') + "\r\n", &data));
   EXPECT_EQ(data.appTitle.size(), 99u);
   EXPECT_TRUE(LogLines().empty());

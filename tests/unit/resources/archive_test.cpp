@@ -40,7 +40,7 @@ bool LogHas(const std::string& a, const std::string& b) {
 
 class ArchiveTest : public ::testing::Test {
  protected:
-  void SetUp() override { LogLines().clear(); }
+  void SetUp() override { ClearLog(); }
   std::string Read(const std::string& name) {
     std::vector<uint8_t> data;
     EXPECT_TRUE(archive.ReadAll(name, &data)) << name;

@@ -74,8 +74,8 @@ const std::vector<uint8_t> kRgba = {10, 20, 30, 40, 50, 60, 70, 80, 1, 2, 3, 0, 
 
 class ImageTest : public ::testing::Test {
  protected:
-  void SetUp() override { LogLines().clear(); }
-  void TearDown() override { LogLines().clear(); }
+  void SetUp() override { ClearLog(); }
+  void TearDown() override { ClearLog(); }
   // Loads `png` from an archive entry into `image`.
   int Load(const std::string& png, CImage* image) {
     MakeArchive(dir / "system.pkd", {{"PIC\\A.PNG", png}}, &archive);

@@ -12,13 +12,13 @@ namespace {
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LogLines().clear();
+    ClearLog();
     savedGameDir = os::GameDir();
     os::SetGameDir(dir.path());
   }
   void TearDown() override {
     os::SetGameDir(savedGameDir);
-    LogLines().clear();
+    ClearLog();
   }
   std::string FileText(const std::string& name) {
     std::ifstream in(dir / name, std::ios::binary);
@@ -84,6 +84,27 @@ TEST_F(LogTest, EchoPrintsUtf8ToStderr) {
   Log(0, "quiet");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ : 0] \xE3\x81\x82\n");
   EXPECT_EQ(LogLines().size(), 2u);
+}
+
+TEST_F(LogTest, ALoopingLoggerKeepsTheNewestLinesWithinTheBudget) {
+  constexpr int kLines = 100000;  // about 3 MB of text, three times the budget
+  for (int i = 0; i < kLines; ++i) Log(0, "line " + std::to_string(i) + std::string(20, '.'));
+  size_t bytes = 0;
+  for (const std::string& line : LogLines()) bytes += line.size() + 64;
+  EXPECT_LE(bytes, kLogBudgetBytes);
+  EXPECT_GT(bytes, kLogBudgetBytes - 200);
+  EXPECT_EQ(LogLines().size() + LogDroppedLines(), size_t{kLines});
+  EXPECT_EQ(LogLines().back(), "[ : 0] line 99999" + std::string(20, '.') + "\n");
+
+  const std::string firstKept = LogLines().front();
+  const size_t dropped = LogDroppedLines();
+  ASSERT_TRUE(WriteLogFile("run.log"));
+  const std::string text = FileText("run.log");
+  const std::string note = "[WriteLogFile : 0] " + std::to_string(dropped) +
+                           " older lines were dropped to keep the log within 1024 KiB\r\n";
+  ASSERT_EQ(text.substr(0, note.size()), note);
+  EXPECT_EQ(text.compare(note.size(), firstKept.size() - 1, firstKept, 0, firstKept.size() - 1), 0);
+  EXPECT_EQ(LogDroppedLines(), 0u);
 }
 
 TEST(ExitLogFileNameTest, TwoDigitYearMonthDay) {

@@ -26,7 +26,7 @@ class PersistTest : public ::testing::Test {
     systemRecord = SystemRecord{};
     galleryRecord = GalleryRecord{};
     readTextMap.clear();
-    LogLines().clear();
+    ClearLog();
   }
   void TearDown() override {
     os::SetGameDir(savedGameDir);
@@ -34,7 +34,7 @@ class PersistTest : public ::testing::Test {
     systemRecord = SystemRecord{};
     galleryRecord = GalleryRecord{};
     readTextMap.clear();
-    LogLines().clear();
+    ClearLog();
   }
   std::vector<uint8_t> FileBytes(const std::string& name) const {
     std::ifstream in(dir / name, std::ios::binary);

@@ -100,7 +100,7 @@ TEST_F(ReadTextTest, MissingOrUnwritableFileIsLogged) {
   EXPECT_TRUE(std::filesystem::exists(dir / "text.dat"));
   EXPECT_TRUE(FileBytes("text.dat").empty());
 
-  LogLines().clear();
+  ClearLog();
   std::filesystem::remove(dir / "text.dat");
   std::filesystem::create_directory(dir / "text.dat");
   std::filesystem::create_directory(dir / "text.dat/in-the-way");

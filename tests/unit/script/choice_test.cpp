@@ -26,7 +26,7 @@ class ChoiceTest : public ::testing::Test {
   void SetUp() override {
     os::SetGameDir(dir.path());
     systemRecord = SystemRecord{};
-    LogLines().clear();
+    ClearLog();
     for (int k = 0; k < 256; ++k) theInput.keyHeld[k] = theInput.keyPressed[k] = 0;
     theApp.windowActive = true;
     adv = std::make_unique<CADV>();

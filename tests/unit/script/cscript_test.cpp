@@ -123,7 +123,7 @@ TEST(CscriptReader, SetPosStaysInsideTheStream) {
 }
 
 TEST(CscriptReader, OverlongTokenIsCutAndLoggedOnce) {
-  LogLines().clear();
+  ClearLog();
   CSCRIPT s;
   const std::string longWord = std::string(4094, 'a') + "\x82\xA0" + std::string(3000, 'b');
   ASSERT_TRUE(s.LoadFromText("SCP\\long.scp", "x\r\n" + longWord + " next\r\n"));
@@ -132,7 +132,7 @@ TEST(CscriptReader, OverlongTokenIsCutAndLoggedOnce) {
   EXPECT_EQ(s.TokenAt(7), "next");
   ASSERT_EQ(LogLines().size(), 1u);
   EXPECT_EQ(LogLines()[0].rfind("[SCP\\long.scp : 2] ", 0), 0u) << LogLines()[0];
-  LogLines().clear();
+  ClearLog();
 }
 
 // dup: and top: come before the starting point "here:", the region A1[ ... ]
@@ -202,7 +202,7 @@ TEST(CscriptSkipToToken, FindsTheWordOrStops) {
 }
 
 TEST(CscriptLogScript, NameAndCurrentLine) {
-  LogLines().clear();
+  ClearLog();
   CSCRIPT s;
   ASSERT_TRUE(s.LoadFromText("SCP\\x.scp", "a\r\nb\r\nc\r\n"));
   while (s.GetToken() != "c") {
@@ -210,7 +210,7 @@ TEST(CscriptLogScript, NameAndCurrentLine) {
   LogScript(s, 2, "message");
   ASSERT_EQ(LogLines().size(), 1u);
   EXPECT_EQ(LogLines()[0], "[SCP\\x.scp : 3] message\n");
-  LogLines().clear();
+  ClearLog();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // conditions, jumps, flag blocks and the command table's log lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -23,7 +24,7 @@ class DispatcherTest : public ::testing::Test {
     os::SetGameDir(dir.path());
     systemRecord = SystemRecord{};
     GalleryData_Clear();
-    LogLines().clear();
+    ClearLog();
     adv = std::make_unique<CADV>();
     adv->replayOrigin = 6;
   }
@@ -85,14 +86,21 @@ TEST_F(DispatcherTest, VariableStatements) {
   }
 }
 
-TEST_F(DispatcherTest, SystemVariableIsWrittenAtOnce) {
+// Changed in a loop, a system variable still costs one write of the file, at
+// the end of the frame that changed it.
+TEST_F(DispatcherTest, SystemVariableIsWrittenOnceAtTheEndOfTheFrame) {
   Load("$SYS[3]++\n$SYS[3]++\n");
   adv->Script_Exec();
   EXPECT_EQ(systemRecord.sysVars[3], 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "system.dat"));
+  SystemData_WriteIfChanged();
   const std::string file = testsupport::ReadWholeFile(dir / "system.dat");
   ASSERT_EQ(file.size(), 300u);
   EXPECT_EQ(static_cast<unsigned char>(file[128 + 4 * 3]), 2);
   EXPECT_TRUE(Logged("システム変数 : $SYS[3] (1) -> (2)"));
+  std::filesystem::remove(dir / "system.dat");
+  SystemData_WriteIfChanged();  // nothing changed since: no second write
+  EXPECT_FALSE(std::filesystem::exists(dir / "system.dat"));
 }
 
 TEST_F(DispatcherTest, Conditions) {

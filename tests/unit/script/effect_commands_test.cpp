@@ -22,7 +22,7 @@ class EffectCommandsTest : public ::testing::Test {
     os::SetGameDir(dir.path());
     systemRecord = SystemRecord{};
     GalleryData_Clear();
-    LogLines().clear();
+    ClearLog();
     adv = std::make_unique<CADV>();
     adv->replayOrigin = 6;
     adv->scene = CADV::SCENE_SCRIPT;

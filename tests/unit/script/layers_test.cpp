@@ -29,7 +29,7 @@ class LayersTest : public ::testing::Test {
     os::SetGameDir(dir.path());
     systemRecord = SystemRecord{};
     GalleryData_Clear();
-    LogLines().clear();
+    ClearLog();
     static const std::string bg1 = SolidPng(800, 600, 0xFF102030);
     static const std::string bg2 = SolidPng(800, 600, 0xFF405060);
     static const std::string chr = SolidPng(512, 600, 0xFFAA0000);

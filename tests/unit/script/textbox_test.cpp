@@ -206,7 +206,7 @@ class TextCommandsTest : public ::testing::Test {
   void SetUp() override {
     os::SetGameDir(dir.path());
     systemRecord = SystemRecord{};
-    LogLines().clear();
+    ClearLog();
     adv = std::make_unique<CADV>();
     adv->replayOrigin = 6;
     adv->ResetSpeakers();
