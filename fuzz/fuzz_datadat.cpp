@@ -1,7 +1,7 @@
 // Any bytes as "data.dat": the release flags as the galleries ask for them.
 #include <cstdint>
 
-#include "screens/GalleryData.h"
+#include "saved/GalleryData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GalleryData_Clear();

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "app/Application.h"
 #include "platform/os/Os.h"
 #include "resources/Log.h"
 #include "screens/CADV.h"
-#include "screens/GalleryData.h"
-#include "screens/SystemData.h"
+#include "saved/GalleryData.h"
+#include "saved/SystemData.h"
 
 // Files the commands write (system.dat, data.dat) go to a scratch directory.
 // Set up here, not in a static initialiser: the paths module's own statics
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   systemRecord = SystemRecord{};
   GalleryData_Clear();
-  auto adv = std::make_unique<CADV>();
+  auto adv = std::make_unique<CADV>(theApp);
   adv->cgList = {"cg01", "cg02"};
   adv->script.LoadFromText("SCP\\fuzz.scp", std::string(reinterpret_cast<const char*>(data), size));
   adv->scene = CADV::SCENE_SCRIPT;

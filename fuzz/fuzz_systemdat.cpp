@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "input/PadTypeSetting.h"
-#include "screens/SystemData.h"
-#include "screens/SystemStartup.h"
+#include "saved/SystemData.h"
+#include "audio/SoundSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   systemRecord = SystemRecord{};
@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A reset gives the defaults whatever was read, keeping the variables 8..32.
   int32_t vars[kSysVarCount];
   std::memcpy(vars, systemRecord.sysVars, sizeof vars);
-  SystemData_Reset();
-  if (systemRecord.windowMode != 1 || systemRecord.textSpeed != 5) __builtin_trap();
+  bool windowed = false;
+  SystemData_Reset(&windowed);
+  if (!windowed || systemRecord.windowMode != 1 || systemRecord.textSpeed != 5) __builtin_trap();
   for (int i = 0; i < kSysVarCount; ++i) {
     if (systemRecord.sysVars[i] != (i < 8 ? 0 : vars[i])) __builtin_trap();
   }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/ReadText.h"
+#include "saved/ReadText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadTextMap map;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "resources/Log.h"
-#include "script/CSCRIPT.h"
+#include "resources/CSCRIPT.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSCRIPT script;

@@ -48,3 +48,19 @@ void Application::UpdateMouse() {
   theInput.GetPadAxes(0, &padAxes[0], &padAxes[1], &padAxes[2]);
   theInput.GetPadRotations(0, &padAxes[3], &padAxes[4], &padAxes[5]);
 }
+
+CInput& Application::Input() { return theInput; }
+
+MouseSnapshot Application::Mouse() const {
+  MouseSnapshot m;
+  m.x = cursorPos[0];
+  m.y = cursorPos[1];
+  m.inside = mouseInside;
+  m.leftClick = leftClick;
+  m.rightClick = rightClick;
+  return m;
+}
+
+void Application::WarpCursor(int x, int y) {
+  if (mainWindow != nullptr) mainWindow->SetCursorPos(x, y);
+}

@@ -8,10 +8,10 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
-#include "screens/SystemData.h"
-#include "screens/SystemStartup.h"
+#include "saved/SystemData.h"
+#include "saved/SystemStartup.h"
 
-Application::Application() { world = gfx::MatrixIdentity(); }
+Application::Application() : story(*this) { world = gfx::MatrixIdentity(); }
 
 Application::~Application() = default;
 
@@ -49,7 +49,7 @@ int Application::InitInstance(const RunOptions& run) {
   }
 
   // system.dat (or the defaults), with the game's own switches stored in it.
-  SystemData_Startup(commandLine);
+  SystemData_Startup(commandLine, &windowed);
   startFullscreen = !windowed;
 
   // "padsetting.txt", then the input devices.
@@ -147,11 +147,11 @@ int Application::Frame() {
   if (gfx::Failed(device->Present())) ResetDevice();
 
   // A script's changes of the system variables, stored once per frame.
-  SystemData_WriteIfChanged();
+  SystemData_WriteIfChanged(windowed);
 
   if (toggle) {
     if (ToggleDisplayMode()) {
-      SystemData_Write();
+      SystemData_Write(windowed);
       captureGame.RenderFieldPicture();
     } else {
       quitRequested = true;

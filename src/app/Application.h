@@ -12,16 +12,17 @@
 #include "app/RunOptions.h"
 #include "capture/CaptureGame.h"
 #include "input/Actions.h"
+#include "input/EngineHost.h"
 #include "platform/gfx/Device.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptPlayer.h"
 #include "platform/window/Window.h"
 #include "screens/CADV.h"
 
-class Application {
+class Application : public EngineHost {
  public:
   Application();
-  ~Application();
+  ~Application() override;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -53,8 +54,16 @@ class Application {
   bool InitInput();
   void PollInput();
   void UpdateMouse();  // clicks and pad-0 axes, only while the window is active
-  bool IsActionTriggered(int action, int pad);
-  bool IsActionHeld(int action, int pad);
+  bool IsActionTriggered(int action, int pad) override;
+  bool IsActionHeld(int action, int pad) override;
+
+  // What the games get of the application (EngineHost).
+  CInput& Input() override;
+  MouseSnapshot Mouse() const override;
+  bool Windowed() const override { return windowed; }
+  bool WindowActive() const override { return windowActive; }
+  void WarpCursor(int x, int y) override;
+  void RequestQuit() override { quitRequested = true; }
 
   // The exit code that ends the program after a reported start-up failure.
   int initFailureCode = 0;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/Application.h"
-#include "app/CSprite.h"
-#include "app/CheckResult.h"
+#include "resources/CSprite.h"
+#include "resources/CheckResult.h"
 #include "app/Globals.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"

@@ -9,8 +9,8 @@
 #include "resources/AppData.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
-#include "screens/GalleryData.h"
-#include "screens/SystemData.h"
+#include "saved/GalleryData.h"
+#include "saved/SystemData.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
   }
 
   instanceMutex.SetWindowReady(false);
-  SystemData_WriteIfChanged();
+  SystemData_WriteIfChanged(app.windowed);
   app.Shutdown();
   if (app.mainWindow) app.mainWindow->Destroy();
   // S and W held as the loop ends: keep this run's log in a dated file.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/SoundObjects.h"
+#include "saved/SystemData.h"
 
 namespace {
 
@@ -61,4 +62,15 @@ void ApplySoundVolumes(const SoundSettings& settings) {
     for (int i = 0; i < kGameSeSlots; ++i) bank[i].SetVolume(effects);
   }
   for (CSoundEffect* single : {&gameCutSe, &gameCaptureSe, &gameHitSe}) single->SetVolume(effects);
+}
+
+SoundSettings SystemSoundSettings() {
+  SoundSettings s;
+  s.musicEnabled = systemRecord.musicEnabled != 0;
+  s.musicVolume = systemRecord.musicVolume;
+  s.effectsEnabled = systemRecord.effectsEnabled != 0;
+  s.effectsVolume = systemRecord.effectsVolume;
+  s.voiceEnabled = systemRecord.voiceEnabled != 0;
+  s.voiceVolume = systemRecord.voiceVolume;
+  return s;
 }

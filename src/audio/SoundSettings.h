@@ -20,6 +20,8 @@ struct SoundSettings {
 // The settings of a fresh system.dat. Start-up applies those of the system
 // record (SystemSoundSettings).
 SoundSettings StartupSoundSettings();
+// The music, effect and voice settings of the system record.
+SoundSettings SystemSoundSettings();
 
 // The table value for a level (clamped to 0..8), or 0 when switched off.
 int MusicPercent(const SoundSettings& settings);

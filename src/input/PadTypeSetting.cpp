@@ -1,6 +1,6 @@
 #include "input/PadTypeSetting.h"
 
-#include "screens/SystemData.h"
+#include "saved/SystemData.h"
 
 int PadTypeSetting() { return systemRecord.padType; }
 

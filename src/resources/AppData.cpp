@@ -3,7 +3,7 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/SjisCut.h"
-#include "script/CSCRIPT.h"
+#include "resources/CSCRIPT.h"
 
 namespace {
 

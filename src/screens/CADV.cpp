@@ -3,8 +3,8 @@
 #include "resources/CImage.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
-#include "screens/GalleryData.h"
-#include "screens/ReadText.h"
+#include "saved/GalleryData.h"
+#include "saved/ReadText.h"
 
 void CADV::Init(gfx::Device* dev) {
   device = dev;
@@ -27,7 +27,6 @@ void CADV::CreateDeviceResources(gfx::Device* dev) { device = dev; }
 
 void CADV::ReleaseDeviceResources() {}
 
-bool CADV::SkipToToken(const std::string& word) { return ::SkipToToken(script, word); }
 
 void CADV::LoadSystemSheets() {
   for (int i = 0; i < kSystemSheetCount; ++i) {

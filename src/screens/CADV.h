@@ -1,40 +1,26 @@
 // The story engine: one object that owns every scene of the story, driven
-// by one Frame call per frame. Its handlers live in per-screen source files.
+// by one Frame call per frame. Script play is its base; the scenes around
+// the scripts (opening, title, dialogs, in-game menu, options) are here,
+// their handlers in per-screen source files. It is the scene host script
+// play is handed.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "app/CSprite.h"
-#include "platform/gfx/Device.h"
+#include "input/EngineHost.h"
 #include "resources/CImage.h"
-#include "resources/CTexture.h"
+#include "resources/CSprite.h"
 #include "resources/SheetLayout.h"
-#include "screens/ClickTests.h"
-#include "screens/SystemPicture.h"
-#include "script/CSCRIPT.h"
-#include "script/CTEXTBOX.h"
-#include "script/CTextSprite.h"
+#include "resources/SystemPicture.h"
+#include "script/ClickTests.h"
 #include "script/GlyphSystemText.h"
-#include "script/Layers.h"
-#include "script/Effects.h"
-#include "script/Animation.h"
-#include "script/MessageLog.h"
+#include "script/SceneHost.h"
+#include "script/ScriptPlay.h"
 
-class CADV {
+class CADV : public ScriptPlay, public SceneHost {
  public:
-  // Scene numbers (7 and 10 are not used).
-  static constexpr int SCENE_OPENING = 1;
-  static constexpr int SCENE_SCRIPT = 2;
-  static constexpr int SCENE_SAVELOAD = 3;
-  static constexpr int SCENE_OPTION = 4;
-  static constexpr int SCENE_BACKLOG = 5;
-  static constexpr int SCENE_TITLE = 6;
-  static constexpr int SCENE_CGMODE = 8;
-  static constexpr int SCENE_OMOIDEMODE = 9;
-  static constexpr int SCENE_MOVIEMODE = 11;
-  static constexpr int SCENE_SOUNDMODE = 12;
+  explicit CADV(EngineHost& app) : ScriptPlay(app, *this) {}
 
   // Resource initialisation, once, with the device: ends in the opening
   // scene with the engine ready.
@@ -45,16 +31,12 @@ class CADV {
   // to be switched (the record's window-mode byte already inverted), else 0.
   int Frame(int32_t elapsedMs);
 
-  // The shared click tests (see ClickTests.h); nullptr: a click anywhere.
-  bool IsDecide(const ClickRect* area = nullptr) const;
-  bool IsCancel(const ClickRect* area = nullptr) const;
-
   // Opens the quit question with No highlighted, unless a dialog is open.
   void RequestQuit();
   // Opens the return-to-title question with No highlighted.
   void RequestReturnToTitle();
   // Fades the story's sound out, writes text.dat and shows the title.
-  void ReturnToTitle();
+  void ReturnToTitle() override;
   // The quit / return-to-title dialog, each frame while it is open.
   void Confirm_Proc();
 
@@ -67,32 +49,18 @@ class CADV {
   // Right click or Cancel, under the click tests' guards.
   bool Opening_SkipRequested() const;
 
-  bool SkipToToken(const std::string& word);
-
-  CSCRIPT script;
-  gfx::Device* device = nullptr;
-
-  int32_t frameMs = 0;
   bool engineReady = false;
   // Set by Alt+Enter or the options screen: the frame asks for a display switch.
   bool displayToggle = false;
-  int32_t cursor[2] = {0, 0};
-  bool mouseInside = true;
-  bool leftClick = false;
-  bool rightClick = false;
-  uint32_t frameStartMs = 0;
   uint32_t previousFrameStartMs = 0;
-  int32_t scene = 0;
   int32_t optionReturnScene = SCENE_TITLE;
   int32_t saveLoadReturnScene = SCENE_SCRIPT;
   bool saveMode = false;
   int32_t backlogReturnScene = SCENE_SCRIPT;
-  bool confirmOpen = false;
   bool confirmReturnToTitle = false;
   int32_t confirmChoice = 1;  // 0 Yes, 1 No
   bool resetDialogOpen = false;
   bool quitConfirmed = false;
-  int32_t replayOrigin = SCENE_TITLE;
   bool openingPlaying = false;
   bool openingFinished = false;
   int32_t titleState = 0;
@@ -100,202 +68,13 @@ class CADV {
   bool altEnterWasHeld = false;
   int framesRun = 0;  // frames that ran past the readiness check
 
-  // The system texture sheets, cut by SheetLayout.h.
-  CTexture systemSheets[kSystemSheetCount];
   // The system screens' texts.
   SystemFont systemFonts[kSystemFontCount];
   // Draws one piece of a system sheet at its own size.
   void DrawPiece(const SheetPiece& piece, float x, float y, int alpha);
 
-  // ---- script scene ----
-  // Starts a new story from `path` (e.g. "SCP\\startup.scp") as the title's
-  // new-game entry does: the script scene with a cleared game state and
-  // blank layers. `special`: a special scenario, which offers saving.
-  bool StartNewStory(const std::string& path, bool special = false);
-  void Script_Proc();
-  void Script_Flip();
-  // Runs commands until one ends the frame.
-  void Script_Exec();
 
-  int scriptState = 0;
-  bool waitActive = false;
-  int32_t waitElapsed = 0;
-  int32_t waitLength = 0;
-  bool effectBusy = false;
-  bool scrollPending = false;
-  bool scrollSync = false;
-  bool skipMode = false;
-  bool autoMode = false;
-  int32_t autoTimer = 0;
-  bool skipHeld = false;
-  bool windowHiddenByScript = false;
-  bool windowHiddenByUser = false;
-  int windowReturnState = 0;
-  float windowAlpha = 255.0f;
-  bool nameShownBeforeHide = false;
-  bool nameShown = false;
-  int stepResult = 0;
-  int32_t charCountdown = 0;
-  bool nowait = false;
-  bool voicePending = false;
-  bool clickMarkerShown = false;
-  bool endingMode = false;
-  int32_t endingFade = 0;
-  bool moviePlaying = false;
-  bool movieEnded = false;
-  bool clickableActive = false;
-  bool rollbackEnabled = false;
-  bool choiceOpen = false;  // a choice waits (scriptState 5 or 50)
-  // The game state a save slot keeps.
-  static constexpr int kLocalVars = 101;
-  static constexpr int kFavVars = 6;
-  int32_t localVars[kLocalVars] = {};
-  int32_t favVars[kFavVars] = {};
-  char saveComment[64] = {};
-  // The script's effect channels 0..7 and the music, as they must resume.
-  static constexpr int kScriptSeRecords = 8;
-  bool sePlaying[kScriptSeRecords] = {};
-  bool seLooping[kScriptSeRecords] = {};
-  bool bgmPlaying = false;
-  std::string bgmName;
-  // true: a then-part ran; false: an else-part is running.
-  std::vector<bool> ifStack;
-  // Picture names of the CG list; index k is flag k of the gallery record.
-  std::vector<std::string> cgList;
-  CSprite overlaySprite;  // the ending's fade
-  // ---- end of script scene ----
 
-  // ---- message window ----
-  struct Speaker {
-    char name[18];
-    uint16_t color;
-    uint16_t showName;
-  };
-  static constexpr int kSpeakers = 128;
-  static constexpr int kVoiceSlots = 16;
-  // Every entry back to an empty name, colour 0xFFFF, no name plate.
-  void ResetSpeakers();
-  // The page-voice step of a printing message (scriptState 1).
-  void PageVoice();
-  // The window's text reset and its name plate hidden.
-  void ClearWindowText();
-  CTEXTBOX textbox;
-  Speaker speakers[kSpeakers] = {};
-  std::string voiceSlots[kVoiceSlots];
-  int voiceSlot = 0;
-  int voiceChannel = 0;
-  MessageLog messageLog;
-  // ---- end of message window ----
-
-  // ---- layers ----
-  // Builds both layers' textures and tiles (logged with their times),
-  // places the message window and resets the slots.
-  void InitLayers();
-  // Buffer 0, hidden, shadow on, place 0, no slide, change or fade.
-  void ResetCharacter(int slot);
-  // Load a picture into a buffer; a repeated name in the script scene is
-  // a cache hit. A character whose picture fails keeps its old one (false).
-  bool SubBGLoadFromPNG(int buffer, const std::string& name);
-  bool SubChrLoadFromPNG(int slot, int buffer, const std::string& name);
-  // Each frame from Script_Flip: advance the running transitions and draw.
-  void DrawBackground();
-  void DrawCharacters();
-  void SetCharacterAlpha(int slot, int buffer, int alpha);
-  // The milliseconds a transition advances this frame: doubled at effect
-  // speed 1, kEffectJump at speed 2 or while skip is held, plain in the
-  // ending.
-  int32_t EffectStepMs() const;
-  // Through the raster wave when `rastered`, else plainly.
-  void DrawLayerPicture(TiledPicture& picture, float x, float y, bool rastered);
-  static constexpr int32_t kEffectJump = kEffectToEnd;
-
-  BackgroundLayer background;
-  CharacterSlot characters[kCharacterSlots];
-  bool chrSlideActive = false;
-  bool chrChangeActive = false;
-  bool chrFadeActive = false;
-  bool chrTurnActive = false;
-  // The shift of every layer while the screen quakes.
-  float layerOffsetX = 0.0f, layerOffsetY = 0.0f;
-  uint32_t loadDiskMs = 0, loadVramMs = 0;  // the last picture load's times
-  CImage layerStaging;                      // 256 x 256, for uploads
-  // ---- end of layers ----
-
-  // ---- effects ----
-  // Each frame from Script_Flip: the quake's offset before the layers are
-  // drawn (shared through layerOffsetX/Y), the overlay and the quake's strip
-  // after the whole scene, the raster's clock after drawing.
-  void UpdateQuake();
-  void DrawOverlay();
-  void UpdateRaster();
-  // The animation's step, each frame from Script_Proc.
-  void StepAnimation();
-  // Draws `picture` at (x, y) bent by the raster wave: layers whose raster
-  // flag is set draw through this instead of TiledPicture::Draw.
-  void DrawRastered(TiledPicture& picture, float x, float y);
-  // The tile "out" wipes' end: an empty, black screen with the window hidden.
-  void EmptyScreenAfterWipe();
-  // No effect, no held white or black screen, no animation: a new story
-  // starts on a clear screen.
-  void ResetEffects();
-  ScreenEffects effects;
-  // While playing, slots B and C show the current entry's picture instead.
-  Animation animation;
-  CSprite whiteSprite, blackSprite, cellSprite;
-  // ---- end of effects ----
-
-  // ---- choices ----
-  struct PlainChoice {
-    std::string text, target;
-  };
-  struct TimedChoice {
-    std::string text, target;
-    int32_t number = 0;
-  };
-  struct ClickableEntry {
-    int32_t number = -1;
-    bool jump = false;
-  };
-  static constexpr int kChoiceEntries = 4;
-  static constexpr int kTimeoutChoice = 4;  // choiceSelected of a timed-out choice
-  static constexpr int kClickableKinds = 7;
-  static constexpr int kClickableSteps = 32;
-  void Select_Proc();
-  void BattleSelect_Proc();
-  void Clickable_Proc();
-  void DrawChoicePanel(int x, int y, int w, int h, uint32_t fill, uint32_t frame);
-  // Region kind 1..7 under (x, y), 0 for none, -1 outside the mask.
-  int HitTestMask(int x, int y) const;
-  // Takes entry choiceSelected (kTimeoutChoice: the timeout target) and
-  // lets the dispatcher run again.
-  void TakeChoice();
-  // The "]" token: picks the chosen kind's next block and waits for a click.
-  void ClickableWait();
-  // The entry sprites, made at the first choice; false without a device.
-  bool PrepareChoiceSprites();
-  int32_t choiceSelected = 0;
-  int32_t choiceCount = 0;
-  int32_t choiceOrigin[2] = {144, 172};
-  PlainChoice plainEntries[kChoiceEntries];
-  TimedChoice timedEntries[kChoiceEntries];
-  std::string timeoutTarget;
-  int32_t timeLimit = 0;
-  int32_t choiceElapsed = 0;
-  float pulseAngle = 0.0f;
-  int32_t lastBeepedSegment = 0;
-  CTextSprite choiceSprites[kChoiceEntries];
-  bool choiceSpritesReady = false;
-  // The in-game menu is open: choices are neither drawn nor polled.
-  bool inGameMenuOpen = false;
-  // The clickable region, as restored records bring it.
-  std::string maskPictureName;
-  CImage maskPicture;
-  ClickableEntry clickableTable[kClickableKinds][kClickableSteps];
-  int32_t blockPosition = 0;
-  int32_t kindCounters[kClickableKinds] = {};
-  int32_t chosenKind = 0;
-  CSprite choiceSprite;
-  // ---- end of choices ----
 
   // ---- title ----
   static constexpr int kTitleEntries = 7;
@@ -307,16 +86,11 @@ class CADV {
   int32_t titleSelection = 0;
   int32_t specialNumber = 0;
   float titleFade = 0.0f;
-  // Set while a special scenario plays: saving and loading are offered.
-  bool specialScenario = false;
   SystemPicture titleEntries[kTitleEntries];
-  SystemPicture battleSelectPicture;
   CImage systemStaging;  // 256 x 256, for cutting system pictures
   // The scene state's background mode: 1 makes background layers loaded
   // with a saved game opaque. The title sets 0.
   int32_t backgroundMode = 0;
-  // Both background buffers opaque, no cross-fade, scroll or wipe running.
-  void StillBackground();
   // On a return to the title: "SYSTEM\\menu.png" into a character texture.
   void LoadMenuPicture();
   // ---- end of title ----
@@ -324,20 +98,19 @@ class CADV {
   // ---- system buttons and in-game menu ----
   // The script scene's menu icon, auto and skip buttons and hot keys, each
   // frame after the layers and the message window.
-  void ScriptSystem_Proc();
+  void ScriptSystem_Proc() override;
   // The sliding menu, while it is open.
   void InGameMenu_Proc();
-  // A system button is under the cursor: a click there does not advance
-  // the text.
-  bool systemHovered = false;
-  // (inGameMenuOpen above is the menu-open flag.)
   static constexpr int kMenuButtons = 4;  // Save, Load, Option, Title
   static constexpr int kMenuIconItem = 4;
   // Opens the menu: the buttons start off screen to the right, the icon is
   // selected and the click marker is hidden until the menu closes.
   void OpenInGameMenu();
   // The menu's state back to closed, as a new story starts.
-  void ResetInGameMenu();
+  void ResetInGameMenu() override;
+  bool MenuSliding() const override { return menuSlide != 0; }
+  // Back to gallery `origin` (8 CG, 9 memories) at its state 20.
+  void ReturnToGallery(int origin) override;
   // The save (true) or load screen over the script scene.
   void OpenSaveLoad(bool save);
   // The menu icon at its angle: lit at full opacity, else plain at half.
@@ -390,7 +163,6 @@ class CADV {
   // ---- end of options ----
 
  private:
-  ClickState ClickStateOf(bool click) const;
   void RunSceneProc();
   void RunSceneFlip();
   void LoadSystemSheets();

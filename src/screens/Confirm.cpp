@@ -1,12 +1,11 @@
 // The quit / return-to-title question that can lie over any scene.
 #include <cstring>
 
-#include "app/Application.h"
 #include "audio/SoundObjects.h"
 #include "input/CInput.h"
 #include "screens/CADV.h"
-#include "screens/ClickTests.h"
-#include "screens/ReadText.h"
+#include "script/ClickTests.h"
+#include "saved/ReadText.h"
 
 namespace {
 
@@ -28,10 +27,10 @@ void CADV::Confirm_Proc() {
   const bool onNo = IsHovered(cursor[0], cursor[1], kNoButton);
   if (onYes) confirmChoice = 0;
   if (onNo) confirmChoice = 1;
-  if (theApp.IsActionTriggered(ACTION_LEFT, 0)) confirmChoice = 0;
-  if (theApp.IsActionTriggered(ACTION_RIGHT, 0)) confirmChoice = 1;
+  if (app->IsActionTriggered(ACTION_LEFT, 0)) confirmChoice = 0;
+  if (app->IsActionTriggered(ACTION_RIGHT, 0)) confirmChoice = 1;
 
-  if (theApp.IsActionTriggered(ACTION_CANCEL, 0) || theInput.IsMouseHeld(1)) {
+  if (app->IsActionTriggered(ACTION_CANCEL, 0) || app->Input().IsMouseHeld(1)) {
     confirmOpen = false;
     confirmReturnToTitle = false;
     return;
@@ -39,8 +38,8 @@ void CADV::Confirm_Proc() {
 
   Confirm_Draw();
 
-  if (AltEnterHeld() || !theApp.windowActive) return;
-  if (((onYes || onNo) && leftClick) || theApp.IsActionTriggered(ACTION_DECIDE, 0)) {
+  if (AltEnterHeld(app->Input()) || !app->WindowActive()) return;
+  if (((onYes || onNo) && leftClick) || app->IsActionTriggered(ACTION_DECIDE, 0)) {
     Confirm_Answer();
   }
 }

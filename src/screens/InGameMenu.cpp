@@ -1,6 +1,5 @@
 // The in-game menu: Save, Load, Option and Title slide in from the right
 // beside the menu icon; the icon slides them out again.
-#include "app/Application.h"
 #include "input/CInput.h"
 #include "screens/CADV.h"
 
@@ -61,14 +60,14 @@ void CADV::InGameMenu_Proc() {
       }
       menuSlide = 0;
       // A wheel turn while the menu was open must not open the backlog.
-      theInput.ClearWheel();
+      app->Input().ClearWheel();
       return;
     }
   } else if (!confirmOpen) {
-    if (theInput.ConsumeKeyPress(kKeyLeft)) {
+    if (app->Input().ConsumeKeyPress(kKeyLeft)) {
       menuSelected = menuSelected <= first ? kMenuIconItem : menuSelected - 1;
     }
-    if (theInput.ConsumeKeyPress(kKeyRight)) {
+    if (app->Input().ConsumeKeyPress(kKeyRight)) {
       menuSelected = menuSelected >= kMenuIconItem ? first : menuSelected + 1;
     }
     if (y > 412 && y < 444) {
@@ -89,7 +88,7 @@ void CADV::InGameMenu_Proc() {
 
   if (menuSlide != 0 || confirmOpen) return;
   bool act = (hovered && IsDecide(&kClickAnywhere)) || IsDecide(&kKeysOnly);
-  if (theInput.ConsumeKeyPress(kKeyBackspace) || IsCancel()) {
+  if (app->Input().ConsumeKeyPress(kKeyBackspace) || IsCancel()) {
     menuSelected = kMenuIconItem;
     act = true;
   }

@@ -1,9 +1,8 @@
 // The opening movie scene: it leads to the title once the movie has ended,
 // was skipped or is not there.
-#include "app/Application.h"
 #include "screens/CADV.h"
-#include "screens/ClickTests.h"
-#include "screens/SystemData.h"
+#include "script/ClickTests.h"
+#include "saved/SystemData.h"
 
 std::string CADV::OpeningMoviePath() const {
   return std::string(systemRecord.highQualityMovies != 0 ? "DATA\\1\\" : "DATA\\2\\") + "opening";
@@ -33,6 +32,6 @@ void CADV::Opening_Flip() {
 
 // Left click and Decide do not skip: only a deliberate cancel does.
 bool CADV::Opening_SkipRequested() const {
-  if (AltEnterHeld() || !theApp.windowActive || confirmOpen || resetDialogOpen) return false;
-  return (mouseInside && rightClick) || theApp.IsActionTriggered(ACTION_CANCEL, 0);
+  if (AltEnterHeld(app->Input()) || !app->WindowActive() || confirmOpen || resetDialogOpen) return false;
+  return (mouseInside && rightClick) || app->IsActionTriggered(ACTION_CANCEL, 0);
 }

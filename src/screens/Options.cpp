@@ -1,13 +1,12 @@
 // The options screen's set-up, hover and decisions.
-#include "app/Application.h"
 #include "audio/SoundObjects.h"
 #include "audio/SoundSettings.h"
 #include "resources/PackArchive.h"
 #include "platform/text/Encoding.h"
 #include "screens/CADV.h"
 #include "screens/OptionsTable.h"
-#include "screens/SystemData.h"
-#include "screens/SystemStartup.h"
+#include "saved/SystemData.h"
+#include "saved/SystemStartup.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ bool CADV::Option_Hover() {
 
 void CADV::Option_Proc() {
   // The window-mode row shows the mode that is on screen.
-  systemRecord.windowMode = theApp.windowed ? 1 : 0;
+  systemRecord.windowMode = app->Windowed() ? 1 : 0;
   if (confirmOpen || resetDialogOpen) return;
   const bool quiet = Option_Hover();
   if (IsCancel()) {
@@ -100,7 +99,7 @@ void CADV::Option_Choose(int rowIndex, int button) {
   switch (row.setting) {
     case OptionSetting::WindowMode:
       // The frame inverts the stored mode and asks for the switch.
-      if ((value != 0) != theApp.windowed) displayToggle = true;
+      if ((value != 0) != app->Windowed()) displayToggle = true;
       return;
     case OptionSetting::TextStyle:
       StoreOptionValue(row.setting, value);
@@ -121,5 +120,5 @@ void CADV::Option_Choose(int rowIndex, int button) {
 void CADV::Option_Leave() {
   scene = optionReturnScene;
   storySystemSe[kSystemSeCancel].Play(false);
-  SystemData_Write();  // a failing write is logged and the settings stay for this run
+  SystemData_Write(app->Windowed());  // a failing write is logged and the settings stay for this run
 }

@@ -1,6 +1,6 @@
 #include "screens/OptionsTable.h"
 
-#include "screens/SystemData.h"
+#include "saved/SystemData.h"
 
 int32_t OptionValue(OptionSetting setting) {
   const SystemRecord& r = systemRecord;

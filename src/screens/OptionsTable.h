@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screens/ClickTests.h"
+#include "script/ClickTests.h"
 
 inline constexpr int kOptionPages = 2;
 inline constexpr int kOptionMaxRows = 8;

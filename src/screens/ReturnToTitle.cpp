@@ -6,7 +6,7 @@
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "screens/CADV.h"
-#include "screens/ReadText.h"
+#include "saved/ReadText.h"
 
 // "SYSTEM\menu.png" waits in a character texture for the screens that show
 // it; the title draws no character layer, so it stays out of sight.
@@ -40,4 +40,10 @@ void CADV::ReturnToTitle() {
   confirmReturnToTitle = false;
   clickableActive = false;
   storyBgm.Stop();
+}
+
+void CADV::ReturnToGallery(int origin) {
+  scene = origin == 9 ? SCENE_OMOIDEMODE : SCENE_CGMODE;
+  replayOrigin = SCENE_TITLE;
+  titleState = 20;
 }

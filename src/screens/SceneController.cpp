@@ -1,17 +1,17 @@
 // The frame of the story engine: input snapshot, the current scene's logic
 // and drawing, the dialogs over every scene, and the display switch.
-#include "app/Application.h"
 #include "platform/os/Os.h"
 #include "screens/CADV.h"
-#include "screens/SystemData.h"
+#include "saved/SystemData.h"
 
 int CADV::Frame(int32_t elapsedMs) {
   frameMs = elapsedMs;
-  cursor[0] = theApp.cursorPos[0];
-  cursor[1] = theApp.cursorPos[1];
-  leftClick = theApp.leftClick;
-  rightClick = theApp.rightClick;
-  mouseInside = theApp.mouseInside;
+  const MouseSnapshot mouse = app->Mouse();
+  cursor[0] = mouse.x;
+  cursor[1] = mouse.y;
+  leftClick = mouse.leftClick;
+  rightClick = mouse.rightClick;
+  mouseInside = mouse.inside;
   if (!engineReady) {
     os::SleepMs(1);
     leftClick = false;
@@ -24,7 +24,7 @@ int CADV::Frame(int32_t elapsedMs) {
   // every held frame would flip the display back and forth while the keys
   // are down. The options screen may still set the flag below.
   displayToggle = false;
-  const bool altEnter = AltEnterHeld();
+  const bool altEnter = AltEnterHeld(app->Input());
   if (altEnter && !altEnterWasHeld) displayToggle = true;
   altEnterWasHeld = altEnter;
 
@@ -42,7 +42,7 @@ int CADV::Frame(int32_t elapsedMs) {
   previousFrameStartMs = frameStartMs;
   leftClick = false;
   rightClick = false;
-  if (quitConfirmed) theApp.quitRequested = true;
+  if (quitConfirmed) app->RequestQuit();
   if (displayToggle) {
     systemRecord.windowMode = systemRecord.windowMode != 0 ? 0 : 1;
     return 1;

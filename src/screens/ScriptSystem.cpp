@@ -1,6 +1,5 @@
 // The script scene's system buttons: the menu icon, the auto and skip
 // buttons and the hot keys, drawn over the scene each frame of script play.
-#include "app/Application.h"
 #include "input/CInput.h"
 #include "screens/CADV.h"
 
@@ -119,13 +118,13 @@ void CADV::ScriptSystem_Proc() {
               onSkip ? 255 : 170);
   }
 
-  if (theInput.ConsumeKeyPress(kKeyBackspace)) OpenInGameMenu();
+  if (app->Input().ConsumeKeyPress(kKeyBackspace)) OpenInGameMenu();
   if (specialScenario) {
-    if (theInput.ConsumeKeyPress(kKey1)) OpenSaveLoad(true);
-    if (theInput.ConsumeKeyPress(kKey2)) OpenSaveLoad(false);
+    if (app->Input().ConsumeKeyPress(kKey1)) OpenSaveLoad(true);
+    if (app->Input().ConsumeKeyPress(kKey2)) OpenSaveLoad(false);
   }
-  if (theInput.ConsumeKeyPress(kKey3)) ToggleSkip(*this);
-  if (theInput.ConsumeKeyPress(kKey4)) ToggleAuto(*this);
+  if (app->Input().ConsumeKeyPress(kKey3)) ToggleSkip(*this);
+  if (app->Input().ConsumeKeyPress(kKey4)) ToggleAuto(*this);
 
   if (hovered == SystemItem::None || !IsDecide()) return;
   switch (hovered) {

@@ -4,7 +4,7 @@
 
 #include "audio/SoundObjects.h"
 #include "screens/CADV.h"
-#include "screens/ClickTests.h"
+#include "script/ClickTests.h"
 
 namespace {
 

@@ -29,18 +29,6 @@ constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
 
 }  // namespace
 
-void CADV::StillBackground() {
-  for (TiledPicture& b : background.buffers) b.SetAlpha(255);
-  background.fadeActive = false;
-  background.fadeRemaining = 0;
-  background.scrollActive = false;
-  background.scrollProgress = 0.0f;
-  background.wipeActive = false;
-  background.wipeRemaining = 0;
-  scrollPending = false;
-  scrollSync = false;
-}
-
 void CADV::Title_Init() {
   storyBgm.FadeOut(1);
   for (CSoundEffect& se : storyScriptSe) se.FadeOut(0);

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "app/CSprite.h"
+#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "platform/text/GlyphFont.h"
 #include "resources/CImage16.h"

@@ -9,7 +9,7 @@
 #include "script/ScriptCommands.h"
 
 // "@select" and "@battle_select".
-CommandResult RunChoiceCommand(CADV& adv, const std::string& word);
+CommandResult RunChoiceCommand(ScriptPlay& adv, const std::string& word);
 
 // Vertical offset of plain entry `index` of `count` (1..4) from the origin.
 int ChoiceRowOffset(int count, int index);

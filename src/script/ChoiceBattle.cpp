@@ -4,7 +4,7 @@
 
 #include "audio/SoundObjects.h"
 #include "input/CInput.h"
-#include "screens/CADV.h"
+#include "script/ScriptPlay.h"
 #include "script/Choice.h"
 
 namespace {
@@ -14,13 +14,13 @@ constexpr int kKeyDown = 0xD0;
 constexpr int kRowTop = 220;
 constexpr int kRowPitch = 32;
 
-bool Available(const CADV& adv, int i) {
+bool Available(const ScriptPlay& adv, int i) {
   return i >= 0 && i < adv.choiceCount && adv.timedEntries[i].number >= adv.localVars[99];
 }
 
 // The next available entry from `from` in steps of `step`, wrapping; `from`
 // itself when none is.
-int StepAvailable(const CADV& adv, int from, int step) {
+int StepAvailable(const ScriptPlay& adv, int from, int step) {
   const int n = adv.choiceCount;
   int i = from;
   for (int k = 0; k < n; ++k) {
@@ -47,7 +47,7 @@ void SetCell(CSprite& s, CTexture& sheet, const SheetRect& r) {
 
 }  // namespace
 
-void CADV::BattleSelect_Proc() {
+void ScriptPlay::BattleSelect_Proc() {
   if (inGameMenuOpen) return;
   bool hovered = false;
   if (!confirmOpen && 64 < cursor[0] && cursor[0] < 734) {
@@ -113,8 +113,8 @@ void CADV::BattleSelect_Proc() {
 
   choiceElapsed += frameMs;
   if (choiceCount > 0) {
-    if (theInput.ConsumeKeyPress(kKeyUp)) choiceSelected = StepAvailable(*this, choiceSelected, -1);
-    if (theInput.ConsumeKeyPress(kKeyDown)) choiceSelected = StepAvailable(*this, choiceSelected, 1);
+    if (app->Input().ConsumeKeyPress(kKeyUp)) choiceSelected = StepAvailable(*this, choiceSelected, -1);
+    if (app->Input().ConsumeKeyPress(kKeyDown)) choiceSelected = StepAvailable(*this, choiceSelected, 1);
   }
   const bool decided = ((hovered && IsDecide(&kClickAnywhere)) || IsDecide(&kKeysOnly)) &&
                        Available(*this, choiceSelected);

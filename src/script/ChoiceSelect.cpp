@@ -1,7 +1,7 @@
 // The plain choice: its rounded bars, hover, keys and decide.
 #include "input/CInput.h"
 #include "platform/text/Encoding.h"
-#include "screens/CADV.h"
+#include "script/ScriptPlay.h"
 #include "script/Choice.h"
 
 namespace {
@@ -38,7 +38,7 @@ int ChoiceRowOffset(int count, int index) {
   return kRowOffsets[count - 1][index];
 }
 
-bool CADV::PrepareChoiceSprites() {
+bool ScriptPlay::PrepareChoiceSprites() {
   if (choiceSpritesReady) return true;
   if (device == nullptr) return false;
   // Each sprite starts out holding its entry's generic label, rendered once.
@@ -55,7 +55,7 @@ bool CADV::PrepareChoiceSprites() {
   return true;
 }
 
-void CADV::DrawChoicePanel(int x, int y, int w, int h, uint32_t fill, uint32_t frame) {
+void ScriptPlay::DrawChoicePanel(int x, int y, int w, int h, uint32_t fill, uint32_t frame) {
   if (device == nullptr) return;
   device->SetDepthTest(false);
   CSprite& s = choiceSprite;
@@ -87,7 +87,7 @@ void CADV::DrawChoicePanel(int x, int y, int w, int h, uint32_t fill, uint32_t f
   s.Draw(device, fx + fw + 5, fy, 3, fh);
 }
 
-void CADV::Select_Proc() {
+void ScriptPlay::Select_Proc() {
   if (inGameMenuOpen) return;
   const int n = choiceCount;
   const int x = choiceOrigin[0];
@@ -114,8 +114,8 @@ void CADV::Select_Proc() {
     if (device != nullptr && choiceSpritesReady) s.Draw(device);
   }
   if (!confirmOpen && n > 0) {
-    if (theInput.ConsumeKeyPress(kKeyUp)) choiceSelected = choiceSelected <= 0 ? n - 1 : choiceSelected - 1;
-    if (theInput.ConsumeKeyPress(kKeyDown)) choiceSelected = choiceSelected >= n - 1 ? 0 : choiceSelected + 1;
+    if (app->Input().ConsumeKeyPress(kKeyUp)) choiceSelected = choiceSelected <= 0 ? n - 1 : choiceSelected - 1;
+    if (app->Input().ConsumeKeyPress(kKeyDown)) choiceSelected = choiceSelected >= n - 1 ? 0 : choiceSelected + 1;
   }
   const bool decided = (hovered && IsDecide(&kClickAnywhere)) || IsDecide(&kKeysOnly);
   if (decided && choiceSelected >= 0 && choiceSelected < n) TakeChoice();

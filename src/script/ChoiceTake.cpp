@@ -3,9 +3,9 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
+#include "script/ScriptPlay.h"
 
-void CADV::TakeChoice() {
+void ScriptPlay::TakeChoice() {
   std::string target;
   if (scriptState == 50) {
     target = choiceSelected == kTimeoutChoice ? timeoutTarget

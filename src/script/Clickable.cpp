@@ -2,20 +2,19 @@
 // with its own sequence of script blocks.
 #include <cstdio>
 
-#include "app/Application.h"
 #include "input/CInput.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
-constexpr uint32_t kKindColours[CADV::kClickableKinds] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+constexpr uint32_t kKindColours[ScriptPlay::kClickableKinds] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
                                                           0x00FFFF, 0xFF00FF, 0xFFFFFF};
 
 }  // namespace
 
-int CADV::HitTestMask(int x, int y) const {
+int ScriptPlay::HitTestMask(int x, int y) const {
   if (x < 0 || y < 0 || x >= maskPicture.Width() || y >= maskPicture.Height()) return -1;
   const auto* pixels = reinterpret_cast<const uint32_t*>(maskPicture.Pixels());
   const uint32_t p = pixels[static_cast<size_t>(y) * maskPicture.Width() + x];
@@ -27,7 +26,7 @@ int CADV::HitTestMask(int x, int y) const {
   return 0;
 }
 
-void CADV::ClickableWait() {
+void ScriptPlay::ClickableWait() {
   scriptState = 6;
   if (chosenKind < 0 || chosenKind >= kClickableKinds) return;
   int32_t& counter = kindCounters[chosenKind];
@@ -42,30 +41,30 @@ void CADV::ClickableWait() {
   }
 }
 
-void CADV::Clickable_Proc() {
+void ScriptPlay::Clickable_Proc() {
   const int kind = HitTestMask(cursor[0], cursor[1]);
-  if (mouseInside || !theApp.windowActive) {
+  if (mouseInside || !app->WindowActive()) {
     const int step = frameMs * 10 / 100 + 1;
     int x = cursor[0];
     int y = cursor[1];
     bool held = false;
-    if (theInput.IsKeyHeld(0xCB)) {
+    if (app->Input().IsKeyHeld(0xCB)) {
       held = true;
       if (x > 10) x -= step;
     }
-    if (theInput.IsKeyHeld(0xCD)) {
+    if (app->Input().IsKeyHeld(0xCD)) {
       held = true;
       if (x < 790) x += step;
     }
-    if (theInput.IsKeyHeld(0xC8)) {
+    if (app->Input().IsKeyHeld(0xC8)) {
       held = true;
       if (y > 10) y -= step;
     }
-    if (theInput.IsKeyHeld(0xD0)) {
+    if (app->Input().IsKeyHeld(0xD0)) {
       held = true;
       if (y < 590) y += step;
     }
-    if (held && theApp.mainWindow != nullptr) theApp.mainWindow->SetCursorPos(x, y);
+    if (held) app->WarpCursor(x, y);
   }
   if (kind < 1 || !clickableActive) return;
   if (!IsDecide(&kClickAnywhere) && !IsDecide(&kKeysOnly)) return;

@@ -1,15 +1,15 @@
 // The screen-wide effects in the script scene: their per-frame updates,
 // their drawing over the scene and what their ends do to the scene.
-#include "screens/CADV.h"
-#include "screens/SystemData.h"
+#include "script/ScriptPlay.h"
+#include "saved/SystemData.h"
 
 namespace {
 
-int32_t AdvanceOf(const CADV& adv) {
+int32_t AdvanceOf(const ScriptPlay& adv) {
   return EffectAdvanceMs(adv.frameMs, systemRecord.effectSpeed, adv.skipHeld, adv.endingMode);
 }
 
-void EndEffect(CADV& adv) {
+void EndEffect(ScriptPlay& adv) {
   adv.effectBusy = false;
   if (adv.scriptState == 4) adv.scriptState = 0;
 }
@@ -29,14 +29,14 @@ float CellAt(const ScreenEffects& e, int r, int c) {
 
 }  // namespace
 
-void CADV::UpdateQuake() {
+void ScriptPlay::UpdateQuake() {
   if (!effects.quakeActive || scriptState != 4) return;
   if (effects.UpdateQuake(AdvanceOf(*this))) EndEffect(*this);
   layerOffsetX = static_cast<float>(effects.quakeOffset[0]);
   layerOffsetY = static_cast<float>(effects.quakeOffset[1]);
 }
 
-void CADV::DrawOverlay() {
+void ScriptPlay::DrawOverlay() {
   const int dx = effects.quakeOffset[0];
   const int dy = effects.quakeOffset[1];
   if (effects.quakeActive && (dx != 0 || dy != 0) && device != nullptr) {
@@ -87,7 +87,7 @@ void CADV::DrawOverlay() {
   }
 }
 
-void CADV::EmptyScreenAfterWipe() {
+void ScriptPlay::EmptyScreenAfterWipe() {
   SubBGLoadFromPNG(background.current, "SYSTEM\\blank.png");
   for (CharacterSlot& slot : characters) {
     TiledPicture& picture = slot.buffers[slot.current];
@@ -100,13 +100,13 @@ void CADV::EmptyScreenAfterWipe() {
   nameShown = false;
 }
 
-void CADV::UpdateRaster() {
+void ScriptPlay::UpdateRaster() {
   // The wave keeps the plain frame time whatever the effect speed; holding
   // skip still ends it, like every other effect.
   if (effects.UpdateRaster(frameMs, skipHeld && !endingMode)) EndEffect(*this);
 }
 
-void CADV::DrawRastered(TiledPicture& picture, float x, float y) {
+void ScriptPlay::DrawRastered(TiledPicture& picture, float x, float y) {
   if (device == nullptr || picture.columns <= 0) return;
   const int count = static_cast<int>(picture.tiles.size());
   for (int k = 0; k < count; ++k) {
@@ -123,9 +123,9 @@ void CADV::DrawRastered(TiledPicture& picture, float x, float y) {
   }
 }
 
-void CADV::StepAnimation() { animation.Step(frameStartMs); }
+void ScriptPlay::StepAnimation() { animation.Step(frameStartMs); }
 
-void CADV::ResetEffects() {
+void ScriptPlay::ResetEffects() {
   effects.Reset();
   animation = Animation{};
   layerOffsetX = layerOffsetY = 0.0f;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CSprite.h"
+#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "platform/text/GlyphFont.h"
 #include "resources/CTexture.h"

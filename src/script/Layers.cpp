@@ -10,8 +10,8 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
-#include "screens/CADV.h"
-#include "screens/SystemData.h"
+#include "script/ScriptPlay.h"
+#include "saved/SystemData.h"
 
 bool TiledPicture::Build(gfx::Device* device, int w, int h) {
   Release();
@@ -127,7 +127,7 @@ void RecordName(TiledPicture& buffer, const std::string& name) {
 
 }  // namespace
 
-void CADV::InitLayers() {
+void ScriptPlay::InitLayers() {
   layerStaging.Create(256, 256);
   uint32_t start = os::TimeMs();
   for (TiledPicture& b : background.buffers) b.Build(device, kBgWidth, kBgHeight);
@@ -144,7 +144,7 @@ void CADV::InitLayers() {
   ResetEffects();
 }
 
-void CADV::ResetCharacter(int slot) {
+void ScriptPlay::ResetCharacter(int slot) {
   if (slot < 0 || slot >= kCharacterSlots) return;
   CharacterSlot& c = characters[slot];
   c.current = 0;
@@ -166,7 +166,7 @@ void CADV::ResetCharacter(int slot) {
   for (TiledPicture& b : c.buffers) b.SetAlpha(255);
 }
 
-bool CADV::SubBGLoadFromPNG(int buffer, const std::string& name) {
+bool ScriptPlay::SubBGLoadFromPNG(int buffer, const std::string& name) {
   TiledPicture& b = background.buffers[buffer & 1];
   if (scene == SCENE_SCRIPT && name == b.lastName) {
     Log(0, "@bg_load PNG load cache.");
@@ -182,7 +182,7 @@ bool CADV::SubBGLoadFromPNG(int buffer, const std::string& name) {
     char msg[1024];
     std::snprintf(msg, sizeof msg, text::J("指定されたファイル %s のロードに失敗").c_str(),
                   name.c_str());
-    LogAt(2, msg, "CADV::SubBGLoadFromPNG", 0);
+    LogAt(2, msg, "ScriptPlay::SubBGLoadFromPNG", 0);
   } else {
     b.picture = std::move(decoded);
   }
@@ -195,7 +195,7 @@ bool CADV::SubBGLoadFromPNG(int buffer, const std::string& name) {
   return true;
 }
 
-bool CADV::SubChrLoadFromPNG(int slot, int buffer, const std::string& name) {
+bool ScriptPlay::SubChrLoadFromPNG(int slot, int buffer, const std::string& name) {
   TiledPicture& b = characters[slot].buffers[buffer & 1];
   if (scene == SCENE_SCRIPT && name == b.lastName) {
     Log(0, "@chr_load PNG load cache.");
@@ -206,7 +206,7 @@ bool CADV::SubChrLoadFromPNG(int slot, int buffer, const std::string& name) {
   PackArchive& archive = name.find("SYSTEM") != std::string::npos ? systemArchive : chrArchive;
   CImage decoded;
   if (decoded.LoadPng(name, archive) != 0) {
-    LogAt(2, "PNG Load failed. -> " + name, "CADV::SubChrLoadFromPNG", 0);
+    LogAt(2, "PNG Load failed. -> " + name, "ScriptPlay::SubChrLoadFromPNG", 0);
     return false;
   }
   b.picture = std::move(decoded);
@@ -220,11 +220,23 @@ bool CADV::SubChrLoadFromPNG(int slot, int buffer, const std::string& name) {
   return true;
 }
 
-void CADV::SetCharacterAlpha(int slot, int buffer, int alpha) {
+void ScriptPlay::SetCharacterAlpha(int slot, int buffer, int alpha) {
   if (slot < 0 || slot >= kCharacterSlots) return;
   characters[slot].buffers[buffer & 1].SetAlpha(alpha);
 }
 
-int32_t CADV::EffectStepMs() const {
+int32_t ScriptPlay::EffectStepMs() const {
   return EffectAdvanceMs(frameMs, systemRecord.effectSpeed, skipHeld, endingMode);
+}
+
+void ScriptPlay::StillBackground() {
+  for (TiledPicture& b : background.buffers) b.SetAlpha(255);
+  background.fadeActive = false;
+  background.fadeRemaining = 0;
+  background.scrollActive = false;
+  background.scrollProgress = 0.0f;
+  background.wipeActive = false;
+  background.wipeRemaining = 0;
+  scrollPending = false;
+  scrollSync = false;
 }

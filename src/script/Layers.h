@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CSprite.h"
+#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "resources/CImage.h"
 #include "resources/CTexture.h"
@@ -54,7 +54,7 @@ struct BackgroundLayer {
   bool fadeActive = false;
   int32_t fadeRemaining = 0;
   float fadeRate = 0.0f;
-  // Scroll; its pending and sync flags are CADV::scrollPending / scrollSync.
+  // Scroll; its pending and sync flags are ScriptPlay::scrollPending / scrollSync.
   bool scrollActive = false;
   int32_t scrollDirection = 0;  // 0 up, 1 down, 2 left, 3 right
   float scrollProgress = 0.0f;

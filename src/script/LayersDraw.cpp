@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screens/CADV.h"
-#include "screens/SystemData.h"
+#include "script/ScriptPlay.h"
+#include "saved/SystemData.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ int Clamp255(float v) { return static_cast<int>(std::clamp(v, 0.0f, 255.0f)); }
 
 }  // namespace
 
-void CADV::DrawLayerPicture(TiledPicture& picture, float x, float y, bool rastered) {
+void ScriptPlay::DrawLayerPicture(TiledPicture& picture, float x, float y, bool rastered) {
   if (rastered) {
     DrawRastered(picture, x, y);
   } else {
@@ -20,7 +20,7 @@ void CADV::DrawLayerPicture(TiledPicture& picture, float x, float y, bool raster
   }
 }
 
-void CADV::DrawBackground() {
+void ScriptPlay::DrawBackground() {
   BackgroundLayer& bg = background;
   const float ox = layerOffsetX, oy = layerOffsetY;
   if (bg.fadeActive) {
@@ -125,7 +125,7 @@ bool AdvanceSlide(CharacterSlot& c, uint32_t now, bool jump, bool doubled) {
 
 }  // namespace
 
-void CADV::DrawCharacters() {
+void ScriptPlay::DrawCharacters() {
   const int32_t step = EffectStepMs();
 
   if (chrSlideActive) {

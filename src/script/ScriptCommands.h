@@ -5,18 +5,18 @@
 
 #include <string>
 
-class CADV;
+class ScriptPlay;
 
 enum class CommandResult { kNotMine, kEndsFrame, kContinues };
 
-CommandResult RunFlowCommand(CADV& adv, const std::string& word);
-CommandResult RunSoundCommand(CADV& adv, const std::string& word);
-CommandResult RunTextCommand(CADV& adv, const std::string& word);
-CommandResult RunEffectCommand(CADV& adv, const std::string& word);
-CommandResult RunLayerCommand(CADV& adv, const std::string& word);
+CommandResult RunFlowCommand(ScriptPlay& adv, const std::string& word);
+CommandResult RunSoundCommand(ScriptPlay& adv, const std::string& word);
+CommandResult RunTextCommand(ScriptPlay& adv, const std::string& word);
+CommandResult RunEffectCommand(ScriptPlay& adv, const std::string& word);
+CommandResult RunLayerCommand(ScriptPlay& adv, const std::string& word);
 
 // The common argument error: "(name.SCP)line : error : 'word arg' : ..."
-void LogArgumentError(CADV& adv, const std::string& word, const std::string& arg);
+void LogArgumentError(ScriptPlay& adv, const std::string& word, const std::string& arg);
 // Splits "a,b,c" at commas (an empty text gives one empty part).
 void SplitCommas(const std::string& text, std::string* parts, int maxParts, int* count);
 // Reads a number like atoi: blanks, an optional sign, then digits.

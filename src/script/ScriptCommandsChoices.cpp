@@ -1,8 +1,8 @@
 // "@select" and "@battle_select": parse the block, open the choice.
 #include "resources/Log.h"
-#include "screens/CADV.h"
-#include "screens/ReadText.h"
-#include "screens/SystemData.h"
+#include "script/ScriptPlay.h"
+#include "saved/ReadText.h"
+#include "saved/SystemData.h"
 #include "script/Choice.h"
 #include "audio/SoundObjects.h"
 
@@ -11,7 +11,7 @@ namespace {
 bool IsLineEnd(const std::string& token) { return token == "\n" || token == "\r"; }
 
 // Step 5 of both commands, then the read-text record.
-void EnterChoice(CADV& adv) {
+void EnterChoice(ScriptPlay& adv) {
   if (systemRecord.autoAtChoice == 0) {
     adv.autoMode = false;
     adv.autoTimer = 0;
@@ -20,14 +20,14 @@ void EnterChoice(CADV& adv) {
   ReadText_Mark(adv.script.GetName(), adv.script.GetPos());
 }
 
-void RenderEntry(CADV& adv, int i, const std::string& text) {
+void RenderEntry(ScriptPlay& adv, int i, const std::string& text) {
   CTextSprite& s = adv.choiceSprites[i];
   s.SetText(text);
   s.SetColor(0x0FFF);
   s.Render();
 }
 
-void Select(CADV& adv) {
+void Select(ScriptPlay& adv) {
   if (!adv.SkipToToken("{")) {
     LogScript(adv.script, 2, "not found { in @select");
     return;
@@ -43,7 +43,7 @@ void Select(CADV& adv) {
     const size_t comma = token.find(',');
     if (IsLineEnd(token) || comma == std::string::npos) continue;
     // A fifth entry has no bar to show in; it is dropped, not written past the table.
-    if (count == CADV::kChoiceEntries) {
+    if (count == ScriptPlay::kChoiceEntries) {
       LogScript(adv.script, 2, "too many entries in @select: " + token);
       continue;
     }
@@ -65,7 +65,7 @@ void Select(CADV& adv) {
   EnterChoice(adv);
 }
 
-void BattleSelect(CADV& adv, const std::string& word) {
+void BattleSelect(ScriptPlay& adv, const std::string& word) {
   if (!adv.SkipToToken("{")) {
     LogScript(adv.script, 2, "not found { in @battle_select");
     return;
@@ -90,11 +90,11 @@ void BattleSelect(CADV& adv, const std::string& word) {
       LogArgumentError(adv, word, token);
       continue;
     }
-    if (count == CADV::kChoiceEntries) {
+    if (count == ScriptPlay::kChoiceEntries) {
       LogScript(adv.script, 2, "too many entries in @battle_select: " + token);
       continue;
     }
-    CADV::TimedChoice& e = adv.timedEntries[count++];
+    ScriptPlay::TimedChoice& e = adv.timedEntries[count++];
     e.text = fields[0];
     e.target = fields[1];
     e.number = AtoiLike(fields[2]);
@@ -110,9 +110,9 @@ void BattleSelect(CADV& adv, const std::string& word) {
   adv.timeLimit = AtoiLike(values[0]) * 1000;
   adv.timeoutTarget = values[1];
   // Rows past the parsed entries show nothing rather than an older choice.
-  for (int i = count; i < CADV::kChoiceEntries; ++i) adv.timedEntries[i] = CADV::TimedChoice{};
+  for (int i = count; i < ScriptPlay::kChoiceEntries; ++i) adv.timedEntries[i] = ScriptPlay::TimedChoice{};
   adv.PrepareChoiceSprites();
-  for (int i = 0; i < CADV::kChoiceEntries; ++i) RenderEntry(adv, i, adv.timedEntries[i].text);
+  for (int i = 0; i < ScriptPlay::kChoiceEntries; ++i) RenderEntry(adv, i, adv.timedEntries[i].text);
   adv.scriptState = 50;
   adv.choiceOpen = false;
   adv.choiceSelected = 0;
@@ -127,7 +127,7 @@ void BattleSelect(CADV& adv, const std::string& word) {
 
 }  // namespace
 
-CommandResult RunChoiceCommand(CADV& adv, const std::string& word) {
+CommandResult RunChoiceCommand(ScriptPlay& adv, const std::string& word) {
   if (word == "@select") {
     Select(adv);
     return CommandResult::kEndsFrame;

@@ -5,20 +5,20 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
+#include "script/ScriptPlay.h"
 #include "script/ScriptCommands.h"
 
 namespace {
 
 // Every effect makes the script wait for it and brings a hidden window back
 // from the player's hiding.
-void Begin(CADV& adv) {
+void Begin(ScriptPlay& adv) {
   adv.effectBusy = true;
   adv.scriptState = 4;
   adv.windowHiddenByUser = false;
 }
 
-void Quake(CADV& adv, const std::string& word, const std::string& arg) {
+void Quake(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[2];
   int count = 0;
   SplitCommas(arg, parts, 2, &count);
@@ -30,7 +30,7 @@ void Quake(CADV& adv, const std::string& word, const std::string& arg) {
   Begin(adv);
 }
 
-void Wipe(CADV& adv, int kind, const std::string& arg) {
+void Wipe(ScriptPlay& adv, int kind, const std::string& arg) {
   adv.effects.StartWipe(kind, AtoiLike(arg));
   if (kind == kWipeIn || kind == kPageIn) {
     // What "@bg_load" prepared is what the wipe uncovers.
@@ -41,7 +41,7 @@ void Wipe(CADV& adv, int kind, const std::string& arg) {
   Begin(adv);
 }
 
-void Raster(CADV& adv, const std::string& word, const std::string& arg) {
+void Raster(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[4];
   int count = 0;
   SplitCommas(arg, parts, 4, &count);
@@ -57,7 +57,7 @@ void Raster(CADV& adv, const std::string& word, const std::string& arg) {
   Begin(adv);
 }
 
-void AnimeLoad(CADV& adv, const std::string& word, const std::string& arg) {
+void AnimeLoad(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   const size_t comma = arg.find(',');
   const int n = comma == std::string::npos ? -1 : AtoiLike(arg.substr(0, comma));
   // Pictures 0..3 are the two buffers of slots B and C.
@@ -80,7 +80,7 @@ void AnimeLoad(CADV& adv, const std::string& word, const std::string& arg) {
   std::snprintf(saved, sizeof adv.characters[slot].buffers[buffer].savedName, "%s", name.c_str());
 }
 
-void AnimeSet(CADV& adv, const std::string& word, const std::string& arg) {
+void AnimeSet(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[3];
   int count = 0;
   SplitCommas(arg, parts, 3, &count);
@@ -94,14 +94,14 @@ void AnimeSet(CADV& adv, const std::string& word, const std::string& arg) {
   adv.animation.Set(AtoiLike(parts[0]), AtoiLike(parts[1]), AtoiLike(parts[2]));
 }
 
-void HideAnimationSlots(CADV& adv) {
+void HideAnimationSlots(ScriptPlay& adv) {
   adv.characters[1].visible = false;
   adv.characters[2].visible = false;
 }
 
 }  // namespace
 
-CommandResult RunEffectCommand(CADV& adv, const std::string& word) {
+CommandResult RunEffectCommand(ScriptPlay& adv, const std::string& word) {
   struct Fade {
     const char* word;
     int kind;

@@ -5,9 +5,9 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
-#include "screens/GalleryData.h"
-#include "screens/ReadText.h"
+#include "script/ScriptPlay.h"
+#include "saved/GalleryData.h"
+#include "saved/ReadText.h"
 #include "script/ScriptCommands.h"
 
 namespace {
@@ -24,7 +24,7 @@ LineText Format(const char* utf8Format, const std::string& arg) {
   return line;
 }
 
-void Jump(CADV& adv) {
+void Jump(ScriptPlay& adv) {
   const std::string& label = adv.script.GetToken();  // jumping does not reload
   const int result = adv.script.JumpLabel(label, adv.clickableActive);
   if (result < 0) {
@@ -42,7 +42,7 @@ void Jump(CADV& adv) {
   LogScript(adv.script, 0, Format("JUMP : ラベル %s ", label).text);
 }
 
-void LoadScript(CADV& adv) {
+void LoadScript(ScriptPlay& adv) {
   const std::string name = adv.script.GetToken();
   ReadText_Mark(adv.script.GetName(), adv.script.GetPos());
   std::string path = "SCP\\" + name;
@@ -58,7 +58,7 @@ void LoadScript(CADV& adv) {
 
 // Fills the save comment with whole characters, at most 62 bytes; "\" is a
 // line break (a trail byte of 0x5C is part of its character, not a break).
-void SetComment(CADV& adv, const std::string& token) {
+void SetComment(ScriptPlay& adv, const std::string& token) {
   std::memset(adv.saveComment, 0, sizeof adv.saveComment);
   size_t out = 0;
   for (size_t i = 0; i < token.size();) {
@@ -76,7 +76,7 @@ void SetComment(CADV& adv, const std::string& token) {
   }
 }
 
-void SetMemoryFlag(CADV& adv, const std::string& arg) {
+void SetMemoryFlag(ScriptPlay& adv, const std::string& arg) {
   const int n = AtoiLike(arg);
   char msg[512];
   if (n < 1 || n > 20) {
@@ -92,7 +92,7 @@ void SetMemoryFlag(CADV& adv, const std::string& arg) {
 
 }  // namespace
 
-void LogArgumentError(CADV& adv, const std::string& word, const std::string& arg) {
+void LogArgumentError(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   char msg[1024];
   std::snprintf(msg, sizeof msg,
                 text::J("(%s.SCP)%d行目 : error : '%s %s' :　コマンド引数に問題があります。").c_str(),
@@ -125,7 +125,7 @@ int AtoiLike(const std::string& text) {
   return static_cast<int>(negative ? -v : v);
 }
 
-CommandResult RunFlowCommand(CADV& adv, const std::string& word) {
+CommandResult RunFlowCommand(ScriptPlay& adv, const std::string& word) {
   CSCRIPT& script = adv.script;
   if (word == "@jump") {
     Jump(adv);
@@ -137,7 +137,7 @@ CommandResult RunFlowCommand(CADV& adv, const std::string& word) {
   }
   if (word == "@QUIT_TO_OP") {
     ReadText_Mark(script.GetName(), script.GetPos());
-    adv.ReturnToTitle();
+    adv.scenes->ReturnToTitle();
     return CommandResult::kEndsFrame;
   }
   if (word == "@ending_start") {

@@ -4,8 +4,8 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
-#include "screens/GalleryData.h"
+#include "script/ScriptPlay.h"
+#include "saved/GalleryData.h"
 #include "script/ScriptCommands.h"
 
 namespace {
@@ -21,14 +21,14 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-void LogBadNumber(CADV& adv, const std::string& word, const std::string& arg) {
+void LogBadNumber(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   char msg[1024];
   std::snprintf(msg, sizeof msg, text::J("(%s.SCP)%d行目 : error : '%s %s' :　数値が異常です").c_str(),
                 adv.script.GetName().c_str(), adv.script.GetLine(), word.c_str(), arg.c_str());
   Log(2, msg);
 }
 
-void LogNotSlot(CADV& adv, const std::string& word, const std::string& arg) {
+void LogNotSlot(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   char msg[1024];
   std::snprintf(
       msg, sizeof msg,
@@ -37,12 +37,12 @@ void LogNotSlot(CADV& adv, const std::string& word, const std::string& arg) {
   Log(2, msg);
 }
 
-void Busy(CADV& adv) {
+void Busy(ScriptPlay& adv) {
   adv.effectBusy = true;
   adv.scriptState = 4;
 }
 
-void BgLoad(CADV& adv, const std::string& name) {
+void BgLoad(ScriptPlay& adv, const std::string& name) {
   BackgroundLayer& bg = adv.background;
   const int buffer = bg.current ^ 1;
   adv.SubBGLoadFromPNG(buffer, name);
@@ -59,7 +59,7 @@ void BgLoad(CADV& adv, const std::string& name) {
   }
 }
 
-void BgChange(CADV& adv, const std::string& arg) {
+void BgChange(ScriptPlay& adv, const std::string& arg) {
   BackgroundLayer& bg = adv.background;
   const int ms = AtoiLike(arg);
   if (ms < 2) {
@@ -74,7 +74,7 @@ void BgChange(CADV& adv, const std::string& arg) {
   Busy(adv);
 }
 
-void BgScroll(CADV& adv, const std::string& word, const std::string& arg) {
+void BgScroll(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[2];
   int count = 0;
   SplitCommas(arg, parts, 2, &count);
@@ -104,7 +104,7 @@ void BgScroll(CADV& adv, const std::string& word, const std::string& arg) {
 
 // Three bands of cells run out from alternate sides; a cell's value is the
 // old picture's alpha there.
-void BgWipe3(CADV& adv, const std::string& arg) {
+void BgWipe3(ScriptPlay& adv, const std::string& arg) {
   int ms = AtoiLike(arg);
   if (ms < 1) ms = 1;
   BackgroundLayer& bg = adv.background;
@@ -122,7 +122,7 @@ void BgWipe3(CADV& adv, const std::string& arg) {
   Busy(adv);
 }
 
-void BgSync(CADV& adv) {
+void BgSync(ScriptPlay& adv) {
   if (adv.background.scrollActive) {
     adv.scriptState = 4;
     adv.scrollSync = true;
@@ -134,7 +134,7 @@ void BgSync(CADV& adv) {
 }
 
 // "position,rest...": the slot, or -1 after the argument error.
-int SlotArgs(CADV& adv, const std::string& word, const std::string& arg, std::string* parts,
+int SlotArgs(ScriptPlay& adv, const std::string& word, const std::string& arg, std::string* parts,
              int wanted) {
   int count = 0;
   SplitCommas(arg, parts, wanted, &count);
@@ -146,7 +146,7 @@ int SlotArgs(CADV& adv, const std::string& word, const std::string& arg, std::st
   return slot;
 }
 
-void StartSlide(CADV& adv, CharacterSlot& c, float sx, float sy, float ex, float ey, int speed) {
+void StartSlide(ScriptPlay& adv, CharacterSlot& c, float sx, float sy, float ex, float ey, int speed) {
   c.startX = c.x = sx;
   c.startY = c.y = sy;
   c.endX = ex;
@@ -164,7 +164,7 @@ float PlaceX(int place) {
   return static_cast<float>(kStandingX[place < 0 || place >= kStandingPlaces ? 0 : place]);
 }
 
-void ChrLoad(CADV& adv, const std::string& word, const std::string& arg) {
+void ChrLoad(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[2];
   const int slot = SlotArgs(adv, word, arg, parts, 2);
   if (slot < 0) return;
@@ -182,7 +182,7 @@ void ChrLoad(CADV& adv, const std::string& word, const std::string& arg) {
   }
 }
 
-void ChrChange(CADV& adv, const std::string& word, const std::string& arg) {
+void ChrChange(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[2];
   const int slot = SlotArgs(adv, word, arg, parts, 2);
   if (slot < 0) return;
@@ -237,7 +237,7 @@ bool SlideEndOut(const std::string& direction, float x, float* ex, float* ey) {
   return true;
 }
 
-void ChrSlideIn(CADV& adv, const std::string& word, const std::string& arg) {
+void ChrSlideIn(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[4];
   const int slot = SlotArgs(adv, word, arg, parts, 4);
   if (slot < 0) return;
@@ -256,7 +256,7 @@ void ChrSlideIn(CADV& adv, const std::string& word, const std::string& arg) {
   StartSlide(adv, c, sx, sy, PlaceX(place), 0.0f, AtoiLike(parts[3]));
 }
 
-void ChrSlideOut(CADV& adv, const std::string& word, const std::string& arg) {
+void ChrSlideOut(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[3];
   const int slot = SlotArgs(adv, word, arg, parts, 3);
   if (slot < 0) return;
@@ -273,7 +273,7 @@ void ChrSlideOut(CADV& adv, const std::string& word, const std::string& arg) {
   StartSlide(adv, c, x, 0.0f, ex, ey, AtoiLike(parts[2]));
 }
 
-void ChrMove(CADV& adv, const std::string& word, const std::string& arg) {
+void ChrMove(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[3];
   const int slot = SlotArgs(adv, word, arg, parts, 3);
   if (slot < 0) return;
@@ -289,7 +289,7 @@ void ChrMove(CADV& adv, const std::string& word, const std::string& arg) {
   StartSlide(adv, c, from, 0.0f, PlaceX(place), 0.0f, AtoiLike(parts[2]));
 }
 
-void ChrSetPos(CADV& adv, const std::string& word, const std::string& arg) {
+void ChrSetPos(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[2];
   const int slot = SlotArgs(adv, word, arg, parts, 2);
   if (slot < 0) return;
@@ -298,7 +298,7 @@ void ChrSetPos(CADV& adv, const std::string& word, const std::string& arg) {
 }
 
 // "positions,ms" of the multi commands; false after the argument error.
-bool MultiArgs(CADV& adv, const std::string& word, const std::string& arg,
+bool MultiArgs(ScriptPlay& adv, const std::string& word, const std::string& arg,
                bool slots[kCharacterSlots], int* ms) {
   std::string parts[2];
   int count = 0;
@@ -312,7 +312,7 @@ bool MultiArgs(CADV& adv, const std::string& word, const std::string& arg,
   return true;
 }
 
-void ChrFade(CADV& adv, const std::string& word, const std::string& arg, bool out) {
+void ChrFade(ScriptPlay& adv, const std::string& word, const std::string& arg, bool out) {
   bool slots[kCharacterSlots];
   int ms = 0;
   if (!MultiArgs(adv, word, arg, slots, &ms)) return;
@@ -342,7 +342,7 @@ void ChrFade(CADV& adv, const std::string& word, const std::string& arg, bool ou
   Busy(adv);
 }
 
-void ChrTurn(CADV& adv, const std::string& word, const std::string& arg) {
+void ChrTurn(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   bool slots[kCharacterSlots];
   int ms = 0;
   if (!MultiArgs(adv, word, arg, slots, &ms)) return;
@@ -360,7 +360,7 @@ void ChrTurn(CADV& adv, const std::string& word, const std::string& arg) {
   Busy(adv);
 }
 
-void ChrShadow(CADV& adv, const std::string& word, const std::string& arg) {
+void ChrShadow(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[2];
   const int slot = SlotArgs(adv, word, arg, parts, 2);
   if (slot < 0) return;
@@ -375,7 +375,7 @@ void ChrShadow(CADV& adv, const std::string& word, const std::string& arg) {
 
 }  // namespace
 
-CommandResult RunLayerCommand(CADV& adv, const std::string& word) {
+CommandResult RunLayerCommand(ScriptPlay& adv, const std::string& word) {
   using R = CommandResult;
   if (word == "@bg_load") {
     BgLoad(adv, adv.script.GetToken());
@@ -399,7 +399,7 @@ CommandResult RunLayerCommand(CADV& adv, const std::string& word) {
   }
   static const struct {
     const char* name;
-    void (*run)(CADV&, const std::string&, const std::string&);
+    void (*run)(ScriptPlay&, const std::string&, const std::string&);
     bool ends;
   } kCommands[] = {
       {"@chr_load", ChrLoad, true},
@@ -410,8 +410,8 @@ CommandResult RunLayerCommand(CADV& adv, const std::string& word) {
       {"@chr_turn", ChrTurn, true},
       {"@chr_setpos", ChrSetPos, false},
       {"@chr_shadow", ChrShadow, false},
-      {"@chr_fade_in", [](CADV& a, const std::string& w, const std::string& g) { ChrFade(a, w, g, false); }, true},
-      {"@chr_fade_out", [](CADV& a, const std::string& w, const std::string& g) { ChrFade(a, w, g, true); }, true},
+      {"@chr_fade_in", [](ScriptPlay& a, const std::string& w, const std::string& g) { ChrFade(a, w, g, false); }, true},
+      {"@chr_fade_out", [](ScriptPlay& a, const std::string& w, const std::string& g) { ChrFade(a, w, g, true); }, true},
   };
   for (const auto& c : kCommands) {
     if (word == c.name) {

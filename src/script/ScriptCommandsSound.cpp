@@ -7,18 +7,18 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/SafeFile.h"
-#include "screens/CADV.h"
+#include "script/ScriptPlay.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptVariables.h"
 
 namespace {
 
 // The slot of "slot[,more]", or -1 (logged) when it is not 0..7.
-int Slot(CADV& adv, const std::string& word, const std::string& arg, std::string* rest) {
+int Slot(ScriptPlay& adv, const std::string& word, const std::string& arg, std::string* rest) {
   std::string parts[2];
   int count = 0;
   SplitCommas(arg, parts, 2, &count);
-  if (!IsDigits(parts[0]) || DigitsValue(parts[0]) >= CADV::kScriptSeRecords ||
+  if (!IsDigits(parts[0]) || DigitsValue(parts[0]) >= ScriptPlay::kScriptSeRecords ||
       (rest != nullptr && count < 2)) {
     LogArgumentError(adv, word, arg);
     return -1;
@@ -33,9 +33,9 @@ std::string Timed(const char* format, const std::string& name, uint32_t ms) {
   return msg;
 }
 
-bool Skipping(const CADV& adv) { return adv.skipMode || adv.skipHeld; }
+bool Skipping(const ScriptPlay& adv) { return adv.skipMode || adv.skipHeld; }
 
-void SeLoad(CADV& adv, const std::string& word, const std::string& arg) {
+void SeLoad(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string file;
   const int slot = Slot(adv, word, arg, &file);
   if (slot < 0) return;
@@ -50,7 +50,7 @@ void SeLoad(CADV& adv, const std::string& word, const std::string& arg) {
   }
 }
 
-void SePlay(CADV& adv, const std::string& word, const std::string& arg, bool loop) {
+void SePlay(ScriptPlay& adv, const std::string& word, const std::string& arg, bool loop) {
   const int slot = Slot(adv, word, arg, nullptr);
   if (slot < 0) return;
   CSoundEffect& se = storyScriptSe[slot];
@@ -64,7 +64,7 @@ void SePlay(CADV& adv, const std::string& word, const std::string& arg, bool loo
   adv.seLooping[slot] = loop;
 }
 
-void SeStop(CADV& adv, const std::string& word, const std::string& arg) {
+void SeStop(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   const int slot = Slot(adv, word, arg, nullptr);
   if (slot < 0) return;
   storyScriptSe[slot].Stop();
@@ -73,7 +73,7 @@ void SeStop(CADV& adv, const std::string& word, const std::string& arg) {
   adv.seLooping[slot] = false;
 }
 
-void SeVolume(CADV& adv, const std::string& word, const std::string& arg) {
+void SeVolume(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string volume;
   const int slot = Slot(adv, word, arg, &volume);
   if (slot < 0) return;
@@ -84,7 +84,7 @@ void SeVolume(CADV& adv, const std::string& word, const std::string& arg) {
   storyScriptSe[slot].SetLevel(DigitsValue(volume));
 }
 
-void SeFadeOut(CADV& adv, const std::string& word, const std::string& arg) {
+void SeFadeOut(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string kind;
   const int slot = Slot(adv, word, arg, &kind);
   if (slot < 0) return;
@@ -102,7 +102,7 @@ void SeFadeOut(CADV& adv, const std::string& word, const std::string& arg) {
   adv.seLooping[slot] = false;
 }
 
-void BgmPlay(CADV& adv, const std::string& file) {
+void BgmPlay(ScriptPlay& adv, const std::string& file) {
   storyBgm.Stop();
   const uint32_t start = os::TimeMs();
   const std::string path = "SOUND\\BGM\\" + file;
@@ -120,7 +120,7 @@ void BgmPlay(CADV& adv, const std::string& file) {
   adv.bgmName = playing ? file : std::string();
 }
 
-void BgmStop(CADV& adv, const std::string& word, const std::string& arg) {
+void BgmStop(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   if (!IsDigits(arg)) {
     LogArgumentError(adv, word, arg);
     return;
@@ -139,7 +139,7 @@ void BgmStop(CADV& adv, const std::string& word, const std::string& arg) {
 
 }  // namespace
 
-CommandResult RunSoundCommand(CADV& adv, const std::string& word) {
+CommandResult RunSoundCommand(ScriptPlay& adv, const std::string& word) {
   if (word.compare(0, 4, "@se_") != 0 && word.compare(0, 5, "@bgm_") != 0) {
     return CommandResult::kNotMine;
   }

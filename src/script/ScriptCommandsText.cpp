@@ -13,10 +13,10 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/SjisCut.h"
-#include "screens/CADV.h"
-#include "screens/ReadText.h"
-#include "screens/SystemData.h"
-#include "screens/SystemStartup.h"
+#include "script/ScriptPlay.h"
+#include "saved/ReadText.h"
+#include "saved/SystemData.h"
+#include "saved/SystemStartup.h"
 #include "script/ScriptCommands.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr int kCharMs[8] = {250, 175, 100, 66, 33, 15, 5, 0};
 
 bool IsLineEnd(const std::string& t) { return t == "\n" || t == "\r" || t.empty(); }
 
-void LogSpeakerError(CADV& adv, const char* command) {
+void LogSpeakerError(ScriptPlay& adv, const char* command) {
   char msg[1024];
   std::snprintf(msg, sizeof msg,
                 (std::string(command) + text::J(": errror %s(%d行): キャラ名番号が(0-127)の範囲にありません")).c_str(),
@@ -34,7 +34,7 @@ void LogSpeakerError(CADV& adv, const char* command) {
 }
 
 // "@def_text { number name colour on|off ... }"
-void DefineSpeakers(CADV& adv) {
+void DefineSpeakers(ScriptPlay& adv) {
   adv.ResetSpeakers();
   if (!adv.SkipToToken("{")) {
     LogScript(adv.script, 2, "not found { in @def_text");
@@ -53,11 +53,11 @@ void DefineSpeakers(CADV& adv) {
     const std::string colour = adv.script.GetToken();
     const std::string show = adv.script.GetToken();
     int n = number;
-    if (n < 0 || n >= CADV::kSpeakers) {
+    if (n < 0 || n >= ScriptPlay::kSpeakers) {
       LogSpeakerError(adv, "@def_text");
       n = 0;
     }
-    CADV::Speaker& s = adv.speakers[n];
+    ScriptPlay::Speaker& s = adv.speakers[n];
     std::memset(s.name, 0, sizeof s.name);
     // Cut on a character boundary: half a character would show as garbage.
     const size_t len = SjisCutLength(speakerName, sizeof s.name - 1);
@@ -67,7 +67,7 @@ void DefineSpeakers(CADV& adv) {
   }
 }
 
-void Message(CADV& adv, const std::string& word) {
+void Message(ScriptPlay& adv, const std::string& word) {
   adv.messageLog.Push(adv.script.GetName(), adv.script.GetPos());
   for (std::string& v : adv.voiceSlots) v.clear();
   adv.voiceSlot = 0;
@@ -80,7 +80,7 @@ void Message(CADV& adv, const std::string& word) {
   if (second != std::string::npos) {
     int slot = 0;
     size_t at = second + 1;
-    while (at <= word.size() && slot < CADV::kVoiceSlots) {
+    while (at <= word.size() && slot < ScriptPlay::kVoiceSlots) {
       size_t end = word.find(',', at);
       if (end == std::string::npos) end = word.size();
       if (end > at) adv.voiceSlots[slot++] = word.substr(at, std::min<size_t>(end - at, 63));
@@ -90,12 +90,12 @@ void Message(CADV& adv, const std::string& word) {
     adv.voicePending = true;
   }
   int speaker = AtoiLike(number);
-  if (speaker < 0 || speaker >= CADV::kSpeakers) {
+  if (speaker < 0 || speaker >= ScriptPlay::kSpeakers) {
     LogSpeakerError(adv, "@text");
     speaker = 0;
   }
 
-  const CADV::Speaker& s = adv.speakers[speaker];
+  const ScriptPlay::Speaker& s = adv.speakers[speaker];
   adv.textbox.Step(-1);
   adv.textbox.SetStyle(systemRecord.textStyle);
   adv.textbox.SetColor(s.color);
@@ -137,20 +137,20 @@ void Message(CADV& adv, const std::string& word) {
 }
 
 // The show/hide word of the window commands; 1 show, 0 hide, -1 neither.
-int ShowHide(CADV& adv) {
+int ShowHide(ScriptPlay& adv) {
   const std::string arg = adv.script.GetToken();
   if (arg == "show") return 1;
   if (arg == "hide") return 0;
   return -1;
 }
 
-void WindowFast(CADV& adv) {
+void WindowFast(ScriptPlay& adv) {
   const int show = ShowHide(adv);
   if (show == 1) {
     adv.windowHiddenByScript = false;
     adv.windowHiddenByUser = false;
     adv.windowAlpha = 255.0f;
-    theInput.ClearWheel();
+    adv.app->Input().ClearWheel();
   } else if (show == 0) {
     adv.windowAlpha = 0.0f;
     adv.windowHiddenByScript = true;
@@ -159,7 +159,7 @@ void WindowFast(CADV& adv) {
   }
 }
 
-void WindowFade(CADV& adv) {
+void WindowFade(ScriptPlay& adv) {
   const int show = ShowHide(adv);
   if (show == 1) {
     adv.windowHiddenByScript = false;
@@ -171,13 +171,13 @@ void WindowFade(CADV& adv) {
   }
 }
 
-void WindowEffect(CADV& adv, int kindOffset) {
+void WindowEffect(ScriptPlay& adv, int kindOffset) {
   const int show = ShowHide(adv);
   if (show == 1) {
     adv.windowHiddenByScript = false;
     adv.textbox.StartEffect(1 + kindOffset);
     adv.scriptState = 13;
-    theInput.ClearWheel();
+    adv.app->Input().ClearWheel();
   } else if (show == 0) {
     adv.windowHiddenByUser = false;
     adv.textbox.StartEffect(0 + kindOffset);
@@ -190,7 +190,7 @@ void WindowEffect(CADV& adv, int kindOffset) {
 
 }  // namespace
 
-void CADV::ResetSpeakers() {
+void ScriptPlay::ResetSpeakers() {
   for (Speaker& s : speakers) {
     std::memset(s.name, 0, sizeof s.name);
     s.color = 0xFFFF;
@@ -198,13 +198,13 @@ void CADV::ResetSpeakers() {
   }
 }
 
-void CADV::ClearWindowText() {
+void ScriptPlay::ClearWindowText() {
   textbox.Step(-1);
   nameShown = false;
   textbox.ShowName(false);
 }
 
-void CADV::PageVoice() {
+void ScriptPlay::PageVoice() {
   const std::string& voice = voiceSlots[voiceSlot];
   if (!voice.empty() && systemRecord.voiceEnabled != 0) {
     voiceChannel = PlayVoice(storyVoices, voiceChannel, voice, VoicePercent(SystemSoundSettings()),
@@ -214,7 +214,7 @@ void CADV::PageVoice() {
   voiceSlot = (voiceSlot + 1) % kVoiceSlots;
 }
 
-CommandResult RunTextCommand(CADV& adv, const std::string& word) {
+CommandResult RunTextCommand(ScriptPlay& adv, const std::string& word) {
   if (word == "@def_text") {
     DefineSpeakers(adv);
     return CommandResult::kContinues;

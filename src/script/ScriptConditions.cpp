@@ -4,8 +4,8 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
-#include "screens/GalleryData.h"
+#include "script/ScriptPlay.h"
+#include "saved/GalleryData.h"
 #include "script/ScriptVariables.h"
 
 namespace {
@@ -16,7 +16,7 @@ struct Compared {
   int32_t value = 0;
 };
 
-bool OperandValue(CADV& adv, const std::string& token, int32_t* out) {
+bool OperandValue(ScriptPlay& adv, const std::string& token, int32_t* out) {
   if (token.find('$') == std::string::npos) {
     if (token.empty()) {
       *out = 0;
@@ -44,7 +44,7 @@ bool OperandValue(CADV& adv, const std::string& token, int32_t* out) {
   return false;
 }
 
-Compared Compare(CADV& adv, const std::string& left, const std::string& op,
+Compared Compare(ScriptPlay& adv, const std::string& left, const std::string& op,
                  const std::string& right) {
   Compared r;
   const bool known = op == "==" || op == "<" || op == ">" || (op.empty() && right.empty());
@@ -76,7 +76,7 @@ const char* kNoClose = "{に対応する}がありません。";
 
 }  // namespace
 
-bool RunIfStatement(CADV& adv) {
+bool RunIfStatement(ScriptPlay& adv) {
   CSCRIPT& script = adv.script;
   LogScript(script, 1, text::J("if条件分岐"));
 
@@ -137,7 +137,7 @@ bool RunIfStatement(CADV& adv) {
   }
 }
 
-bool RunElse(CADV& adv) {
+bool RunElse(ScriptPlay& adv) {
   if (!adv.ifStack.back()) {
     adv.ifStack.pop_back();
     return true;
@@ -170,7 +170,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool RunFlagIf(CADV& adv) {
+bool RunFlagIf(ScriptPlay& adv) {
   const std::string name = adv.script.GetToken();
   int index = -1;
   for (size_t k = 0; k < adv.cgList.size(); ++k) {

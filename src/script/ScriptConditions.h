@@ -4,12 +4,12 @@
 
 #include <string>
 
-class CADV;
+class ScriptPlay;
 
 // Each returns true when the dispatcher goes on in the same frame.
 // A token beginning with "if(".
-bool RunIfStatement(CADV& adv);
+bool RunIfStatement(ScriptPlay& adv);
 // "}else{" while the if-stack holds an entry.
-bool RunElse(CADV& adv);
+bool RunElse(ScriptPlay& adv);
 // "#if" and its picture name.
-bool RunFlagIf(CADV& adv);
+bool RunFlagIf(ScriptPlay& adv);

@@ -4,7 +4,7 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
+#include "script/ScriptPlay.h"
 #include "script/ScriptCommands.h"
 #include "script/Choice.h"
 #include "script/ScriptConditions.h"
@@ -20,17 +20,15 @@ constexpr int kMaxTokensPerFrame = 10000;
 
 // The end of the script: a replay returns to its gallery, a story stays at
 // its end and reads "EOF" again every frame.
-void EndOfScript(CADV& adv) {
+void EndOfScript(ScriptPlay& adv) {
   if (adv.replayOrigin != 8 && adv.replayOrigin != 9) return;
   LogScript(adv.script, 1, text::J("スクリプトのEOFを検知しました。強制的に復帰します。"));
-  adv.scene = adv.replayOrigin == 9 ? CADV::SCENE_OMOIDEMODE : CADV::SCENE_CGMODE;
-  adv.replayOrigin = 6;
-  adv.titleState = 20;
+  adv.scenes->ReturnToGallery(adv.replayOrigin);
 }
 
 }  // namespace
 
-void CADV::Script_Exec() {
+void ScriptPlay::Script_Exec() {
   for (int n = 0; n < kMaxTokensPerFrame; ++n) {
     const std::string& token = script.GetToken();
     if (token == "EOF") {
@@ -81,3 +79,5 @@ void CADV::Script_Exec() {
   LogScript(script, 2, "the script ran " + std::to_string(kMaxTokensPerFrame) +
                            " tokens without ending a frame; it goes on next frame");
 }
+
+bool ScriptPlay::SkipToToken(const std::string& word) { return ::SkipToToken(script, word); }

@@ -1,13 +1,12 @@
 // The script scene: its logic handler (input, waiting states, when the
 // dispatcher may run), its draw handler (timers, fades, the ending) and the
 // start of a new story.
-#include "app/Application.h"
 #include "input/Actions.h"
 #include "input/CInput.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
-#include "screens/ReadText.h"
-#include "screens/SystemData.h"
+#include "script/ScriptPlay.h"
+#include "saved/ReadText.h"
+#include "saved/SystemData.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ int AutoWaitMs() {
 }
 
 // The player's hide toggle while a message shows (states 1 to 3).
-void ToggleHide(CADV& adv) {
+void ToggleHide(ScriptPlay& adv) {
   adv.windowReturnState = adv.scriptState;
   if (adv.windowHiddenByUser) {
     adv.windowAlpha = 0.0f;
@@ -36,7 +35,7 @@ void ToggleHide(CADV& adv) {
 }
 
 // The hide input of states 1 to 3; true when it took the frame.
-bool HideInput(CADV& adv) {
+bool HideInput(ScriptPlay& adv) {
   if (adv.windowHiddenByScript) return false;
   if (adv.windowHiddenByUser) {
     if (adv.IsDecide()) {
@@ -46,7 +45,7 @@ bool HideInput(CADV& adv) {
     }
     return true;
   }
-  if (adv.IsCancel() || theInput.ConsumeKeyPress(0x0F)) {
+  if (adv.IsCancel() || adv.app->Input().ConsumeKeyPress(0x0F)) {
     ToggleHide(adv);
     return true;
   }
@@ -54,7 +53,7 @@ bool HideInput(CADV& adv) {
 }
 
 // Leaves a finished message (state 3) or a page marker (state 2).
-void GoOn(CADV& adv, bool pageMarker) {
+void GoOn(ScriptPlay& adv, bool pageMarker) {
   adv.skipMode = false;
   adv.clickMarkerShown = false;
   adv.scriptState = pageMarker && adv.stepResult != 1 ? 1 : 0;
@@ -65,7 +64,7 @@ constexpr int kCharMs[8] = {250, 175, 100, 66, 33, 15, 5, 0};
 
 // A text step's result: the marker and the waiting state of a finished
 // message (3) or page (2).
-void TakeStep(CADV& adv, int result) {
+void TakeStep(ScriptPlay& adv, int result) {
   adv.stepResult = result;
   if (result == 1) {
     if (!adv.nowait) adv.clickMarkerShown = true;
@@ -79,7 +78,7 @@ void TakeStep(CADV& adv, int result) {
 }
 
 // Printing by the text speed (scriptState 1).
-void PrintByTime(CADV& adv) {
+void PrintByTime(ScriptPlay& adv) {
   int speed = systemRecord.textSpeed;
   speed = speed < 0 ? 0 : (speed > 7 ? 7 : speed);
   if (speed == 7) {
@@ -96,18 +95,18 @@ void PrintByTime(CADV& adv) {
   }
 }
 
-bool ReadBefore(CADV& adv) {
+bool ReadBefore(ScriptPlay& adv) {
   return adv.script.GetPos() < ReadText_Get(adv.script.GetName()) || systemRecord.skipUnread != 0;
 }
 
-bool OnSystemButton(const CADV& adv) {
+bool OnSystemButton(const ScriptPlay& adv) {
   return adv.cursor[0] >= 753 && adv.cursor[0] <= 783 && adv.cursor[1] >= 413 &&
          adv.cursor[1] <= 443;
 }
 
 }  // namespace
 
-bool CADV::StartNewStory(const std::string& path, bool special) {
+bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
   scene = SCENE_SCRIPT;
   scriptState = 0;
   const bool loaded = script.Load(path);
@@ -117,7 +116,7 @@ bool CADV::StartNewStory(const std::string& path, bool special) {
   windowAlpha = 255.0f;
   textbox.SetAlpha(255);
   windowHiddenByScript = true;
-  ResetInGameMenu();
+  scenes->ResetInGameMenu();
   // Every layer blank and forgotten, so the first loads of the story are
   // never taken for cache hits of what the title or the last story showed.
   for (TiledPicture& b : background.buffers) b.Clear(layerStaging);
@@ -153,7 +152,7 @@ bool CADV::StartNewStory(const std::string& path, bool special) {
   return loaded;
 }
 
-void CADV::Script_Proc() {
+void ScriptPlay::Script_Proc() {
   if (windowHiddenByScript && windowHiddenByUser) windowHiddenByUser = false;
   if (endingMode) {
     if (scriptState == 999) return;
@@ -171,7 +170,7 @@ void CADV::Script_Proc() {
   // The menu and the dialog take the input; a click on an auto or skip
   // button is that button's and must not also advance the text. The cursor
   // merely resting there stops nothing, or auto mode would stand still.
-  if (inGameMenuOpen || menuSlide != 0 || confirmOpen || (systemHovered && leftClick)) return;
+  if (inGameMenuOpen || scenes->MenuSliding() || confirmOpen || (systemHovered && leftClick)) return;
   const bool windowShown = !windowHiddenByScript && !windowHiddenByUser;
   if (windowShown && scriptState >= 1 && scriptState <= 3 && OnSystemButton(*this)) return;
 
@@ -179,7 +178,7 @@ void CADV::Script_Proc() {
     if (IsDecide() || IsCancel()) skipMode = false;
   }
   if (skipMode && scriptState == 1) TakeStep(*this, textbox.Step(1));
-  skipHeld = theApp.IsActionHeld(ACTION_6, 0);
+  skipHeld = app->IsActionHeld(ACTION_6, 0);
   if (skipHeld) {
     if (!waitActive && scriptState == 1) TakeStep(*this, textbox.Step(1));
     skipMode = false;
@@ -215,7 +214,7 @@ void CADV::Script_Proc() {
   }
 }
 
-void CADV::Script_Flip() {
+void ScriptPlay::Script_Flip() {
   if (waitActive) {
     if (skipHeld && !endingMode) {
       waitActive = false;
@@ -319,14 +318,14 @@ void CADV::Script_Flip() {
       if (device != nullptr) overlaySprite.Draw(device, 0, 0, 800, 600);
       if (endingFade > 300) {
         endingMode = false;
-        ReturnToTitle();
+        scenes->ReturnToTitle();
       }
       break;
     }
     default:
       break;
   }
-  if (scene == SCENE_SCRIPT) ScriptSystem_Proc();
+  if (scene == SCENE_SCRIPT) scenes->ScriptSystem_Proc();
   if (runClickable && !inGameMenuOpen && !(systemHovered && leftClick)) Clickable_Proc();
   DrawOverlay();
   UpdateRaster();

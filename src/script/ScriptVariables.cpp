@@ -4,8 +4,8 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
-#include "screens/SystemData.h"
+#include "script/ScriptPlay.h"
+#include "saved/SystemData.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const BankInfo& Info(VarBank bank) {
   return kLocal;
 }
 
-void Change(CADV& adv, VarRef ref, int32_t value) {
+void Change(ScriptPlay& adv, VarRef ref, int32_t value) {
   int32_t& slot = VariableAt(adv, ref);
   const int32_t old = slot;
   slot = value;
@@ -64,7 +64,7 @@ int32_t DigitsValue(const std::string& digits) {
   return static_cast<int32_t>(v);
 }
 
-VarParse ParseVariable(CADV& adv, const std::string& token, VarRef* out) {
+VarParse ParseVariable(ScriptPlay& adv, const std::string& token, VarRef* out) {
   VarRef ref;
   if (token.compare(0, 4, "$FAV") == 0) {
     ref.bank = VarBank::Fav;
@@ -96,7 +96,7 @@ VarParse ParseVariable(CADV& adv, const std::string& token, VarRef* out) {
   return VarParse::Ok;
 }
 
-int32_t& VariableAt(CADV& adv, VarRef ref) {
+int32_t& VariableAt(ScriptPlay& adv, VarRef ref) {
   switch (ref.bank) {
     case VarBank::Fav: return adv.favVars[ref.index];
     case VarBank::Sys: return systemRecord.sysVars[ref.index];
@@ -105,7 +105,7 @@ int32_t& VariableAt(CADV& adv, VarRef ref) {
   return adv.localVars[ref.index];
 }
 
-bool RunVariableStatement(CADV& adv, const std::string& token) {
+bool RunVariableStatement(ScriptPlay& adv, const std::string& token) {
   VarRef ref;
   const VarParse parsed = ParseVariable(adv, token, &ref);
   if (parsed == VarParse::NotDigits) return false;

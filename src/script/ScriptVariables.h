@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-class CADV;
+class ScriptPlay;
 
 enum class VarBank { Local, Fav, Sys };
 
@@ -28,10 +28,10 @@ int32_t DigitsValue(const std::string& digits);
 
 // Reads the bank and index of a variable token; logs the bracket and
 // maximum messages against the current script.
-VarParse ParseVariable(CADV& adv, const std::string& token, VarRef* out);
+VarParse ParseVariable(ScriptPlay& adv, const std::string& token, VarRef* out);
 // The variable's storage; only for a reference that parsed Ok.
-int32_t& VariableAt(CADV& adv, VarRef ref);
+int32_t& VariableAt(ScriptPlay& adv, VarRef ref);
 
 // A token beginning with "$": increment, decrement or assignment.
 // True when the dispatcher goes on in the same frame.
-bool RunVariableStatement(CADV& adv, const std::string& token);
+bool RunVariableStatement(ScriptPlay& adv, const std::string& token);

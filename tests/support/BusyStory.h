@@ -15,8 +15,8 @@
 #include "platform/os/Os.h"
 #include "resources/PackArchive.h"
 #include "screens/CADV.h"
-#include "screens/GalleryData.h"
-#include "screens/SystemData.h"
+#include "saved/GalleryData.h"
+#include "saved/SystemData.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/TempDir.h"
@@ -94,7 +94,7 @@ class BusyStory {
     device = gfx::CreateSoftwareDevice(config);
     if (device == nullptr) return;
     device->SetAlphaBlendEnable(true);  // the states the application sets
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->Init(device.get());
     adv->StartNewStory("SCP\\busy.scp");
   }

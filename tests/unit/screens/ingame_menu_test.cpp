@@ -10,7 +10,7 @@
 #include "app/Application.h"
 #include "input/CInput.h"
 #include "screens/CADV.h"
-#include "screens/SystemData.h"
+#include "saved/SystemData.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class InGameMenuTest : public ::testing::Test {
   void SetUp() override {
     systemRecord = SystemRecord{};
     ClearInput();
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->scene = CADV::SCENE_SCRIPT;
     adv->frameMs = 16;
     adv->mouseInside = true;

@@ -14,7 +14,7 @@
 #include "screens/CADV.h"
 #include "screens/OptionsTable.h"
 #include "unit/audio/SoundTestSupport.h"
-#include "unit/screens/PersistTestDir.h"
+#include "unit/saved/PersistTestDir.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ class OptionsTest : public PersistTest {
     os::UseFixedFrameClock(1);
     ClearInput();
     theApp.windowed = true;
-    SystemData_Reset();
-    adv = std::make_unique<CADV>();
+    SystemData_Reset(&theApp.windowed);
+    adv = std::make_unique<CADV>(theApp);
     adv->Init(nullptr);
     adv->optionReturnScene = CADV::SCENE_TITLE;
     adv->scene = CADV::SCENE_OPTION;
@@ -164,7 +164,7 @@ TEST_F(OptionsTest, ResetQuestionAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SystemData_Reset();
+    SystemData_Reset(&theApp.windowed);
     theApp.windowed = false;  // shown full screen
     SystemRecord& r = systemRecord;
     r.textSpeed = 0;

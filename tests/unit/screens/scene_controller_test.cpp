@@ -10,7 +10,7 @@
 #include "app/Application.h"
 #include "input/CInput.h"
 #include "screens/CADV.h"
-#include "unit/screens/PersistTestDir.h"
+#include "unit/saved/PersistTestDir.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class SceneTest : public PersistTest {
   void SetUp() override {
     PersistTest::SetUp();
     ClearInput();
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->Init(nullptr);
   }
   void TearDown() override {
@@ -54,7 +54,7 @@ TEST_F(SceneTest, StartUpWithoutOpeningMovieShowsTitleInFirstFrame) {
 }
 
 TEST_F(SceneTest, NotReadyFrameDoesNothing) {
-  CADV idle;
+  CADV idle(theApp);
   theApp.leftClick = true;
   EXPECT_EQ(idle.Frame(16), -1);
   EXPECT_FALSE(idle.leftClick);

@@ -16,7 +16,7 @@
 #include "screens/CADV.h"
 #include "support/EngineInput.h"
 #include "support/GameDir.h"
-#include "unit/screens/PersistTestDir.h"
+#include "unit/saved/PersistTestDir.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class TitleTest : public PersistTest {
     sound = audio::CreateSilentDevice();
     ASSERT_NE(sound, nullptr);
     storyBgm.SetDevice(sound.get());
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->Init(nullptr);
   }
   void TearDown() override {

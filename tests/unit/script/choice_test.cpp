@@ -10,7 +10,7 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "screens/CADV.h"
-#include "screens/SystemData.h"
+#include "saved/SystemData.h"
 #include "script/Choice.h"
 #include "support/GameDir.h"
 #include "support/TempDir.h"
@@ -29,7 +29,7 @@ class ChoiceTest : public ::testing::Test {
     ClearLog();
     for (int k = 0; k < 256; ++k) theInput.keyHeld[k] = theInput.keyPressed[k] = 0;
     theApp.windowActive = true;
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->replayOrigin = 6;
     adv->frameMs = 16;
     adv->mouseInside = true;

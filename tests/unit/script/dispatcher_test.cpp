@@ -6,12 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "app/Application.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "screens/CADV.h"
-#include "screens/GalleryData.h"
-#include "screens/SystemData.h"
+#include "saved/GalleryData.h"
+#include "saved/SystemData.h"
 #include "support/GameDir.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -25,7 +26,7 @@ class DispatcherTest : public ::testing::Test {
     systemRecord = SystemRecord{};
     GalleryData_Clear();
     ClearLog();
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->replayOrigin = 6;
   }
 
@@ -93,13 +94,13 @@ TEST_F(DispatcherTest, SystemVariableIsWrittenOnceAtTheEndOfTheFrame) {
   adv->Script_Exec();
   EXPECT_EQ(systemRecord.sysVars[3], 2);
   EXPECT_FALSE(std::filesystem::exists(dir / "system.dat"));
-  SystemData_WriteIfChanged();
+  SystemData_WriteIfChanged(true);
   const std::string file = testsupport::ReadWholeFile(dir / "system.dat");
   ASSERT_EQ(file.size(), 300u);
   EXPECT_EQ(static_cast<unsigned char>(file[128 + 4 * 3]), 2);
   EXPECT_TRUE(Logged("システム変数 : $SYS[3] (1) -> (2)"));
   std::filesystem::remove(dir / "system.dat");
-  SystemData_WriteIfChanged();  // nothing changed since: no second write
+  SystemData_WriteIfChanged(true);  // nothing changed since: no second write
   EXPECT_FALSE(std::filesystem::exists(dir / "system.dat"));
 }
 

@@ -5,12 +5,13 @@
 #include <functional>
 #include <memory>
 
+#include "app/Application.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "screens/CADV.h"
-#include "screens/GalleryData.h"
-#include "screens/SystemData.h"
+#include "saved/GalleryData.h"
+#include "saved/SystemData.h"
 #include "support/GameDir.h"
 #include "support/TempDir.h"
 
@@ -23,7 +24,7 @@ class EffectCommandsTest : public ::testing::Test {
     systemRecord = SystemRecord{};
     GalleryData_Clear();
     ClearLog();
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->replayOrigin = 6;
     adv->scene = CADV::SCENE_SCRIPT;
   }

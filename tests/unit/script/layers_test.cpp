@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "screens/CADV.h"
-#include "screens/GalleryData.h"
-#include "screens/SystemData.h"
+#include "saved/GalleryData.h"
+#include "saved/SystemData.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/TempDir.h"
@@ -37,7 +38,7 @@ class LayersTest : public ::testing::Test {
     testsupport::WriteArchive(dir / "chr.pkd", {{"CHR\\a.png", chr}});
     ASSERT_TRUE(bgArchive.Open(dir / "bg.pkd"));
     ASSERT_TRUE(chrArchive.Open(dir / "chr.pkd"));
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->replayOrigin = 6;
     adv->scene = CADV::SCENE_SCRIPT;
     adv->InitLayers();

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "app/Application.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "screens/CADV.h"
-#include "screens/SystemData.h"
+#include "saved/SystemData.h"
 #include "script/CTEXTBOX.h"
 #include "script/MessageLog.h"
 #include "support/GameDir.h"
@@ -207,7 +208,7 @@ class TextCommandsTest : public ::testing::Test {
     os::SetGameDir(dir.path());
     systemRecord = SystemRecord{};
     ClearLog();
-    adv = std::make_unique<CADV>();
+    adv = std::make_unique<CADV>(theApp);
     adv->replayOrigin = 6;
     adv->ResetSpeakers();
   }

@@ -1,4 +1,4 @@
-#include "screens/SystemPicture.h"
+#include "resources/SystemPicture.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The shared click tests and the hover rule, as pure functions.
 #include <gtest/gtest.h>
 
-#include "screens/ClickTests.h"
+#include "script/ClickTests.h"
 
 namespace {
 

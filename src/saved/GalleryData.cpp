@@ -1,4 +1,4 @@
-#include "screens/GalleryData.h"
+#include "saved/GalleryData.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/CheckResult.h"
+#include "resources/CheckResult.h"
 
 #include "resources/Log.h"
 

@@ -1,4 +1,4 @@
-#include "app/CSprite.h"
+#include "resources/CSprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "unit/screens/PersistTestDir.h"
+#include "unit/saved/PersistTestDir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CSprite.h"
+#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "resources/CImage.h"
 #include "resources/CTexture.h"

@@ -1,9 +1,9 @@
-#include "app/CSprite.h"
+#include "resources/CSprite.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/CheckResult.h"
+#include "resources/CheckResult.h"
 #include "resources/CTexture.h"
 
 CTexture* boundTexture = nullptr;

@@ -1,11 +1,10 @@
-#include "screens/SystemData.h"
+#include "saved/SystemData.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "platform/os/Os.h"
 #include "resources/AtomicFile.h"
 #include "resources/Log.h"
@@ -25,7 +24,7 @@ void SystemData_Load(const uint8_t* bytes, size_t count) {
   if (count > 0) std::memcpy(&systemRecord, bytes, std::min(count, kSystemRecordBytes));
 }
 
-bool SystemData_Read() {
+bool SystemData_Read(bool* windowed) {
   std::vector<uint8_t> bytes;
   const FileProblem problem = ReadRegularFilePrefix(SystemDatPath(), kSystemRecordBytes, &bytes);
   if (problem != FileProblem::None) {
@@ -39,32 +38,32 @@ bool SystemData_Read() {
   // A file cut short (an old crash, a full disk) would leave the rest of the
   // record zero: full screen, no sound, the slowest text. The defaults fill
   // what the file does not have.
-  if (got < kSystemRecordBytes) SystemData_Reset();
+  if (got < kSystemRecordBytes) SystemData_Reset(windowed);
   SystemData_Load(bytes.data(), got);
-  theApp.windowed = systemRecord.windowMode != 0;
+  *windowed = systemRecord.windowMode != 0;
   return true;
 }
 
 void SystemData_MarkChanged() { recordChanged = true; }
 
-void SystemData_WriteIfChanged() {
-  if (recordChanged) SystemData_Write();
+void SystemData_WriteIfChanged(bool windowed) {
+  if (recordChanged) SystemData_Write(windowed);
 }
 
-bool SystemData_Write() {
+bool SystemData_Write(bool windowed) {
   // Even a failed write ends the mark: retrying every frame would only log
   // the same failure sixty times a second.
   recordChanged = false;
-  systemRecord.windowMode = theApp.windowed ? 1 : 0;
+  systemRecord.windowMode = windowed ? 1 : 0;
   if (WriteFileAtomically(SystemDatPath(), &systemRecord, sizeof systemRecord)) return true;
   Log(2, "system.dat could not be written; the settings are kept for this run only");
   return false;
 }
 
-void SystemData_Reset() {
+void SystemData_Reset(bool* windowed) {
   SystemRecord& r = systemRecord;
   r.windowMode = 1;
-  theApp.windowed = true;
+  *windowed = true;
   r.textSpeed = 5;
   r.autoSpeed = 3;
   r.textStyle = 1;

@@ -1,8 +1,7 @@
-#include "screens/ClickTests.h"
+#include "script/ClickTests.h"
 
-#include "app/Application.h"
-#include "input/CInput.h"
-#include "screens/CADV.h"
+#include "input/Actions.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
@@ -29,15 +28,15 @@ bool IsHovered(int32_t x, int32_t y, const ClickRect& b) {
   return x < b.right && x + 8 > b.left && y < b.bottom && y + 8 > b.top;
 }
 
-bool AltEnterHeld() {
-  return (theInput.IsKeyHeld(kKeyLeftAlt) || theInput.IsKeyHeld(kKeyRightAlt)) &&
-         theInput.IsKeyHeld(kKeyEnter);
+bool AltEnterHeld(const CInput& input) {
+  return (input.IsKeyHeld(kKeyLeftAlt) || input.IsKeyHeld(kKeyRightAlt)) &&
+         input.IsKeyHeld(kKeyEnter);
 }
 
-ClickState CADV::ClickStateOf(bool click) const {
+ClickState ScriptPlay::ClickStateOf(bool click) const {
   ClickState s;
-  s.altEnterHeld = AltEnterHeld();
-  s.windowActive = theApp.windowActive;
+  s.altEnterHeld = AltEnterHeld(app->Input());
+  s.windowActive = app->WindowActive();
   s.confirmOpen = confirmOpen;
   s.mouseInside = mouseInside;
   s.click = click;
@@ -46,14 +45,14 @@ ClickState CADV::ClickStateOf(bool click) const {
   return s;
 }
 
-bool CADV::IsDecide(const ClickRect* area) const {
+bool ScriptPlay::IsDecide(const ClickRect* area) const {
   const ClickVerdict v = ClickTest(ClickStateOf(leftClick), area);
   return v == ClickVerdict::Yes ||
-         (v == ClickVerdict::AskAction && theApp.IsActionTriggered(ACTION_DECIDE, 0));
+         (v == ClickVerdict::AskAction && app->IsActionTriggered(ACTION_DECIDE, 0));
 }
 
-bool CADV::IsCancel(const ClickRect* area) const {
+bool ScriptPlay::IsCancel(const ClickRect* area) const {
   const ClickVerdict v = ClickTest(ClickStateOf(rightClick), area);
   return v == ClickVerdict::Yes ||
-         (v == ClickVerdict::AskAction && theApp.IsActionTriggered(ACTION_CANCEL, 0));
+         (v == ClickVerdict::AskAction && app->IsActionTriggered(ACTION_CANCEL, 0));
 }

@@ -1,8 +1,9 @@
 #include <filesystem>
 
 #include "input/PadTypeSetting.h"
-#include "screens/SystemStartup.h"
-#include "unit/screens/PersistTestDir.h"
+#include "audio/SoundSettings.h"
+#include "saved/SystemStartup.h"
+#include "unit/saved/PersistTestDir.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ TEST_F(SystemDataTest, ResetWritesEveryDefaultAtItsOffsetAndKeepsTheKeptFields) 
   systemRecord.skipAtChoice = 1;
   systemRecord.reserved1[0] = 0x55;  // reserved bytes go out as they are
   for (int i = 0; i < kSysVarCount; ++i) systemRecord.sysVars[i] = 100 + i;
-  theApp.windowed = false;
+  windowed = false;
 
-  SystemData_Reset();
-  EXPECT_TRUE(theApp.windowed);
-  ASSERT_TRUE(SystemData_Write());
+  SystemData_Reset(&windowed);
+  EXPECT_TRUE(windowed);
+  ASSERT_TRUE(SystemData_Write(windowed));
   const std::vector<uint8_t> b = FileBytes("system.dat");
   ASSERT_EQ(b.size(), 300u);
 
@@ -44,7 +45,7 @@ TEST_F(SystemDataTest, ResetWritesEveryDefaultAtItsOffsetAndKeepsTheKeptFields) 
 }
 
 TEST_F(SystemDataTest, ReadTakesWhatTheFileHasAndSetsTheWindowMode) {
-  EXPECT_FALSE(SystemData_Read());  // no file: nothing changes
+  EXPECT_FALSE(SystemData_Read(&windowed));  // no file: nothing changes
   EXPECT_EQ(systemRecord.textSpeed, 0);
 
   std::vector<uint8_t> full(300, 0);
@@ -52,29 +53,29 @@ TEST_F(SystemDataTest, ReadTakesWhatTheFileHasAndSetsTheWindowMode) {
   full[124] = 2;                     // pad type
   full[128 + 4 * 32] = 0x2A;         // the last system variable
   WriteBytes("system.dat", full);
-  theApp.windowed = true;
-  ASSERT_TRUE(SystemData_Read());
-  EXPECT_FALSE(theApp.windowed);
+  windowed = true;
+  ASSERT_TRUE(SystemData_Read(&windowed));
+  EXPECT_FALSE(windowed);
   EXPECT_EQ(systemRecord.textSpeed, 7);
   EXPECT_EQ(systemRecord.padType, 2);
   EXPECT_EQ(systemRecord.sysVars[32], 0x2A);
 
   // A short file gives its bytes over the defaults, not over zeros.
   WriteBytes("system.dat", {0, 0, 0, 0, 3});
-  ASSERT_TRUE(SystemData_Read());
-  EXPECT_FALSE(theApp.windowed);
+  ASSERT_TRUE(SystemData_Read(&windowed));
+  EXPECT_FALSE(windowed);
   EXPECT_EQ(systemRecord.textSpeed, 3);
   EXPECT_EQ(systemRecord.padType, 0);
   EXPECT_EQ(systemRecord.musicEnabled, 1);
   EXPECT_EQ(systemRecord.sysVars[32], 0x2A);  // kept by the reset
   WriteBytes("system.dat", {});
-  ASSERT_TRUE(SystemData_Read());
-  EXPECT_TRUE(theApp.windowed);
+  ASSERT_TRUE(SystemData_Read(&windowed));
+  EXPECT_TRUE(windowed);
   EXPECT_EQ(systemRecord.voiceVolume, 8);
 
   // Write stores the application's mode, not the record's byte.
-  theApp.windowed = false;
-  ASSERT_TRUE(SystemData_Write());
+  windowed = false;
+  ASSERT_TRUE(SystemData_Write(windowed));
   EXPECT_EQ(FileBytes("system.dat")[0], 0);
 }
 
@@ -101,8 +102,8 @@ TEST_F(SystemDataTest, StartUpReadsOrCreatesTheFileAndStoresTheSwitches) {
     systemRecord = SystemRecord{};
     std::filesystem::remove(dir / "system.dat");
     if (c.fileThere) WriteBytes("system.dat", {0, 0, 0, 0, 6});
-    SystemData_Startup(c.commandLine);
-    EXPECT_EQ(theApp.windowed, c.windowed);
+    SystemData_Startup(c.commandLine, &windowed);
+    EXPECT_EQ(windowed, c.windowed);
     EXPECT_EQ(systemRecord.highQualityMovies, c.highQuality);
     const std::vector<uint8_t> b = FileBytes("system.dat");
     EXPECT_EQ(b.size() == 300, c.written);
@@ -114,7 +115,7 @@ TEST_F(SystemDataTest, StartUpReadsOrCreatesTheFileAndStoresTheSwitches) {
 }
 
 TEST_F(SystemDataTest, TheKeptFieldsStartFromZeroWithoutAFile) {
-  SystemData_Startup("");
+  SystemData_Startup("", &windowed);
   EXPECT_EQ(systemRecord.skipUnread, 0);
   EXPECT_EQ(systemRecord.autoAtChoice, 0);
   EXPECT_EQ(systemRecord.sysVars[8], 0);
@@ -122,7 +123,7 @@ TEST_F(SystemDataTest, TheKeptFieldsStartFromZeroWithoutAFile) {
 }
 
 TEST_F(SystemDataTest, TheSoundSettingsAndPadTypeFollowTheRecord) {
-  SystemData_Reset();
+  SystemData_Reset(&windowed);
   systemRecord.musicVolume = 3;
   systemRecord.voiceEnabled = 0;
   systemRecord.effectsVolume = 1000;  // a damaged file: the tables clamp

@@ -1,4 +1,4 @@
-#include "screens/ReadText.h"
+#include "saved/ReadText.h"
 
 #include <cstring>
 #include <iterator>

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "input/CInput.h"
+
 // A screen rectangle (left, top, right, bottom). Two special values:
 // kClickAnywhere takes the click wherever the cursor is and never asks the
 // action; kKeysOnly ignores the mouse.
@@ -37,4 +39,4 @@ ClickVerdict ClickTest(const ClickState& state, const ClickRect* area);
 bool IsHovered(int32_t x, int32_t y, const ClickRect& button);
 
 // Left Alt or right Alt, and Enter, held on the keyboard.
-bool AltEnterHeld();
+bool AltEnterHeld(const CInput& input);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screens/GalleryRecord.h"
+#include "saved/GalleryRecord.h"
 
 extern GalleryRecord galleryRecord;
 

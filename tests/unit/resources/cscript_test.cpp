@@ -4,7 +4,7 @@
 
 #include "resources/Log.h"
 #include "unit/resources/TestArchive.h"
-#include "script/CSCRIPT.h"
+#include "resources/CSCRIPT.h"
 
 namespace {
 

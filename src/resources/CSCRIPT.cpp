@@ -1,4 +1,4 @@
-#include "script/CSCRIPT.h"
+#include "resources/CSCRIPT.h"
 
 #include <algorithm>
 #include <string_view>

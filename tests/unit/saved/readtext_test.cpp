@@ -2,7 +2,7 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/PackFormat.h"
-#include "unit/screens/PersistTestDir.h"
+#include "unit/saved/PersistTestDir.h"
 
 namespace {
 

@@ -9,19 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "platform/os/Os.h"
 #include "resources/Log.h"
-#include "screens/GalleryData.h"
-#include "screens/ReadText.h"
-#include "screens/SystemData.h"
+#include "saved/GalleryData.h"
+#include "saved/ReadText.h"
+#include "saved/SystemData.h"
 #include "support/TempDir.h"
 
 class PersistTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedGameDir = os::GameDir();
-    savedWindowed = theApp.windowed;
     os::SetGameDir(dir.path());
     systemRecord = SystemRecord{};
     galleryRecord = GalleryRecord{};
@@ -30,7 +28,6 @@ class PersistTest : public ::testing::Test {
   }
   void TearDown() override {
     os::SetGameDir(savedGameDir);
-    theApp.windowed = savedWindowed;
     systemRecord = SystemRecord{};
     galleryRecord = GalleryRecord{};
     readTextMap.clear();
@@ -52,7 +49,7 @@ class PersistTest : public ::testing::Test {
 
   testsupport::TempDir dir;
   std::string savedGameDir;
-  bool savedWindowed = true;
+  bool windowed = true;  // the application's window mode, as the record functions take it
 };
 
 inline int32_t Le32At(const std::vector<uint8_t>& b, size_t at) {

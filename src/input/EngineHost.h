@@ -1,0 +1,36 @@
+// What the application hands both games each frame: the logical actions,
+// the keyboard and mouse, the mouse snapshot of the frame, the window's
+// state, and the few services they ask of it. The games never name the
+// application or the input object; they get this.
+#pragma once
+
+#include "input/Actions.h"
+#include "input/CInput.h"
+
+struct MouseSnapshot {
+  int x = 0, y = 0;  // client pixels
+  bool inside = true;
+  bool leftClick = false;   // pressed in this frame
+  bool rightClick = false;
+};
+
+class EngineHost {
+ public:
+  virtual ~EngineHost() = default;
+
+  // A logical action (ACTION_UP ... ACTION_6) of the pad configuration
+  // `pad`: newly triggered in this frame, or held.
+  virtual bool IsActionTriggered(int action, int pad) = 0;
+  virtual bool IsActionHeld(int action, int pad) = 0;
+  // This frame's keyboard, mouse buttons and wheel.
+  virtual CInput& Input() = 0;
+  // The cursor and clicks as the frame took them.
+  virtual MouseSnapshot Mouse() const = 0;
+  // In a window (not full screen), and whether that window is active.
+  virtual bool Windowed() const = 0;
+  virtual bool WindowActive() const = 0;
+  // Moves the cursor to client pixels (x, y); nothing without a window.
+  virtual void WarpCursor(int x, int y) = 0;
+  // Ends the program at the end of this frame.
+  virtual void RequestQuit() = 0;
+};
