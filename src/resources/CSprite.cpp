@@ -10,8 +10,6 @@ CTexture* boundTexture = nullptr;
 
 namespace {
 
-int Clamp255(int v) { return std::clamp(v, 0, 255); }
-
 struct BlendPair {
   gfx::Blend src, dst;
 };

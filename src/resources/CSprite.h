@@ -6,6 +6,14 @@
 
 #include "platform/gfx/Device.h"
 
+// An alpha or colour level kept within 0..255; a fraction is cut off.
+inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+inline int Clamp255(float v) {
+  if (v <= 0.0f) return 0;
+  if (v >= 255.0f) return 255;
+  return static_cast<int>(v);
+}
+
 class CTexture;
 
 // The texture the last sprite draw bound to stage 0. Code that binds a

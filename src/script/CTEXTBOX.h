@@ -15,6 +15,10 @@
 #include "resources/CTexture.h"
 #include "script/Glyph.h"
 
+// The milliseconds between two characters at each text speed 0..7 (the
+// options' buttons "1" to "8"); 7 prints a whole page at once.
+inline constexpr int kCharMs[8] = {250, 175, 100, 66, 33, 15, 5, 0};
+
 class CTEXTBOX {
  public:
   static constexpr int kLines = 3;

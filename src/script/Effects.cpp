@@ -3,12 +3,6 @@
 
 #include <cmath>
 
-int32_t EffectAdvanceMs(int32_t frameMs, int effectSpeed, bool skipHeld, bool endingMode) {
-  if (endingMode) return frameMs;
-  if (effectSpeed == 2 || skipHeld) return kEffectToEnd;
-  return effectSpeed == 1 ? 2 * frameMs : frameMs;
-}
-
 void FillWipeCells(int kind, int32_t ms, float cells[kCellRows][kCellCols], float* rate) {
   const float length = static_cast<float>(ms > 0 ? ms : 1);
   const bool page = kind == kPageIn || kind == kPageOut;
@@ -145,9 +139,3 @@ bool ScreenEffects::UpdateRaster(int32_t frameMs, bool toEnd) {
   return true;
 }
 
-float ScreenEffects::RasterShift(int row) const {
-  constexpr double kPi = 3.14159265358979323846;
-  const double v = std::fmod(static_cast<double>(rasterRemaining), 360.0);
-  const double degrees = v + static_cast<double>(row) * rasterS;
-  return static_cast<float>(rasterAmplitude * std::sin(degrees * kPi / 180.0) * 0.001);
-}

@@ -6,11 +6,8 @@
 
 #include <cstdint>
 
-// How far a transition moves this frame: the frame's milliseconds, doubled
-// at effect speed 1; kEffectToEnd at speed 2 or while skip is held. The
-// ending always runs at the plain frame time.
-constexpr int32_t kEffectToEnd = 1 << 28;
-int32_t EffectAdvanceMs(int32_t frameMs, int effectSpeed, bool skipHeld, bool endingMode);
+#include "script/EffectStep.h"
+#include "script/Layers.h"
 
 // The 16 x 16 cell grid over the 800 x 600 screen.
 constexpr int kCellCols = 50;
@@ -93,5 +90,7 @@ struct ScreenEffects {
   // One raster frame after drawing; true when it ended this frame.
   bool UpdateRaster(int32_t frameMs, bool toEnd);
   // The horizontal shift in pixels of the top edge of tile row `row`.
-  float RasterShift(int row) const;
+  float RasterShift(int row) const { return Wave().Shift(row); }
+  // The wave as the layers draw it.
+  RasterWave Wave() const { return {rasterRemaining, rasterS, rasterAmplitude}; }
 };

@@ -1,23 +1,13 @@
-// The screen-wide effects in the script scene: their per-frame updates,
-// their drawing over the scene and what their ends do to the scene.
+// The screen-wide effects in the script scene: their per-frame updates and
+// their drawing over the scene. What their ends do to the scene is the
+// scene's business (ScriptScene.cpp).
 #include "script/ScriptPlay.h"
-#include "saved/SystemData.h"
 
 namespace {
-
-int32_t AdvanceOf(const ScriptPlay& adv) {
-  return EffectAdvanceMs(adv.frameMs, systemRecord.effectSpeed, adv.skipHeld, adv.endingMode);
-}
 
 void EndEffect(ScriptPlay& adv) {
   adv.effectBusy = false;
   if (adv.scriptState == 4) adv.scriptState = 0;
-}
-
-int Clamp255(float v) {
-  if (v <= 0.0f) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<int>(v);
 }
 
 // A cell beyond the grid's right or bottom edge reads as the nearest cell.
@@ -31,12 +21,12 @@ float CellAt(const ScreenEffects& e, int r, int c) {
 
 void ScriptPlay::UpdateQuake() {
   if (!effects.quakeActive || scriptState != 4) return;
-  if (effects.UpdateQuake(AdvanceOf(*this))) EndEffect(*this);
+  if (effects.UpdateQuake(EffectStepMs())) EndEffect(*this);
   layerOffsetX = static_cast<float>(effects.quakeOffset[0]);
   layerOffsetY = static_cast<float>(effects.quakeOffset[1]);
 }
 
-void ScriptPlay::DrawOverlay() {
+EffectEnd ScriptPlay::DrawOverlay() {
   const int dx = effects.quakeOffset[0];
   const int dy = effects.quakeOffset[1];
   if (effects.quakeActive && (dx != 0 || dy != 0) && device != nullptr) {
@@ -49,7 +39,7 @@ void ScriptPlay::DrawOverlay() {
       blackSprite.Draw(device, dx < 0 ? 800.0f + dx : 0.0f, 0, dx < 0 ? 32.0f : dx, 600);
     }
   }
-  if (!effects.overlayActive) return;
+  if (!effects.overlayActive) return EffectEnd::kRunning;
   if (effects.overlayKind <= kBlackOut) {
     const bool white = effects.overlayKind == kWhiteIn || effects.overlayKind == kWhiteOut;
     CSprite& s = white ? whiteSprite : blackSprite;
@@ -74,53 +64,15 @@ void ScriptPlay::DrawOverlay() {
       }
     }
   }
-  switch (effects.UpdateOverlay(AdvanceOf(*this))) {
-    case EffectEnd::kRunning:
-      break;
-    case EffectEnd::kEnded:
-      EndEffect(*this);
-      break;
-    case EffectEnd::kOutEnded:
-      EndEffect(*this);
-      EmptyScreenAfterWipe();
-      break;
-  }
-}
-
-void ScriptPlay::EmptyScreenAfterWipe() {
-  SubBGLoadFromPNG(background.current, "SYSTEM\\blank.png");
-  for (CharacterSlot& slot : characters) {
-    TiledPicture& picture = slot.buffers[slot.current];
-    picture.Clear(layerStaging);
-    picture.SetAlpha(255);
-  }
-  windowAlpha = 0.0f;
-  windowHiddenByScript = true;
-  ClearWindowText();
-  nameShown = false;
+  const EffectEnd end = effects.UpdateOverlay(EffectStepMs());
+  if (end != EffectEnd::kRunning) EndEffect(*this);
+  return end;
 }
 
 void ScriptPlay::UpdateRaster() {
   // The wave keeps the plain frame time whatever the effect speed; holding
   // skip still ends it, like every other effect.
   if (effects.UpdateRaster(frameMs, skipHeld && !endingMode)) EndEffect(*this);
-}
-
-void ScriptPlay::DrawRastered(TiledPicture& picture, float x, float y) {
-  if (device == nullptr || picture.columns <= 0) return;
-  const int count = static_cast<int>(picture.tiles.size());
-  for (int k = 0; k < count; ++k) {
-    CSprite& tile = picture.tiles[k];
-    if ((tile.alpha[0] | tile.alpha[1] | tile.alpha[2] | tile.alpha[3]) == 0) continue;
-    const int row = k / picture.columns;
-    const float left = x + static_cast<float>((k % picture.columns) * kTileSize);
-    const float top = y + static_cast<float>(row * kTileSize);
-    const float shiftTop = effects.RasterShift(row);
-    const float shiftBottom = effects.RasterShift(row + 1);
-    tile.DrawCorners(device, left + shiftTop, top, left + shiftTop + kTileSize, top,
-                     left + shiftBottom, top + kTileSize, left + shiftBottom + kTileSize,
-                     top + kTileSize);
-  }
 }
 
 void ScriptPlay::StepAnimation() { animation.Step(frameStartMs); }

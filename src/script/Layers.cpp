@@ -1,8 +1,9 @@
 // The layers' buffers, their set-up and the picture loaders with their cache.
 #include "script/Layers.h"
-#include "script/Effects.h"
+#include "script/EffectStep.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -92,6 +93,30 @@ void TiledPicture::Draw(gfx::Device* device, float x, float y) {
       s.Draw(device, tx, ty, size, size);
     }
   }
+}
+
+void TiledPicture::DrawWaved(gfx::Device* device, float x, float y, const RasterWave& wave) {
+  if (device == nullptr || columns <= 0) return;
+  const int count = static_cast<int>(tiles.size());
+  for (int k = 0; k < count; ++k) {
+    CSprite& tile = tiles[k];
+    if ((tile.alpha[0] | tile.alpha[1] | tile.alpha[2] | tile.alpha[3]) == 0) continue;
+    const int row = k / columns;
+    const float left = x + static_cast<float>((k % columns) * kTileSize);
+    const float top = y + static_cast<float>(row * kTileSize);
+    const float shiftTop = wave.Shift(row);
+    const float shiftBottom = wave.Shift(row + 1);
+    tile.DrawCorners(device, left + shiftTop, top, left + shiftTop + kTileSize, top,
+                     left + shiftBottom, top + kTileSize, left + shiftBottom + kTileSize,
+                     top + kTileSize);
+  }
+}
+
+float RasterWave::Shift(int row) const {
+  constexpr double kPi = 3.14159265358979323846;
+  const double v = std::fmod(static_cast<double>(remainingMs), 360.0);
+  const double degrees = v + static_cast<double>(row) * degreesPerRow;
+  return static_cast<float>(amplitudeMilli * std::sin(degrees * kPi / 180.0) * 0.001);
 }
 
 int CharacterSlotOf(const std::string& letter) {

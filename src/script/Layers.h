@@ -23,6 +23,16 @@ constexpr int kStandingPlaces = 5;
 // x of a character picture's left edge at standing place 0..4.
 constexpr int kStandingX[kStandingPlaces] = {-86, 0, 144, 288, 376};
 
+// The raster wave: every tile row of a picture shifted sideways by a sine of
+// its row number, moving with the time that remains.
+struct RasterWave {
+  float remainingMs = 0.0f;
+  float degreesPerRow = 0.0f;
+  float amplitudeMilli = 0.0f;  // thousandths of a pixel
+  // The shift in pixels of the top edge of tile row `row`.
+  float Shift(int row) const;
+};
+
 // One buffer: the picture in memory, its textures and one sprite per tile.
 struct TiledPicture {
   // Makes the textures (none without a device) and the tile sprites.
@@ -38,6 +48,9 @@ struct TiledPicture {
   // Draws every tile that is not fully transparent with its top left at
   // (x, y); tiles wholly off the 800 x 600 screen are skipped.
   void Draw(gfx::Device* device, float x, float y);
+  // The same bent by the wave: each tile a parallelogram whose top and
+  // bottom edges take their rows' shifts.
+  void DrawWaved(gfx::Device* device, float x, float y, const RasterWave& wave);
 
   int32_t width = 0, height = 0, columns = 0, rows = 0;
   CImage picture;

@@ -6,23 +6,16 @@
 #include "script/ScriptPlay.h"
 #include "saved/SystemData.h"
 
-namespace {
-
-int Clamp255(float v) { return static_cast<int>(std::clamp(v, 0.0f, 255.0f)); }
-
-}  // namespace
-
-void ScriptPlay::DrawLayerPicture(TiledPicture& picture, float x, float y, bool rastered) {
-  if (rastered) {
-    DrawRastered(picture, x, y);
+void ScriptPlay::DrawLayerPicture(TiledPicture& picture, float x, float y, const RasterWave* wave) {
+  if (wave != nullptr) {
+    picture.DrawWaved(device, x, y, *wave);
   } else {
     picture.Draw(device, x, y);
   }
 }
 
-void ScriptPlay::DrawBackground() {
+void ScriptPlay::DrawBackgroundAt(float ox, float oy, const RasterWave* wave) {
   BackgroundLayer& bg = background;
-  const float ox = layerOffsetX, oy = layerOffsetY;
   if (bg.fadeActive) {
     if (!confirmOpen && !inGameMenuOpen) bg.fadeRemaining = std::max(0, bg.fadeRemaining - EffectStepMs());
     if (bg.fadeRemaining <= 0) {
@@ -33,8 +26,8 @@ void ScriptPlay::DrawBackground() {
     } else {
       const float faded = static_cast<float>(bg.fadeRemaining) * bg.fadeRate;
       bg.buffers[1].SetAlpha(Clamp255(bg.current == 1 ? faded : 255.0f - faded));
-      DrawLayerPicture(bg.buffers[0], ox, oy, effects.rasterBackground);
-      DrawLayerPicture(bg.buffers[1], ox, oy, effects.rasterBackground);
+      DrawLayerPicture(bg.buffers[0], ox, oy, wave);
+      DrawLayerPicture(bg.buffers[1], ox, oy, wave);
       return;
     }
   }
@@ -53,8 +46,8 @@ void ScriptPlay::DrawBackground() {
         bg.wipeCells[k] -= drop;
         oldPicture.tiles[k].SetAlpha(Clamp255(bg.wipeCells[k]));
       }
-      DrawLayerPicture(bg.buffers[bg.current ^ 1], ox, oy, effects.rasterBackground);
-      DrawLayerPicture(oldPicture, ox, oy, effects.rasterBackground);
+      DrawLayerPicture(bg.buffers[bg.current ^ 1], ox, oy, wave);
+      DrawLayerPicture(oldPicture, ox, oy, wave);
       return;
     }
   }
@@ -80,26 +73,26 @@ void ScriptPlay::DrawBackground() {
       TiledPicture& newPicture = bg.buffers[bg.current ^ 1];
       switch (bg.scrollDirection) {
         case 0:
-          DrawLayerPicture(oldPicture, ox, oy - p, effects.rasterBackground);
-          DrawLayerPicture(newPicture, ox, oy + 600.0f - p, effects.rasterBackground);
+          DrawLayerPicture(oldPicture, ox, oy - p, wave);
+          DrawLayerPicture(newPicture, ox, oy + 600.0f - p, wave);
           break;
         case 1:
-          DrawLayerPicture(oldPicture, ox, oy + p, effects.rasterBackground);
-          DrawLayerPicture(newPicture, ox, oy + p - 600.0f, effects.rasterBackground);
+          DrawLayerPicture(oldPicture, ox, oy + p, wave);
+          DrawLayerPicture(newPicture, ox, oy + p - 600.0f, wave);
           break;
         case 2:
-          DrawLayerPicture(oldPicture, ox - p, oy, effects.rasterBackground);
-          DrawLayerPicture(newPicture, ox + 800.0f - p, oy, effects.rasterBackground);
+          DrawLayerPicture(oldPicture, ox - p, oy, wave);
+          DrawLayerPicture(newPicture, ox + 800.0f - p, oy, wave);
           break;
         default:
-          DrawLayerPicture(oldPicture, ox + p, oy, effects.rasterBackground);
-          DrawLayerPicture(newPicture, ox + p - 800.0f, oy, effects.rasterBackground);
+          DrawLayerPicture(oldPicture, ox + p, oy, wave);
+          DrawLayerPicture(newPicture, ox + p - 800.0f, oy, wave);
           break;
       }
       return;
     }
   }
-  DrawLayerPicture(bg.buffers[bg.current], ox, oy, effects.rasterBackground);
+  DrawLayerPicture(bg.buffers[bg.current], ox, oy, wave);
 }
 
 namespace {
@@ -125,7 +118,7 @@ bool AdvanceSlide(CharacterSlot& c, uint32_t now, bool jump, bool doubled) {
 
 }  // namespace
 
-void ScriptPlay::DrawCharacters() {
+void ScriptPlay::DrawCharactersAt(float ox, float oy, const RasterWave* wave) {
   const int32_t step = EffectStepMs();
 
   if (chrSlideActive) {
@@ -228,7 +221,6 @@ void ScriptPlay::DrawCharacters() {
     }
   }
 
-  const bool rastered = effects.rasterCharacters;
   for (int i = 0; i < kCharacterSlots; ++i) {
     CharacterSlot& c = characters[i];
     if (animation.playing && i >= 1) {
@@ -237,7 +229,7 @@ void ScriptPlay::DrawCharacters() {
       if (i != 1 || !animation.CurrentPicture(&slot, &buffer)) continue;
       CharacterSlot& shown = characters[slot];
       const float x = static_cast<float>(kStandingX[std::clamp(shown.place, 0, kStandingPlaces - 1)]);
-      DrawLayerPicture(shown.buffers[buffer & 1], x + layerOffsetX, layerOffsetY, rastered);
+      DrawLayerPicture(shown.buffers[buffer & 1], x + ox, oy, wave);
       continue;
     }
     if (!c.visible) continue;
@@ -249,9 +241,9 @@ void ScriptPlay::DrawCharacters() {
       x = std::round(c.x);
       y = std::round(c.y);
     }
-    x += layerOffsetX;
-    y += layerOffsetY;
-    DrawLayerPicture(c.buffers[c.current], x, y, rastered);
-    if (c.changing || c.turning) DrawLayerPicture(c.buffers[c.current ^ 1], x, y, rastered);
+    x += ox;
+    y += oy;
+    DrawLayerPicture(c.buffers[c.current], x, y, wave);
+    if (c.changing || c.turning) DrawLayerPicture(c.buffers[c.current ^ 1], x, y, wave);
   }
 }

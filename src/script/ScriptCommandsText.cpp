@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kCharMs[8] = {250, 175, 100, 66, 33, 15, 5, 0};
-
 bool IsLineEnd(const std::string& t) { return t == "\n" || t == "\r" || t.empty(); }
 
 void LogSpeakerError(ScriptPlay& adv, const char* command) {

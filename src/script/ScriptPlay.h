@@ -171,7 +171,12 @@ class ScriptPlay {
   // a cache hit. A character whose picture fails keeps its old one (false).
   bool SubBGLoadFromPNG(int buffer, const std::string& name);
   bool SubChrLoadFromPNG(int slot, int buffer, const std::string& name);
-  // Each frame from Script_Flip: advance the running transitions and draw.
+  // Each frame: advance the running transitions and draw, shifted by
+  // (ox, oy) and bent by `wave` (nullptr: straight).
+  void DrawBackgroundAt(float ox, float oy, const RasterWave* wave);
+  void DrawCharactersAt(float ox, float oy, const RasterWave* wave);
+  // The same as the script scene draws them: at the quake's offset, bent
+  // where the raster runs.
   void DrawBackground();
   void DrawCharacters();
   void SetCharacterAlpha(int slot, int buffer, int alpha);
@@ -179,8 +184,8 @@ class ScriptPlay {
   // speed 1, kEffectJump at speed 2 or while skip is held, plain in the
   // ending.
   int32_t EffectStepMs() const;
-  // Through the raster wave when `rastered`, else plainly.
-  void DrawLayerPicture(TiledPicture& picture, float x, float y, bool rastered);
+  // Bent by `wave`, or plainly when it is nullptr.
+  void DrawLayerPicture(TiledPicture& picture, float x, float y, const RasterWave* wave);
   static constexpr int32_t kEffectJump = kEffectToEnd;
 
   BackgroundLayer background;
@@ -199,18 +204,18 @@ class ScriptPlay {
 
   // ---- effects ----
   // Each frame from Script_Flip: the quake's offset before the layers are
-  // drawn (shared through layerOffsetX/Y), the overlay and the quake's strip
-  // after the whole scene, the raster's clock after drawing.
+  // drawn (kept in layerOffsetX/Y, which the scene hands the layers), the
+  // overlay and the quake's strip after the whole scene (how the overlay
+  // ended this frame), the raster's clock after drawing.
   void UpdateQuake();
-  void DrawOverlay();
+  EffectEnd DrawOverlay();
   void UpdateRaster();
   // The animation's step, each frame from Script_Proc.
   void StepAnimation();
-  // Draws `picture` at (x, y) bent by the raster wave: layers whose raster
-  // flag is set draw through this instead of TiledPicture::Draw.
-  void DrawRastered(TiledPicture& picture, float x, float y);
   // The tile "out" wipes' end: an empty, black screen with the window hidden.
   void EmptyScreenAfterWipe();
+  // The overlay over the whole scene, and what its end does to the scene.
+  void DrawOverlayAndItsEnd();
   // No effect, no held white or black screen, no animation: a new story
   // starts on a clear screen.
   void ResetEffects();

@@ -60,8 +60,6 @@ void GoOn(ScriptPlay& adv, bool pageMarker) {
   if (!adv.skipHeld) adv.voicePending = true;
 }
 
-constexpr int kCharMs[8] = {250, 175, 100, 66, 33, 15, 5, 0};
-
 // A text step's result: the marker and the waiting state of a finished
 // message (3) or page (2).
 void TakeStep(ScriptPlay& adv, int result) {
@@ -327,6 +325,34 @@ void ScriptPlay::Script_Flip() {
   }
   if (scene == SCENE_SCRIPT) scenes->ScriptSystem_Proc();
   if (runClickable && !inGameMenuOpen && !(systemHovered && leftClick)) Clickable_Proc();
-  DrawOverlay();
+  DrawOverlayAndItsEnd();
   UpdateRaster();
+}
+
+void ScriptPlay::DrawOverlayAndItsEnd() {
+  // A tile wipe "out" leaves an empty, black screen with the window hidden.
+  if (DrawOverlay() == EffectEnd::kOutEnded) EmptyScreenAfterWipe();
+}
+
+void ScriptPlay::DrawBackground() {
+  const RasterWave wave = effects.Wave();
+  DrawBackgroundAt(layerOffsetX, layerOffsetY, effects.rasterBackground ? &wave : nullptr);
+}
+
+void ScriptPlay::DrawCharacters() {
+  const RasterWave wave = effects.Wave();
+  DrawCharactersAt(layerOffsetX, layerOffsetY, effects.rasterCharacters ? &wave : nullptr);
+}
+
+void ScriptPlay::EmptyScreenAfterWipe() {
+  SubBGLoadFromPNG(background.current, "SYSTEM\\blank.png");
+  for (CharacterSlot& slot : characters) {
+    TiledPicture& picture = slot.buffers[slot.current];
+    picture.Clear(layerStaging);
+    picture.SetAlpha(255);
+  }
+  windowAlpha = 0.0f;
+  windowHiddenByScript = true;
+  ClearWindowText();
+  nameShown = false;
 }

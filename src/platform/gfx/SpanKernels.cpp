@@ -172,7 +172,7 @@ struct KernelTables {
   KernelTables() {
     FillSse2Kernels(sse2);
     FillSse2Kernels(avx2);
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#ifdef ZONAR_AVX2
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) {
       FillAvx2Kernels(avx2);

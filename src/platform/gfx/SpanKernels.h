@@ -7,6 +7,14 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/PixelMath.h"
+#include "platform/gfx/Raster.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// One function compiled for AVX2 while the rest of the program keeps the
+// SSE2 baseline; such functions run only once SpanKernelsUseAvx2() has seen
+// the processor support it.
+#define ZONAR_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace gfx {
 
@@ -30,6 +38,32 @@ void SetSpanKernelsAvx2Allowed(bool allowed);
 bool SpanKernelsUseAvx2();
 
 uint32_t BlendPixel(uint32_t src, uint32_t dst, Blend fs, Blend fd);
+
+// Source alpha over the target.
+inline bool NormalBlend(const RasterState& rs) {
+  return rs.blendEnable && rs.srcBlend == Blend::SrcAlpha && rs.dstBlend == Blend::InvSrcAlpha;
+}
+
+// Texels the kernels read straight from the texture, its orMask still to
+// apply, or texels filtered into a buffer, orMask applied already.
+enum class TexelsFrom : uint8_t { kTexture, kFilter };
+
+// The kernels' parameters for a draw of one diffuse colour over texels from
+// tex (null: the colour alone). Opaque texels, the whole texture's or, with
+// opaqueCell, those of the one cell drawn, stay opaque through filtering: at
+// full diffuse alpha normal blending replaces, and the target is not read.
+inline SpanParams KernelParams(const RasterState& rs, const SampleSource* tex, uint32_t diffuse,
+                               TexelsFrom from, bool opaqueCell = false) {
+  SpanParams sp;
+  sp.diffuse = diffuse;
+  sp.orMask = tex && from == TexelsFrom::kTexture ? tex->orMask : 0;
+  sp.srcBlend = rs.srcBlend;
+  sp.dstBlend = rs.dstBlend;
+  sp.blendEnable = rs.blendEnable;
+  if (NormalBlend(rs) && tex && (tex->opaque || opaqueCell) && ChannelA(diffuse) == 255)
+    sp.blendEnable = false;
+  return sp;
+}
 
 // One pixel exactly as every path computes it.
 inline uint32_t ShadeSpanPixel(uint32_t dst, const uint32_t* texel, const SpanParams& p) {

@@ -3,9 +3,8 @@
 // called once the processor has been seen to support it.
 #include "platform/gfx/SpanKernels.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#ifdef ZONAR_AVX2
 #include <immintrin.h>
-#define ZONAR_AVX2 __attribute__((target("avx2")))
 
 namespace gfx {
 

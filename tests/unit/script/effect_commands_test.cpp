@@ -112,7 +112,7 @@ TEST_F(EffectCommandsTest, WipeOutEndsOnAnEmptyBlackScreen) {
   adv->nameShown = true;
   RunFrame("@effect_wipe3_out 1000\n");
   adv->frameMs = 16;
-  for (int i = 0; i < 100 && adv->effectBusy; ++i) adv->DrawOverlay();
+  for (int i = 0; i < 100 && adv->effectBusy; ++i) adv->DrawOverlayAndItsEnd();
   EXPECT_FALSE(adv->effectBusy);
   EXPECT_EQ(adv->scriptState, 0);
   EXPECT_TRUE(adv->effects.overlayActive);

@@ -1,0 +1,146 @@
+// Triangle set-up shared by every drawing path: vertices snapped to the
+// sub-pixel grid, edges with the top-left rule folded in, and attributes as
+// exact integer planes. The helpers the paths call per row or per pixel are
+// inline here, so that each path's loops keep them inlined.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/gfx/PixelMath.h"
+#include "platform/gfx/Raster.h"
+
+namespace gfx {
+
+constexpr int kSubPixelBits = 8;  // vertex positions snap to 1/256 pixel
+constexpr int64_t kSubPixel = int64_t{1} << kSubPixelBits;
+constexpr double kTexScale = 16777216.0;   // texel coordinates: 24 fraction bits
+constexpr double kColorScale = 65536.0;    // colour channels: 16 fraction bits
+constexpr double kDepthScale = 65535.0 * 65536.0;  // 16-bit depth, 16 fraction bits
+
+// value(px, py) = c + dx * px + dy * py, for the pixel centre (px, py).
+struct Plane {
+  int64_t c, dx, dy;
+  int64_t At(int64_t px, int64_t py) const { return c + dx * px + dy * py; }
+  bool operator==(const Plane&) const = default;
+};
+
+// The same plane in floating point, for perspective division.
+struct PlaneF {
+  double c, dx, dy;
+  double At(double px, double py) const { return c + dx * px + dy * py; }
+};
+
+// An edge a->b: inside when e(px, py) = c + dx * px + dy * py >= 0, the
+// top-left rule folded into c.
+struct Edge {
+  int64_t c, dx, dy;
+};
+
+enum Attr { kS, kT, kA, kR, kG, kB, kZ, kAttrCount };
+
+struct Setup {
+  Edge edge[3];
+  int minX, minY, maxX, maxY;  // pixel box, inclusive, clipped
+  bool affine;
+  Plane plane[kAttrCount];
+  PlaneF persp[kAttrCount];  // attribute * q, and q itself below
+  PlaneF q;
+  bool magnify;
+};
+
+// Triangle set-up of the general path. False: nothing to draw.
+bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool textured,
+                   Setup* out);
+
+// floor(x + 0.5) through a truncating conversion (one instruction; the
+// library's rounding functions are calls). |x| must stay below 2^62.
+inline int64_t RoundNearest(double x) {
+  int64_t i = static_cast<int64_t>(x);
+  double f = x - static_cast<double>(i);
+  if (f >= 0.5) ++i;
+  else if (f < -0.5) --i;
+  return i;
+}
+
+// Plane coefficients are bounded so that c + dx * px + dy * py cannot
+// overflow for any pixel of a 4096-pixel target; only absurd texture
+// coordinates reach the bound.
+inline int64_t RoundScaled(double v, double scale) {
+  double x = v * scale;
+  constexpr double kLimit = 70368744177664.0;  // 2^46
+  if (!(x > -kLimit)) x = -kLimit;  // also catches NaN
+  if (x > kLimit) x = kLimit;
+  return RoundNearest(x);
+}
+
+// Vertex positions arrive inside the guard band, so no range checks here.
+inline int64_t Snap(double v) { return RoundNearest(v * static_cast<double>(kSubPixel)); }
+
+// Sub-pixel positions to pixels: a right shift floors (C++20 defines it on
+// negative values), and costs no division.
+inline int64_t PixelFloor(int64_t sub) { return sub >> kSubPixelBits; }
+inline int64_t PixelCeil(int64_t sub) { return -((-sub) >> kSubPixelBits); }
+
+inline double AttrOf(const ScreenVertex& v, int k) {
+  switch (k) {
+    case kS: return v.s - 0.5;
+    case kT: return v.t - 0.5;
+    case kA: return static_cast<double>(ChannelA(v.color));
+    case kR: return static_cast<double>(ChannelR(v.color));
+    case kG: return static_cast<double>(ChannelG(v.color));
+    case kB: return static_cast<double>(ChannelB(v.color));
+    default: return v.z;
+  }
+}
+
+// FloorDiv through a floating-point quotient, corrected: edge values stay
+// far below 2^52, where the quotient is off by less than one, and an
+// integer division costs as much as a sprite row's blending.
+inline int64_t FloorDivQuick(int64_t a, int64_t b) {  // b > 0
+  int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+  if (q * b > a)
+    --q;
+  else if ((q + 1) * b <= a)
+    ++q;
+  return q;
+}
+
+// A slanted edge's column bound on consecutive rows, as RowWalker steps it.
+struct EdgeBound {
+  int64_t q, rem, div, dq, drem;
+  EdgeBound(const Edge& e, int py) {
+    const int64_t r = e.c + e.dy * py;
+    div = e.dx > 0 ? e.dx : -e.dx;
+    q = FloorDivQuick(r, div);
+    rem = r - q * div;
+    dq = FloorDivQuick(e.dy, div);
+    drem = e.dy - dq * div;
+  }
+  void Step() {
+    q += dq;
+    rem += drem;
+    if (rem >= div) {
+      rem -= div;
+      ++q;
+    }
+  }
+};
+
+inline int ColorOf(int64_t v) {
+  int64_t c = (v + (int64_t{1} << 15)) >> 16;
+  return static_cast<int>(std::clamp<int64_t>(c, 0, 255));
+}
+
+inline uint16_t DepthOf(int64_t v) {
+  int64_t d = (v + (int64_t{1} << 15)) >> 16;
+  return static_cast<uint16_t>(std::clamp<int64_t>(d, 0, 65535));
+}
+
+// The colour of a triangle whose colour planes are constant.
+inline uint32_t DiffuseOf(const Setup& su) {
+  return PackArgb(ColorOf(su.plane[kA].c), ColorOf(su.plane[kR].c), ColorOf(su.plane[kG].c),
+                  ColorOf(su.plane[kB].c));
+}
+
+}  // namespace gfx

@@ -1,0 +1,386 @@
+#include "platform/gfx/RectTiles.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/Sampling.h"
+#include "platform/gfx/SpanKernels.h"
+#include "platform/gfx/TargetBlocks.h"
+
+namespace gfx {
+
+// The diagonal splits each row between the triangles without gap or
+// overlap, so a row's columns come from the two slanted edges alone. The
+// rows are filtered into one block first and blended with one kernel call
+// per run of rows that share their columns.
+bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
+                     const ScreenVertex v[4], const Setup su[2]) {
+  constexpr int kMaxWidth = 64, kMaxRows = 64;
+  const Plane& S = su[0].plane[kS];
+  const Plane& T = su[0].plane[kT];
+  const Plane& Z = su[0].plane[kZ];
+  if (su[0].magnify != su[1].magnify || S != su[1].plane[kS] || T != su[1].plane[kT] ||
+      Z != su[1].plane[kZ] || Z.dy != 0 || S.dx != int64_t{1} << 24)
+    return false;
+  const Filter filter = su[0].magnify ? rs.magFilter : rs.minFilter;
+  if (!LinearRowSampling(tex, T.dx, filter, rs.addressU)) return false;
+  const uint16_t z = DepthOf(Z.c);
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  if (!DepthPassesEverywhere(depth, z)) return false;
+
+  int64_t X[4], Y[4];
+  for (int i = 0; i < 4; ++i) {
+    X[i] = Snap(v[i].x);
+    Y[i] = Snap(v[i].y);
+  }
+  if (Y[1] != Y[0] || Y[3] != Y[2] || Y[2] <= Y[0] || X[1] <= X[0] || X[3] - X[2] != X[1] - X[0])
+    return false;
+  // Top edge in, bottom edge out; the left edge is the first triangle's
+  // 2 -> 0, the right edge the second's 1 -> 3 (both wound alike, area > 0).
+  const int y0 = static_cast<int>(std::max<int64_t>(PixelCeil(Y[0]), rs.clipY0));
+  const int y1 = static_cast<int>(std::min<int64_t>(PixelCeil(Y[2]), rs.clipY1)) - 1;
+  const int minX = std::min(su[0].minX, su[1].minX), maxX = std::max(su[0].maxX, su[1].maxX);
+  if (maxX - minX + 1 > kMaxWidth || y1 - y0 + 1 > kMaxRows) return false;
+
+  const bool writeDepth = depth && rs.depthWrite;
+  for (int k = 0; k < 2 && depth; ++k)
+    StorePendingDepth(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY);
+  const ColorTarget& ct = targets.color;
+
+  struct Row {
+    int lo, hi;
+  };
+  Row rows[kMaxRows];
+  FilterRow filterRows[kMaxRows];
+  alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
+  bool any = false;
+  if (y0 <= y1) {
+    EdgeBound left(su[0].edge[2], y0), right(su[1].edge[1], y0);
+    const int64_t columns = tex.width - 1;
+    const uint32_t* lastPrefetched = nullptr;
+    auto prefetchTexels = [&](const uint32_t* texelRow, int n) {
+      if (texelRow == lastPrefetched) return;
+      lastPrefetched = texelRow;
+      PrefetchRows(texelRow, 0, n * 4, 1, false);
+    };
+    for (int py = y0; py <= y1; ++py) {
+      Row& row = rows[py - y0];
+      FilterRow& fr = filterRows[py - y0];
+      row.lo = static_cast<int>(std::max<int64_t>(-left.q, rs.clipX0));
+      row.hi = static_cast<int>(std::min<int64_t>(right.q, rs.clipX1 - 1));
+      left.Step();
+      right.Step();
+      fr.n = 0;
+      fr.wrap = 0;
+      if (row.lo > row.hi) continue;
+      any = true;
+      const int n = row.hi - row.lo + 1;
+      PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, 0, n * 4, 1, true);
+      if (writeDepth)
+        PrefetchRows(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, 0, n * 2, 1,
+                     true);
+      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
+      const int64_t sf = TexelFixed(S.At(row.lo, py));
+      const int64_t first = (sf >> 8) & columns;
+      const int reach = static_cast<int>(std::min<int64_t>(n + 1, tex.width - first));
+      prefetchTexels(lr.r0 + first, reach);
+      if (lr.fy != 0) prefetchTexels(lr.r1 + first, reach);  // else weighed nothing
+      fr = FilterRow{lr.r0 + first, lr.r1 + first, n, static_cast<uint32_t>(sf & 255), lr.fy, 0,
+                     first};
+      if (first + n - 1 == columns) {  // the row ends at the texture's right edge
+        fr.n = n - 1;
+        fr.wrap = 1;
+      } else if (first + n > columns) {
+        fr.n = 0;
+        fr.wrap = -1;
+      }
+    }
+    const bool avx2 = SpanKernelsUseAvx2();
+    if (avx2) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
+    for (int py = y0; py <= y1; ++py) {
+      const Row& row = rows[py - y0];
+      if (row.lo > row.hi || (avx2 && filterRows[py - y0].wrap >= 0)) continue;
+      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
+      SampleLinearRun(tex, lr, TexelFixed(S.At(row.lo, py)), row.hi - row.lo + 1,
+                      texels + (py - y0) * kMaxWidth);
+    }
+
+    const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
+    const SpanKernel kernel = SelectSpanKernel(true, sp);
+    uint16_t depthLine[kMaxWidth];
+    if (writeDepth) std::fill_n(depthLine, maxX - minX + 1, z);
+    for (int py = y0; py <= y1;) {
+      const Row& row = rows[py - y0];
+      if (row.lo > row.hi) {
+        ++py;
+        continue;
+      }
+      int count = 1;
+      while (py + count <= y1 && rows[py + count - y0].lo == row.lo &&
+             rows[py + count - y0].hi == row.hi)
+        ++count;
+      const int n = row.hi - row.lo + 1;
+      kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
+             texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
+      if (writeDepth) {
+        uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + row.lo;
+        for (int r = 0; r < count; ++r, drow += depth->pitch)
+          std::memcpy(drow, depthLine, static_cast<size_t>(n) * sizeof(uint16_t));
+      }
+      py += count;
+    }
+  }
+  if (writeDepth) {
+    for (int k = 0; k < 2; ++k)
+      NoteDepthWrites(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY, -1);
+    if (any && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+  }
+  return true;
+}
+
+namespace {
+
+// Whether a rectangle's texture mapping puts every pixel centre exactly on a
+// texel centre, one texel per pixel: texel (col0 + px - rx0, row0 + py - ry0).
+//
+// Checked exactly on the vertex values: u constant down the columns and v
+// along the rows, slopes of exactly one texel per pixel, and a whole texel
+// coordinate at the first pixel. With the values bounded and on a 2^-16
+// grid, these tests are exact in double precision. The general path's
+// planes then differ from these exact values by a few units of 2^-24 texel,
+// far inside its rounding to 1/256 texel: it reads the same texels with
+// zero filter weights, and both paths agree byte for byte.
+// s0, s1: the left and right columns' s; t0, t2: the top and bottom rows' t.
+[[gnu::always_inline]] inline bool OneToOne(double s0, double s1, double t0, double t2,
+                                            int64_t X0, int64_t X1, int64_t Y0, int64_t Y2,
+                                            int rx0, int ry0, int64_t* col0, int64_t* row0) {
+  const double values[4] = {s0, s1, t0, t2};
+  for (double x : values) {
+    double scaled = x * 65536.0;
+    if (!(std::fabs(x) <= 1048576.0) || scaled != static_cast<double>(static_cast<int64_t>(scaled)))
+      return false;
+  }
+  if ((s1 - s0) * kSubPixel != static_cast<double>(X1 - X0)) return false;
+  if ((t2 - t0) * kSubPixel != static_cast<double>(Y2 - Y0)) return false;
+  // Texel coordinate (s - 0.5) at the first pixel centre, in 1/256 texel.
+  double cs = (s0 - 0.5) * kSubPixel + static_cast<double>(int64_t{rx0} * kSubPixel - X0);
+  double ct = (t0 - 0.5) * kSubPixel + static_cast<double>(int64_t{ry0} * kSubPixel - Y0);
+  const int64_t ci = static_cast<int64_t>(cs), ti = static_cast<int64_t>(ct);
+  if (static_cast<double>(ci) != cs || static_cast<double>(ti) != ct) return false;
+  if ((ci & (kSubPixel - 1)) != 0 || (ti & (kSubPixel - 1)) != 0) return false;
+  *col0 = ci >> kSubPixelBits;
+  *row0 = ti >> kSubPixelBits;
+  return true;
+}
+
+// Constant-depth test and write for a rectangle, row by row: `drawRun(py,
+// from, n)` draws pixels [from, from + n) of row py (relative to rx0) that
+// pass.
+template <typename DrawRun>
+void DepthTestedRows(const RasterState& rs, DepthTarget* depth, uint16_t z, int rx0, int ry0,
+                     int width, int ry1, DrawRun drawRun) {
+  const bool testAll = DepthPassesEverywhere(depth, z);
+  const bool writeDepth = depth && rs.depthWrite;
+  if (!testAll) StorePendingDepth(depth, rx0, ry0, rx0 + width - 1, ry1);
+  for (int py = ry0; py <= ry1; ++py) {
+    if (testAll) {
+      drawRun(py, 0, width);
+      continue;
+    }
+    uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + rx0;
+    ForEachPassingRun(drow, 0, width, z, writeDepth,
+                      [&](int start, int end) { drawRun(py, start, end - start); });
+  }
+  if (testAll && writeDepth) FillDepth(depth, rx0, ry0, width, ry1 - ry0 + 1, z);
+  if (!testAll && writeDepth) NoteDepthWrites(depth, rx0, ry0, rx0 + width - 1, ry1, z);
+  if (writeDepth && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+}
+
+// A rectangle whose texture is stretched or shrunk along the axes (a movie
+// drawn to the screen): when the general path's planes for both triangles
+// are the same and s depends on the column only, t on the row only, each
+// row's texels are filtered once into a buffer, exactly as the general path
+// samples them, and the row kernel blends them.
+bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
+                    const ScreenVertex v[4], int rx0, int ry0, int rx1, int ry1,
+                    uint32_t diffuse, DepthTarget* depth, uint16_t z) {
+  const ScreenVertex* t0[3] = {&v[0], &v[1], &v[2]};
+  const ScreenVertex* t1[3] = {&v[2], &v[1], &v[3]};
+  Setup s0, s1;
+  if (!SetupTriangle(rs, t0, true, &s0) || !SetupTriangle(rs, t1, true, &s1)) return false;
+  const Plane& S = s0.plane[kS];
+  const Plane& T = s0.plane[kT];
+  if (S != s1.plane[kS] || T != s1.plane[kT] || S.dy != 0 || T.dx != 0 ||
+      s0.magnify != s1.magnify)
+    return false;
+  const bool point = (s0.magnify ? rs.magFilter : rs.minFilter) == Filter::Point;
+
+  struct Tap {
+    int x0, x1;
+    uint32_t fx;
+  };
+  const int width = rx1 - rx0 + 1;
+  thread_local std::vector<Tap> taps;
+  thread_local std::vector<uint32_t> texels;
+  taps.resize(static_cast<size_t>(width));
+  texels.resize(static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i) {
+    int64_t sf = TexelFixed(S.At(rx0 + i, 0));
+    Tap& tap = taps[i];
+    if (point) {
+      tap.x0 = tap.x1 = AddressOf((sf + 128) >> 8, tex.width, rs.addressU);
+      tap.fx = 0;
+    } else {
+      tap.x0 = AddressOf(sf >> 8, tex.width, rs.addressU);
+      tap.x1 = AddressOf((sf >> 8) + 1, tex.width, rs.addressU);
+      tap.fx = static_cast<uint32_t>(sf & 255);
+    }
+  }
+
+  const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
+  const SpanKernel kernel = SelectSpanKernel(true, sp);
+  const ColorTarget& ct = targets.color;
+  // One texel per pixel, shifted by a fraction: the same weights along the row.
+  const bool unitRun = !point && S.dx == int64_t{1} << 24 &&
+                       LinearRowSampling(tex, T.dx, Filter::Linear, rs.addressU);
+  int filteredRow = INT32_MIN;
+  DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1, [&](int py, int from, int n) {
+    if (filteredRow != py) {
+      int64_t tf = TexelFixed(T.At(0, py));
+      const uint32_t m = tex.orMask;
+      if (point) {
+        const int y = AddressOf((tf + 128) >> 8, tex.height, rs.addressV);
+        const uint32_t* r = tex.texels + static_cast<size_t>(y) * tex.width;
+        for (int i = 0; i < width; ++i) texels[i] = r[taps[i].x0] | m;
+      } else if (unitRun) {
+        SampleLinearRun(tex, LinearRows(tex, tf, rs.addressV), TexelFixed(S.At(rx0, 0)), width,
+                        texels.data());
+      } else {
+        const LinearRows rows(tex, tf, rs.addressV);
+        for (int i = 0; i < width; ++i) {
+          const Tap& tap = taps[i];
+          texels[i] = Bilinear(rows.r0[tap.x0] | m, rows.r0[tap.x1] | m, rows.r1[tap.x0] | m,
+                               rows.r1[tap.x1] | m, tap.fx, rows.fy);
+        }
+      }
+      filteredRow = py;
+    }
+    kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + from, ct.pitch,
+           texels.data() + from, width, n, 1, sp);
+  });
+  return true;
+}
+
+}  // namespace
+
+bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                 const ScreenVertex v[4]) {
+  if (!(v[0].q == v[1].q && v[1].q == v[2].q && v[2].q == v[3].q)) return false;
+  int64_t X0 = Snap(v[0].x), X1 = Snap(v[1].x);
+  int64_t Y0 = Snap(v[0].y), Y2 = Snap(v[2].y);
+  // Equal positions snap alike; others must snap to the same sub-pixel.
+  auto snapsTo = [](double p, double q, int64_t snapped) { return p == q || Snap(p) == snapped; };
+  if (!snapsTo(v[2].x, v[0].x, X0) || !snapsTo(v[3].x, v[1].x, X1) ||
+      !snapsTo(v[1].y, v[0].y, Y0) || !snapsTo(v[3].y, v[2].y, Y2))
+    return false;
+  if (X1 <= X0 || Y2 <= Y0) return false;
+
+  // Pixel centres inside, by the top-left rule: left and top edges in.
+  int rx0 = static_cast<int>(std::max<int64_t>(PixelCeil(X0), rs.clipX0));
+  int rx1 = static_cast<int>(std::min<int64_t>(PixelCeil(X1), rs.clipX1)) - 1;
+  int ry0 = static_cast<int>(std::max<int64_t>(PixelCeil(Y0), rs.clipY0));
+  int ry1 = static_cast<int>(std::min<int64_t>(PixelCeil(Y2), rs.clipY1)) - 1;
+  if (rx0 > rx1 || ry0 > ry1) return true;
+
+  // Colour and depth equal at all corners: the general path's set-up makes
+  // them exactly constant planes, so they are these values at every pixel.
+  const uint32_t diffuse = v[0].color;
+  if (v[1].color != diffuse || v[2].color != diffuse || v[3].color != diffuse) return false;
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  uint16_t z = 0;
+  if (depth) {
+    if (v[1].z != v[0].z || v[2].z != v[0].z || v[3].z != v[0].z) return false;
+    z = DepthOf(RoundScaled(AttrOf(v[0], kZ), kDepthScale));
+  }
+
+  int64_t col0 = 0, row0 = 0;
+  const bool alongAxes =
+      tex && v[0].s == v[2].s && v[1].s == v[3].s && v[0].t == v[1].t && v[2].t == v[3].t;
+  if (tex && !(alongAxes && OneToOne(v[0].s, v[1].s, v[0].t, v[2].t, X0, X1, Y0, Y2, rx0, ry0,
+                                     &col0, &row0)))
+    return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
+  // Clamped columns outside the texture repeat the edge texel: not a run.
+  if (tex && rs.addressU == Address::Clamp && (col0 < 0 || col0 + (rx1 - rx0) >= tex->width))
+    return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
+
+  const SpanParams sp = KernelParams(rs, tex, diffuse, TexelsFrom::kTexture);
+  const SpanKernel kernel = SelectSpanKernel(tex != nullptr, sp);
+
+  // Texture columns of the rectangle as at most two runs (wrapping once).
+  int width = rx1 - rx0 + 1;
+  int runCol[2] = {0, 0}, runLen[2] = {width, 0};
+  if (tex) {
+    int start = AddressOf(col0, tex->width, rs.addressU);
+    runCol[0] = start;
+    if (start + width > tex->width) {
+      runLen[0] = tex->width - start;
+      int rest = width - runLen[0];
+      if (rest > tex->width)  // repeats more than once
+        return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
+      runLen[1] = rest;
+    }
+  }
+
+  const ColorTarget& ct = targets.color;
+  // Rows [py, py + rows) whose texel rows follow each other, pixels
+  // [from, from + n) of each.
+  auto drawBlock = [&](int py, int rows, int from, int n) {
+    uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0;
+    const uint32_t* texRow = nullptr;
+    if (tex) {
+      int ty = AddressOf(row0 + (py - ry0), tex->height, rs.addressV);
+      texRow = tex->texels + static_cast<size_t>(ty) * tex->width;
+    }
+    int done = 0;
+    for (int r = 0; r < 2 && done < from + n; ++r) {
+      int a = std::max(from, done), b = std::min(from + n, done + runLen[r]);
+      if (a < b)
+        kernel(row + a, ct.pitch, texRow ? texRow + runCol[r] + (a - done) : nullptr,
+               tex ? tex->width : 0, b - a, rows, sp);
+      done += runLen[r];
+    }
+  };
+  if (!DepthPassesEverywhere(depth, z)) {
+    DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1,
+                    [&](int py, int from, int n) { drawBlock(py, 1, from, n); });
+    return true;
+  }
+  // No depth to read: blocks of rows, as many as the texture's rows follow
+  // each other.
+  for (int py = ry0; py <= ry1;) {
+    int rows = ry1 - py + 1;
+    if (tex) {
+      int64_t j = row0 + (py - ry0);
+      if (rs.addressV == Address::Wrap)
+        rows = std::min<int64_t>(rows, tex->height - AddressOf(j, tex->height, Address::Wrap));
+      else if (j >= 0 && j < tex->height)
+        rows = std::min<int64_t>(rows, tex->height - j);
+      else
+        rows = 1;  // a clamped row repeats the edge
+    }
+    drawBlock(py, rows, 0, width);
+    py += rows;
+  }
+  if (depth && rs.depthWrite) {
+    FillDepth(depth, rx0, ry0, width, ry1 - ry0 + 1, z);
+    if (depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+  }
+  return true;
+}
+
+}  // namespace gfx

@@ -1,0 +1,148 @@
+// Texture sampling: texel addressing and the bilinear filter, for one texel
+// and for runs of texels along a row under the same weights (SSE2, or AVX2
+// where the processor has it), all with SampleTexture's bytes. The pieces
+// the drawing paths call per texel are inline here.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gfx/Raster.h"
+#include "platform/gfx/SpanKernels.h"
+
+namespace gfx {
+
+// Texel coordinate rounded to 1/256 texel, as the filter uses it.
+inline int64_t TexelFixed(int64_t v) { return (v + (int64_t{1} << 15)) >> 16; }
+
+inline int AddressOf(int64_t i, int size, Address mode) {
+  if (mode == Address::Clamp) return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
+  if ((size & (size - 1)) == 0) return static_cast<int>(i & (size - 1));
+  int64_t m = i % size;
+  return static_cast<int>(m < 0 ? m + size : m);
+}
+
+// Two channels of a texel, one per 32-bit half: the weighted sums below
+// stay under 2^24, so the halves never carry into each other.
+inline uint64_t Spread(uint32_t c) {
+  return static_cast<uint64_t>(c & 0xFFu) | (static_cast<uint64_t>(c & 0xFF0000u) << 16);
+}
+
+// Texels c00 (left top), c10, c01, c11 weighted by the 8-bit fractions:
+// per channel (sum of texel * weight + 32768) >> 16.
+inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx,
+                         uint32_t fy) {
+  const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy);
+  const uint64_t w01 = (256 - fx) * fy, w11 = fx * fy;
+  const uint64_t half = 0x0000800000008000ull;
+  uint64_t lo = Spread(c00) * w00 + Spread(c10) * w10 + Spread(c01) * w01 + Spread(c11) * w11 + half;
+  uint64_t hi = Spread(c00 >> 8) * w00 + Spread(c10 >> 8) * w10 + Spread(c01 >> 8) * w01 +
+                Spread(c11 >> 8) * w11 + half;
+  auto pack = [](uint64_t v) {
+    return static_cast<uint32_t>(((v >> 16) & 0xFFu) | (((v >> 48) & 0xFFu) << 16));
+  };
+  return pack(lo) | (pack(hi) << 8);
+}
+
+// Bilinear for the four texels at r0[0..3] with the same weights, their
+// right neighbours at r0[1..4], the row below at r1. The weighted sum is
+// taken as (256 - fy) * h0 + fy * h1, h0 and h1 the rows' horizontal sums,
+// which fit 16 bits; biased by -32768 they suit the signed multiply-add,
+// and the bias comes back with the rounding: exactly Bilinear's sum.
+inline __m128i Bilinear4(const uint32_t* r0, const uint32_t* r1, __m128i mask, __m128i wx0,
+                         __m128i wx1, __m128i wy) {
+  const __m128i z = _mm_setzero_si128();
+  auto load = [mask](const uint32_t* p) {
+    return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
+  };
+  const __m128i a = load(r0), b = load(r0 + 1), c = load(r1), d = load(r1 + 1);
+  const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  auto sum = [&](__m128i left, __m128i right) {
+    return _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(left, wx0), _mm_mullo_epi16(right, wx1)),
+                         bias);
+  };
+  const __m128i h0lo = sum(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z));
+  const __m128i h0hi = sum(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z));
+  const __m128i h1lo = sum(_mm_unpacklo_epi8(c, z), _mm_unpacklo_epi8(d, z));
+  const __m128i h1hi = sum(_mm_unpackhi_epi8(c, z), _mm_unpackhi_epi8(d, z));
+  const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+  auto texel = [&](__m128i h0h1) {
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(h0h1, wy), round), 16);
+  };
+  const __m128i p0 = texel(_mm_unpacklo_epi16(h0lo, h1lo));
+  const __m128i p1 = texel(_mm_unpackhi_epi16(h0lo, h1lo));
+  const __m128i p2 = texel(_mm_unpacklo_epi16(h0hi, h1hi));
+  const __m128i p3 = texel(_mm_unpackhi_epi16(h0hi, h1hi));
+  return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+}
+
+// Whether a row's texels can come from SampleLinearRow: t constant along
+// the row and wrapped power-of-two columns (every tile of a picture).
+inline bool LinearRowSampling(const SampleSource& tex, int64_t dt, Filter filter, Address au) {
+  return dt == 0 && filter == Filter::Linear && au == Address::Wrap &&
+         (tex.width & (tex.width - 1)) == 0;
+}
+
+// A row's two texel rows and vertical weight for the linear filter.
+struct LinearRows {
+  const uint32_t* r0;
+  const uint32_t* r1;
+  uint32_t fy;
+  LinearRows(const SampleSource& tex, int64_t tf, Address av) {
+    auto texelRow = [&tex, av](int64_t j) {
+      return tex.texels + static_cast<size_t>(AddressOf(j, tex.height, av)) * tex.width;
+    };
+    r0 = texelRow(tf >> 8);
+    r1 = texelRow((tf >> 8) + 1);
+    fy = static_cast<uint32_t>(tf & 255);
+  }
+};
+
+// n texels as SampleTexture gives them with the linear filter at texel
+// coordinates sf, sf + 256, ... (TexelFixed) on the texel rows of `rows`:
+// the same weights throughout, plain loads between the wraps.
+void SampleLinearRun(const SampleSource& tex, const LinearRows& rows, int64_t sf, int n,
+                     uint32_t* out);
+
+// n texels as SampleTexture gives them with the linear filter, at texel
+// coordinates sf[i] (TexelFixed) on the texel rows of `rows`.
+inline void SampleLinearRow(const SampleSource& tex, const LinearRows& rows, const int64_t* sf,
+                            int n, uint32_t* out) {
+  for (int i = 0; i < n;) {
+    int len = 1;  // coordinates one texel apart: one run
+    while (i + len < n && sf[i + len] == sf[i] + 256 * len) ++len;
+    SampleLinearRun(tex, rows, sf[i], len, out + i);
+    i += len;
+  }
+}
+
+// The AVX2 twins, in SamplingAvx2.cpp: called only where SpanKernelsUseAvx2().
+
+// Bilinear4 eight texels at a time, for len texels whose right neighbours
+// are all inside the texel row; the rest Bilinear4 and Bilinear.
+ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len, uint32_t m,
+                                uint32_t fx, uint32_t fy, uint32_t* out);
+
+// One row of a block filtered by FilterRowsAvx2: n texels from r0 and r1,
+// right neighbours inside the texel rows.
+struct FilterRow {
+  const uint32_t* r0;
+  const uint32_t* r1;
+  int n;
+  uint32_t fx, fy;
+  // 1: one more texel after the n, in the rows' last column, whose right
+  // neighbours wrap to column 0 (at r0 - first); -1: the row wraps
+  // elsewhere and is left to SampleLinearRun.
+  int wrap;
+  int64_t first;
+};
+
+// BilinearRunAvx2 for rows[0..count), row i written at out + i * pitch
+// (nothing for a row with n == 0 and no wrap): one call for a tile's rows.
+ZONAR_AVX2 void FilterRowsAvx2(const FilterRow* rows, int count, uint32_t m, uint32_t* out,
+                               int pitch);
+
+}  // namespace gfx

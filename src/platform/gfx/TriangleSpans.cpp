@@ -1,0 +1,355 @@
+// Triangles drawn row by row: every attribute per pixel (the reference), or,
+// where colour is constant and depth constant along each row, each row as
+// one run of filtered texels blended by the row kernels.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/PixelMath.h"
+#include "platform/gfx/Raster.h"
+#include "platform/gfx/RasterSetup.h"
+#include "platform/gfx/RectTiles.h"
+#include "platform/gfx/Sampling.h"
+#include "platform/gfx/SpanKernels.h"
+#include "platform/gfx/TargetBlocks.h"
+
+namespace gfx {
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  if ((a % b) != 0 && a < 0) --q;
+  return q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Columns [*x0, *x1] of row py inside all three edges; false when none.
+bool RowSpan(const Setup& su, int py, int* x0, int* x1) {
+  int64_t lo = su.minX, hi = su.maxX;
+  for (const Edge& e : su.edge) {
+    int64_t r = e.c + e.dy * py;
+    if (e.dx > 0) {
+      lo = std::max(lo, CeilDiv(-r, e.dx));
+    } else if (e.dx < 0) {
+      hi = std::min(hi, FloorDiv(r, -e.dx));
+    } else if (r < 0) {
+      return false;
+    }
+    if (lo > hi) return false;
+  }
+  *x0 = static_cast<int>(lo);
+  *x1 = static_cast<int>(hi);
+  return true;
+}
+
+// RowSpan for consecutive rows: each edge's bound floor(r / |dx|) is
+// stepped with its remainder.
+class RowWalker {
+ public:
+  RowWalker(const Setup& su, int py) : su_(su) {
+    for (int i = 0; i < 3; ++i) {
+      const Edge& e = su.edge[i];
+      Bound& b = bound_[i];
+      const int64_t r = e.c + e.dy * py;
+      b.kind = e.dx > 0 ? 1 : e.dx < 0 ? -1 : 0;
+      if (b.kind == 0) {
+        b.q = r;  // only its sign matters
+        b.dq = e.dy;
+        continue;
+      }
+      b.div = e.dx > 0 ? e.dx : -e.dx;
+      b.q = FloorDivQuick(r, b.div);
+      b.rem = r - b.q * b.div;
+      b.dq = FloorDivQuick(e.dy, b.div);
+      b.drem = e.dy - b.dq * b.div;
+    }
+  }
+
+  // The current row's columns, as RowSpan gives them; then the next row.
+  bool Next(int* x0, int* x1) {
+    int64_t lo = su_.minX, hi = su_.maxX;
+    bool empty = false;
+    for (Bound& b : bound_) {
+      if (b.kind > 0) lo = std::max(lo, -b.q);  // CeilDiv(-r, dx)
+      else if (b.kind < 0) hi = std::min(hi, b.q);
+      else empty |= b.q < 0;
+      b.q += b.dq;
+      if (b.kind != 0) {
+        b.rem += b.drem;
+        if (b.rem >= b.div) {
+          b.rem -= b.div;
+          ++b.q;
+        }
+      }
+    }
+    *x0 = static_cast<int>(lo);
+    *x1 = static_cast<int>(hi);
+    return !empty && lo <= hi;
+  }
+
+ private:
+  struct Bound {
+    int kind;  // 1: bounds the columns from the left, -1: from the right, 0: horizontal
+    int64_t q, rem, div, dq, drem;
+  };
+  const Setup& su_;
+  Bound bound_[3];
+};
+
+// Every attribute per pixel: the reference every other path must match.
+void ShadePixels(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                 const Setup& su) {
+  const Filter filter = su.magnify ? rs.magFilter : rs.minFilter;
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  const bool writeDepth = depth && rs.depthWrite;
+  uint16_t written = 0xFFFF;
+  const ColorTarget& ct = targets.color;
+  if (depth) StorePendingDepth(depth, su.minX, su.minY, su.maxX, su.maxY);
+
+  for (int py = su.minY; py <= su.maxY; ++py) {
+    int x0, x1;
+    if (!RowSpan(su, py, &x0, &x1)) continue;
+    uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch;
+    uint16_t* drow = depth ? depth->values + static_cast<size_t>(py) * depth->pitch : nullptr;
+    int64_t val[kAttrCount];
+    int64_t step[kAttrCount];
+    for (int k = 0; k < kAttrCount; ++k) {
+      val[k] = su.plane[k].At(x0, py);
+      step[k] = su.plane[k].dx;
+    }
+    for (int px = x0; px <= x1; ++px) {
+      uint16_t d = DepthOf(val[kZ]);
+      if (!drow || d <= drow[px]) {
+        int64_t s = val[kS], t = val[kT];
+        uint32_t color;
+        if (su.affine) {
+          color = PackArgb(ColorOf(val[kA]), ColorOf(val[kR]), ColorOf(val[kG]),
+                           ColorOf(val[kB]));
+        } else {
+          double q = su.q.At(px, py);
+          double inv = q != 0.0 ? 1.0 / q : 0.0;
+          auto at = [&](int k) { return su.persp[k].At(px, py) * inv; };
+          color = PackArgb(ColorOf(RoundScaled(at(kA), kColorScale)),
+                           ColorOf(RoundScaled(at(kR), kColorScale)),
+                           ColorOf(RoundScaled(at(kG), kColorScale)),
+                           ColorOf(RoundScaled(at(kB), kColorScale)));
+          if (tex) {
+            s = RoundScaled(at(kS), kTexScale);
+            t = RoundScaled(at(kT), kTexScale);
+          }
+        }
+        uint32_t src = color;
+        if (tex) src = Modulate(SampleTexture(*tex, s, t, filter, rs.addressU, rs.addressV), color);
+        row[px] = rs.blendEnable ? BlendPixel(src, row[px], rs.srcBlend, rs.dstBlend) : src;
+        if (writeDepth) {
+          drow[px] = d;
+          written = std::min(written, d);
+        }
+      }
+      for (int k = 0; k < kAttrCount; ++k) val[k] += step[k];
+    }
+  }
+  if (writeDepth) {
+    NoteDepthWrites(depth, su.minX, su.minY, su.maxX, su.maxY, -1);
+    if (depth->minBound) *depth->minBound = std::min(*depth->minBound, written);
+  }
+}
+
+// Colour constant over the triangle and depth constant along each row (a
+// sprite quad, sheared or not): a row is then one run of source texels under
+// one diffuse, blended by the row kernels. Texture coordinates still step
+// pixel by pixel exactly as in ShadePixels.
+bool ShadedAlongRows(const Setup& su) {
+  for (int k = kA; k <= kB; ++k)
+    if (su.plane[k].dx != 0 || su.plane[k].dy != 0) return false;
+  return su.plane[kZ].dx == 0;
+}
+
+// ShadePixels for `count` (1 or 2) triangles ShadedAlongRows accepts, with
+// the same diffuse, drawn one after the other: the same bytes. A strip's two
+// triangles meet along their diagonal, so each row is then one run. Rows
+// are independent, so drawing row by row keeps the order that matters.
+void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                  const Setup* su, int count) {
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  const bool writeDepth = depth && rs.depthWrite;
+  uint16_t written = 0xFFFF;
+  const ColorTarget& ct = targets.color;
+  int minX = su[0].minX, maxX = su[0].maxX, minY = su[0].minY, maxY = su[0].maxY;
+  for (int k = 0; k < count; ++k) {
+    if (depth) StorePendingDepth(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY);
+    minX = std::min(minX, su[k].minX);
+    maxX = std::max(maxX, su[k].maxX);
+    minY = std::min(minY, su[k].minY);
+    maxY = std::max(maxY, su[k].maxY);
+  }
+
+  const SpanParams sp = KernelParams(rs, tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
+  const SpanKernel kernel = SelectSpanKernel(tex != nullptr, sp);
+  thread_local std::vector<uint32_t> texels;
+  thread_local std::vector<int64_t> coords;
+  if (tex) {
+    texels.resize(static_cast<size_t>(maxX - minX + 1));
+    coords.resize(texels.size());
+  }
+  Filter filter[2];
+  bool linearRows[2];
+  for (int k = 0; k < count; ++k) {
+    filter[k] = su[k].magnify ? rs.magFilter : rs.minFilter;
+    linearRows[k] = tex && LinearRowSampling(*tex, su[k].plane[kT].dx, filter[k], rs.addressU);
+  }
+  // Texels of pixels [x0, x1] of row py by triangle k at out.
+  auto sample = [&](int k, int py, int x0, int x1, uint32_t* out) {
+    const Plane& S = su[k].plane[kS];
+    const Plane& T = su[k].plane[kT];
+    int64_t sv = S.At(x0, py), tv = T.At(x0, py);
+    const int n = x1 - x0 + 1;
+    if (!linearRows[k]) {
+      for (int i = 0; i < n; ++i, sv += S.dx, tv += T.dx)
+        out[i] = SampleTexture(*tex, sv, tv, filter[k], rs.addressU, rs.addressV);
+      return;
+    }
+    const LinearRows rows(*tex, TexelFixed(tv), rs.addressV);
+    // One texel per pixel exactly: TexelFixed steps by 256 too.
+    if (S.dx == int64_t{1} << 24) {
+      SampleLinearRun(*tex, rows, TexelFixed(sv), n, out);
+      return;
+    }
+    int64_t* sf = coords.data();
+    for (int i = 0; i < n; ++i, sv += S.dx) sf[i] = TexelFixed(sv);
+    SampleLinearRow(*tex, rows, sf, n, out);
+  };
+  // Pixels [x0, x1] of row py at depth d, their texels sampled.
+  auto shade = [&](int py, int x0, int x1, uint16_t d) {
+    uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch;
+    auto run = [&](int from, int to) {  // [from, to)
+      kernel(row + from, ct.pitch, tex ? texels.data() + (from - x0) : nullptr, 0, to - from, 1,
+             sp);
+    };
+    if (!depth) {
+      run(x0, x1 + 1);
+      return;
+    }
+    uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch;
+    // At or below every stored depth, this draw's own included: passes
+    // everywhere, nothing to read.
+    if (depth->minBound && d <= std::min(*depth->minBound, written)) {
+      run(x0, x1 + 1);
+      if (writeDepth) {
+        std::fill(drow + x0, drow + x1 + 1, d);
+        written = std::min(written, d);
+      }
+      return;
+    }
+    ForEachPassingRun(drow, x0, x1 + 1, d, writeDepth, [&](int start, int end) {
+      run(start, end);
+      if (writeDepth) written = std::min(written, d);
+    });
+  };
+
+  // Sampling and blending wait on memory row by row: a sprite-sized box's
+  // lines of target, depth and texture are requested at once.
+  if (maxX - minX < 32 && maxY - minY < 32) {
+    const int width = maxX - minX + 1, rows = maxY - minY + 1;
+    PrefetchRows(ct.pixels + static_cast<size_t>(minY) * ct.pitch + minX, ct.pitch * 4, width * 4,
+                 rows, true);
+    if (depth)
+      PrefetchRows(depth->values + static_cast<size_t>(minY) * depth->pitch + minX,
+                   depth->pitch * 2, width * 2, rows, writeDepth);
+    if (tex && linearRows[0]) {
+      const Plane& S = su[0].plane[kS];
+      const Plane& T = su[0].plane[kT];
+      const int64_t columns = tex->width - 1;
+      for (int py = minY; py <= maxY + 1; ++py) {
+        const int64_t j = TexelFixed(T.At(minX, py)) >> 8;
+        const int64_t first = (TexelFixed(S.At(minX, py)) >> 8) & columns;
+        const int64_t n = std::min<int64_t>(width + 1, tex->width - first);
+        PrefetchRows(tex->texels + static_cast<size_t>(AddressOf(j, tex->height, rs.addressV)) *
+                                       tex->width + first,
+                     0, static_cast<int>(n) * 4, 1, false);
+      }
+    }
+  }
+
+  const bool sameTexture = count == 2 && su[0].plane[kS] == su[1].plane[kS] &&
+                           su[0].plane[kT] == su[1].plane[kT] && filter[0] == filter[1];
+  const bool sameDepth = count == 2 && su[0].plane[kZ].c == su[1].plane[kZ].c &&
+                         su[0].plane[kZ].dy == su[1].plane[kZ].dy;
+  RowWalker walker[2] = {RowWalker(su[0], su[0].minY),
+                         RowWalker(su[count - 1], su[count - 1].minY)};
+  for (int py = minY; py <= maxY; ++py) {
+    int x0[2], x1[2];
+    bool has[2] = {false, false};
+    for (int k = 0; k < count; ++k)
+      has[k] = py >= su[k].minY && py <= su[k].maxY && walker[k].Next(&x0[k], &x1[k]);
+    if (sameDepth && has[0] && has[1] &&
+        std::max(x0[0], x0[1]) == std::min(x1[0], x1[1]) + 1) {
+      const int lo = std::min(x0[0], x0[1]), hi = std::max(x1[0], x1[1]);
+      if (tex && sameTexture) {  // both halves in one run
+        sample(0, py, lo, hi, texels.data());
+      } else if (tex) {
+        for (int k = 0; k < 2; ++k) sample(k, py, x0[k], x1[k], texels.data() + (x0[k] - lo));
+      }
+      shade(py, lo, hi, DepthOf(su[0].plane[kZ].At(lo, py)));
+      continue;
+    }
+    for (int k = 0; k < count; ++k) {
+      if (!has[k]) continue;
+      if (tex) sample(k, py, x0[k], x1[k], texels.data());
+      shade(py, x0[k], x1[k], DepthOf(su[k].plane[kZ].At(x0[k], py)));
+    }
+  }
+  if (writeDepth) {
+    for (int k = 0; k < count; ++k)
+      NoteDepthWrites(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY, -1);
+    if (depth->minBound) *depth->minBound = std::min(*depth->minBound, written);
+  }
+}
+
+void DrawSetup(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+               const Setup& su) {
+  if (su.affine && ShadedAlongRows(su))
+    DrawRowSpans(rs, targets, tex, &su, 1);
+  else
+    ShadePixels(rs, targets, tex, su);
+}
+
+}  // namespace
+
+void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                  const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
+  Setup su;
+  if (SetupTriangle(rs, v, tex != nullptr, &su)) DrawSetup(rs, targets, tex, su);
+}
+
+void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                   const ScreenVertex v[4]) {
+  if (TryDrawRect(rs, targets, tex, v)) return;
+  const ScreenVertex* t0[3] = {&v[0], &v[1], &v[2]};
+  const ScreenVertex* t1[3] = {&v[2], &v[1], &v[3]};
+  Setup su[2];
+  const bool has0 = SetupTriangle(rs, t0, tex != nullptr, &su[0]);
+  const bool has1 = SetupTriangle(rs, t1, tex != nullptr, &su[1]);
+  auto spans = [](const Setup& s) { return s.affine && ShadedAlongRows(s); };
+  if (has0 && has1 && spans(su[0]) && spans(su[1]) && DiffuseOf(su[0]) == DiffuseOf(su[1])) {
+    if (tex && DrawShearedTile(rs, targets, *tex, v, su)) return;
+    DrawRowSpans(rs, targets, tex, su, 2);
+    return;
+  }
+  if (has0) DrawSetup(rs, targets, tex, su[0]);
+  if (has1) DrawSetup(rs, targets, tex, su[1]);
+}
+
+void DrawTrianglePerPixel(const RasterState& rs, const RasterTargets& targets,
+                          const SampleSource* tex, const ScreenVertex& a, const ScreenVertex& b,
+                          const ScreenVertex& c) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
+  Setup su;
+  if (SetupTriangle(rs, v, tex != nullptr, &su)) ShadePixels(rs, targets, tex, su);
+}
+
+}  // namespace gfx
