@@ -40,7 +40,7 @@ int Application::InitInstance(const RunOptions& run) {
   if (!run.screenshots.empty()) mainWindow->KeepFrames(true);
 
   // Every data file is addressed relative to the game directory.
-  Log(1, text::J("フルインストール"));
+  Log(kLogNotice, text::J("フルインストール"));
 
   if (!OpenArchive(thumbArchive, "thumb.pkd") || !OpenArchive(bgArchive, "bg.pkd") ||
       !OpenArchive(chrArchive, "chr.pkd")) {
@@ -56,7 +56,7 @@ int Application::InitInstance(const RunOptions& run) {
   if (!InitInput()) return 0;
 
   // Sound. Without a sound card the program runs silent.
-  LogAt(0, "DirectSound Create", "InitInstance", 0);
+  LogAt(kLogProgress, "DirectSound Create", "InitInstance", 0);
   const SoundDevice::Kind soundKind = !run.audioCapture.empty() ? SoundDevice::Kind::Capture
                                       : run.headless            ? SoundDevice::Kind::Silent
                                                                 : SoundDevice::Kind::SoundCard;
@@ -73,7 +73,7 @@ int Application::InitInstance(const RunOptions& run) {
   // Players expect the mode they chose to come back; the device is always
   // created windowed, so switch once it exists.
   if (startFullscreen && !ToggleDisplayMode()) {
-    Log(2, "full screen could not be entered; staying in a window");
+    Log(kLogFailure, "full screen could not be entered; staying in a window");
   }
   return 1;
 }
@@ -134,9 +134,9 @@ int Application::Frame() {
       deviceResetNotice = false;
     }
     int result = 0;
-    if (gameMode == 0) {
+    if (gameMode == kGameModeStory) {
       result = story.Frame(frameElapsedMs);
-    } else if (gameMode == 1) {
+    } else if (gameMode == kGameModeCapture) {
       result = captureGame.Frame(frameElapsedMs);
     }
     toggle = (result == 1);
@@ -194,7 +194,7 @@ void Application::PostQuit(int code) {
 
 void Application::StartCaptureGame(const std::string& stageName) {
   captureGame.StartStage(stageName);
-  gameMode = 1;
+  gameMode = kGameModeCapture;
 }
 
-void Application::ReturnToStory() { gameMode = 0; }
+void Application::ReturnToStory() { gameMode = kGameModeStory; }

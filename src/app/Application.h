@@ -102,7 +102,10 @@ class Application : public EngineHost {
   int32_t frameElapsedMs = 0;
   CaptureGame captureGame;
   CADV story;
-  int32_t gameMode = 0;
+  // Which game runs its frame: kGameModeStory or kGameModeCapture.
+  static constexpr int32_t kGameModeStory = 0;
+  static constexpr int32_t kGameModeCapture = 1;
+  int32_t gameMode = kGameModeStory;
 
   // ---- our own ----
   std::unique_ptr<window::Window> mainWindow;

@@ -147,12 +147,12 @@ bool Application::ToggleDisplayMode() {
   if (windowed) {
     windowed = false;
     presentParams.windowed = false;
-    if (!mainWindow->SetFullscreen(true)) Log(2, "the window could not enter full screen");
+    if (!mainWindow->SetFullscreen(true)) Log(kLogFailure, "the window could not enter full screen");
     CheckResult(device->Reset(presentParams));
   } else {
     presentParams.windowed = true;
     windowed = true;
-    if (!mainWindow->SetFullscreen(false)) Log(2, "the window could not leave full screen");
+    if (!mainWindow->SetFullscreen(false)) Log(kLogFailure, "the window could not leave full screen");
     CheckResult(device->Reset(presentParams));
   }
   SetRenderStates(true);

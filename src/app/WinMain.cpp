@@ -19,10 +19,10 @@ void TakeScreenshots(const Application& app, int frameIndex) {
     if (frame != frameIndex) continue;
     const auto& pixels = app.mainWindow->LastFrame();
     if (pixels.empty()) {
-      Log(2, "screenshot " + path + ": no frame has been presented yet");
+      Log(kLogFailure, "screenshot " + path + ": no frame has been presented yet");
     } else if (!window::WriteFramePng(path, pixels, window::kClientWidth,
                                       window::kClientHeight)) {
-      Log(2, "screenshot " + path + ": the file could not be written");
+      Log(kLogFailure, "screenshot " + path + ": the file could not be written");
     }
   }
 }
@@ -59,14 +59,14 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
   switch (instanceMutex.Acquire(appTitle)) {
     case os::InstanceGuard::Outcome::OtherRunning:
       // The running copy has been brought to the front.
-      Log(1, "another copy of the game is running: it was brought to the front");
+      Log(kLogNotice, "another copy of the game is running: it was brought to the front");
       return 0;
     case os::InstanceGuard::Outcome::OtherNoWindow:
     case os::InstanceGuard::Outcome::First:
       break;
   }
 
-  Log(1, appTitle + " " + kVersionText + text::J("を起動しました。"));
+  Log(kLogNotice, appTitle + " " + kVersionText + text::J("を起動しました。"));
 
   commandLine = commandLineText;
   if (app.InitInstance(run) == 0) return app.initFailureCode;
@@ -84,7 +84,7 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
     }
     if (instanceMutex.TakeActivationRequest()) {
       app.mainWindow->RaiseToFront();
-      Log(0, "another start of the game: this window was brought to the front");
+      Log(kLogProgress, "another start of the game: this window was brought to the front");
     }
     if (!app.running) {
       // The device is gone (window destroyed) but no quit was posted.

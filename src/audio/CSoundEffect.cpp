@@ -24,7 +24,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
   if (problem == FileProblem::None) return !out->empty();
   // A missing sound is common (the script names what the game lacks) and
   // its caller logs it; the other problems are worth a line of their own.
-  if (problem != FileProblem::Missing) Log(2, path + ": " + std::string(FileProblemText(problem)));
+  if (problem != FileProblem::Missing) Log(kLogFailure, path + ": " + std::string(FileProblemText(problem)));
   return false;
 }
 
@@ -131,7 +131,7 @@ void CSoundEffect::EndFadeThread() {
     fadeRunning = false;
     turns.Wake();
     if (!fadeDone.Wait(kStopWaitMs)) {
-      Log(2, "Stop failed.\n");
+      Log(kLogFailure, "Stop failed.\n");
       return;
     }
     fadeDone.Reset();

@@ -13,7 +13,7 @@ bool SoundDevice::Create(Kind kind, const std::string& capturePath) {
       break;
     case Kind::Capture:
       device = audio::CreateCaptureDevice(capturePath);
-      if (!device) Log(2, "audio capture: " + capturePath + " cannot be written");
+      if (!device) Log(kLogFailure, "audio capture: " + capturePath + " cannot be written");
       break;
   }
   return device != nullptr;

@@ -19,9 +19,9 @@ int PlayVoice(COggStream* streams, int channel, const std::string& voiceName, in
     stream.SetVolume(volumePercent);
     // The name comes from a script: it must not lead out of the game folder.
     if (!CheckLooseName("SOUND\\VOICE\\" + voiceName + ".ogg") || stream.Open(path) != 0) {
-      Log(2, "voice play failed. (HDD): " + path);
+      Log(kLogFailure, "voice play failed. (HDD): " + path);
     } else {
-      Log(0, "voice play : " + path);
+      Log(kLogProgress, "voice play : " + path);
       stream.Play(false);
     }
   }

@@ -50,7 +50,7 @@ bool CInput::Init(std::unique_ptr<input::Source> source) {
                       .c_str(),
                   padCount, info.instanceName.c_str(), info.productName.c_str(),
                   PadKindName(info.kind).c_str());
-    Log(0, line);
+    Log(kLogProgress, line);
     if (!devices->OpenPad(static_cast<int>(i))) continue;
     padNames.push_back(info.instanceName);
     CInputPadState& pad = padStates[padCount];

@@ -181,11 +181,11 @@ bool LoadPadSettings(const std::string& fileName) {
   const FileProblem problem =
       ReadRegularFilePrefix(os::ResolveGamePath(fileName), kPadSettingsMaxBytes, &raw, &longer);
   if (problem != FileProblem::None) {
-    Log(2, fileName + ": " + std::string(FileProblemText(problem)));
+    Log(kLogFailure, fileName + ": " + std::string(FileProblemText(problem)));
     return false;
   }
   if (longer) {
-    Log(2, fileName + ": larger than " + std::to_string(kPadSettingsMaxBytes) +
+    Log(kLogFailure, fileName + ": larger than " + std::to_string(kPadSettingsMaxBytes) +
                " bytes; only the lines up to there are read");
   }
   const std::string bytes(raw.begin(), raw.end());

@@ -15,7 +15,7 @@ constexpr size_t kPrefixBytes = 103;
 void CopyCut(std::string* field, const std::string& value, size_t limit, const char* key) {
   *field = value;
   if (SjisCutTo(field, limit)) {
-    Log(2, std::string("CONFIG\\APPDATA.TXT: value of ") + key + " cut to " +
+    Log(kLogFailure, std::string("CONFIG\\APPDATA.TXT: value of ") + key + " cut to " +
                std::to_string(field->size()) + " bytes");
   }
 }
@@ -26,7 +26,7 @@ bool LoadAppData(AppData* out, PackArchive& archive) {
   *out = AppData{};
   CSCRIPT script;
   if (!script.Load("CONFIG\\APPDATA.TXT", archive)) {
-    Log(2, text::J("コンフィグファイル CONFIG\\APPDATA.TXT の読み込みに失敗しました"));
+    Log(kLogFailure, text::J("コンフィグファイル CONFIG\\APPDATA.TXT の読み込みに失敗しました"));
     return false;
   }
   for (;;) {

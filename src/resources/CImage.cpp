@@ -80,7 +80,7 @@ int CImage::LoadPng(const std::string& name, const PackArchive& archive) {
 int CImage::LoadPngFile(const std::string& path) {
   Free();
   if (!os::IsSafeRelativePath(path)) {
-    Log(2, "picture path outside the game directory refused: " + path);
+    Log(kLogFailure, "picture path outside the game directory refused: " + path);
     return -1;
   }
   FileProblem problem = FileProblem::None;

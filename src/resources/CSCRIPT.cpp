@@ -80,7 +80,7 @@ void CSCRIPT::Tokenize(const char* text, size_t size) {
     const bool lead = !trailNext && IsLeadByte(c);
     if (buffer.size() + (lead ? 2 : 1) > kMaxTokenBytes) {
       tokenFull = true;
-      LogAt(2, "token longer than " + std::to_string(kMaxTokenBytes) + " bytes; cut there", name,
+      LogAt(kLogFailure, "token longer than " + std::to_string(kMaxTokenBytes) + " bytes; cut there", name,
             lineCounter);
       return;
     }

@@ -17,6 +17,6 @@ gfx::Result CheckResult(gfx::Result hr) {
     case gfx::ErrX_InvalidData: name = "D3DXERR_INVALIDDATA"; break;
     default: break;
   }
-  if (name != nullptr) Log(2, name);
+  if (name != nullptr) Log(kLogFailure, name);
   return hr;
 }

@@ -20,6 +20,13 @@ size_t LogDroppedLines();
 // Empties the queue and forgets the dropped count.
 void ClearLog();
 
+// The level every logger passes: accepted and not stored.
+enum LogLevel : int {
+  kLogProgress = 0,  // what happened, for following a run
+  kLogNotice = 1,    // start-up notes and things worth a look
+  kLogFailure = 2,   // something failed; the program goes on
+};
+
 // Pushes "[source : line] message" plus a line feed (unless the text already
 // holds one). `level` (0 progress, 1 notice, 2 failure) is accepted and
 // ignored. A line longer than 1023 bytes is cut there, on a character

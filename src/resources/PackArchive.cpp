@@ -33,13 +33,13 @@ bool PackArchive::Open(const std::string& archivePath) {
   filePath = os::ResolveGamePath(path);
   PackDirectory read;
   if (!ReadPackDirectory(filePath, &read)) {
-    Log(2, "PackArchive: " + path + ": " + read.problem);
+    Log(kLogFailure, "PackArchive: " + path + ": " + read.problem);
     return false;
   }
   entryCount = read.entryCount;
   if (read.truncated) {
     unreadableEntries = entryCount - static_cast<int32_t>(read.entries.size());
-    Log(2, "PackArchive: directory of " + path + " ends early: " +
+    Log(kLogFailure, "PackArchive: directory of " + path + " ends early: " +
                std::to_string(read.entries.size()) + " of " + std::to_string(entryCount) +
                " entries read");
   }
@@ -49,7 +49,7 @@ bool PackArchive::Open(const std::string& archivePath) {
     if (!inside || stored.size > INT32_MAX) {
       // A damaged entry: callers would size buffers by it. It stays missing,
       // and so does any earlier entry of the same name it was meant to replace.
-      Log(2, "PackArchive: entry " + stored.name + " of " + path +
+      Log(kLogFailure, "PackArchive: entry " + stored.name + " of " + path +
                  (inside ? " is larger than 2 GiB" : " lies past the end of the file") +
                  "; ignored");
       ++unreadableEntries;

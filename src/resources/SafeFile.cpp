@@ -139,7 +139,7 @@ FileProblem ReadRegularFilePrefix(const std::string& path, size_t maxBytes,
 
 bool CheckLooseName(const std::string& gamePath) {
   if (os::IsSafeRelativePath(gamePath)) return true;
-  Log(2, "refused the file name \"" + gamePath + "\": it leaves the game folder");
+  Log(kLogFailure, "refused the file name \"" + gamePath + "\": it leaves the game folder");
   return false;
 }
 

@@ -19,7 +19,7 @@ bool SystemPicture::Load(gfx::Device* device, const std::string& name, const Pac
   Release();
   CImage decoded;
   if (decoded.LoadPng(name, archive) != 0) {
-    Log(2, "system picture not loaded: " + name);
+    Log(kLogFailure, "system picture not loaded: " + name);
     return false;
   }
   return Build(device, decoded, staging);

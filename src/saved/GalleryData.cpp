@@ -42,7 +42,7 @@ bool GalleryData_Read() {
   const FileProblem problem = ReadRegularFilePrefix(DataDatPath(), kGalleryRecordBytes, &bytes);
   if (problem != FileProblem::None) {
     if (problem != FileProblem::Missing) {
-      Log(2, "data.dat: " + std::string(FileProblemText(problem)) +
+      Log(kLogFailure, "data.dat: " + std::string(FileProblemText(problem)) +
                  "; no gallery entry is released");
     }
     return false;

@@ -17,7 +17,7 @@ namespace {
 
 std::string TextDatPath() { return os::ResolveGamePath("text.dat"); }
 
-void LogOpenFailure() { Log(2, text::J("text.datのopenに失敗しました。既読データーが失われます。")); }
+void LogOpenFailure() { Log(kLogFailure, text::J("text.datのopenに失敗しました。既読データーが失われます。")); }
 
 // Names already reported as too long, so a long name is logged once per run.
 std::set<std::string>& ReportedLongNames() {
@@ -72,13 +72,13 @@ bool ReadText_Read() {
   const FileProblem problem = ReadRegularFilePrefix(TextDatPath(), kReadTextMaxBytes, &bytes, &longer);
   if (problem != FileProblem::None) {
     if (problem != FileProblem::Missing) {
-      Log(2, "text.dat: " + std::string(FileProblemText(problem)));
+      Log(kLogFailure, "text.dat: " + std::string(FileProblemText(problem)));
     }
     LogOpenFailure();
     return false;
   }
   if (longer) {
-    Log(2, "text.dat: larger than " + std::to_string(kReadTextMaxBytes) +
+    Log(kLogFailure, "text.dat: larger than " + std::to_string(kReadTextMaxBytes) +
                " bytes; only the records up to there are read");
   }
   ReadText_Decode(bytes.data(), bytes.size(), &readTextMap);
@@ -90,7 +90,7 @@ bool ReadText_Write() {
   const std::vector<uint8_t> bytes = ReadText_Encode(readTextMap, &skipped);
   for (const std::string& name : skipped) {
     if (!ReportedLongNames().insert(name).second) continue;
-    Log(1, "text.dat: the script name \"" + name +
+    Log(kLogNotice, "text.dat: the script name \"" + name +
                "\" is longer than 31 bytes; its read position is kept for this run only");
   }
   if (!WriteFileAtomically(TextDatPath(), bytes.data(), bytes.size())) {

@@ -29,7 +29,7 @@ bool SystemData_Read(bool* windowed) {
   const FileProblem problem = ReadRegularFilePrefix(SystemDatPath(), kSystemRecordBytes, &bytes);
   if (problem != FileProblem::None) {
     if (problem != FileProblem::Missing) {
-      Log(2, "system.dat: " + std::string(FileProblemText(problem)) +
+      Log(kLogFailure, "system.dat: " + std::string(FileProblemText(problem)) +
                  "; the settings start from their defaults");
     }
     return false;
@@ -56,7 +56,7 @@ bool SystemData_Write(bool windowed) {
   recordChanged = false;
   systemRecord.windowMode = windowed ? 1 : 0;
   if (WriteFileAtomically(SystemDatPath(), &systemRecord, sizeof systemRecord)) return true;
-  Log(2, "system.dat could not be written; the settings are kept for this run only");
+  Log(kLogFailure, "system.dat could not be written; the settings are kept for this run only");
   return false;
 }
 

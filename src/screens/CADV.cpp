@@ -34,13 +34,13 @@ void CADV::LoadSystemSheets() {
     CTexture& sheet = systemSheets[i];
     sheet.Release();
     if (picture.LoadPng(kSystemSheetNames[i], systemArchive) != 0) {
-      Log(2, std::string("system sheet not loaded: ") + kSystemSheetNames[i]);
+      Log(kLogFailure, std::string("system sheet not loaded: ") + kSystemSheetNames[i]);
       continue;
     }
     if (!sheet.Create(device, picture.Width(), picture.Height(), gfx::Format::A8R8G8B8) ||
         sheet.Upload(picture.Pixels()) != 0) {
       sheet.Release();
-      Log(2, std::string("system sheet not uploaded: ") + kSystemSheetNames[i]);
+      Log(kLogFailure, std::string("system sheet not uploaded: ") + kSystemSheetNames[i]);
     }
   }
 }

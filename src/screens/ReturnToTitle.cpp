@@ -13,7 +13,7 @@
 void CADV::LoadMenuPicture() {
   CImage menu;
   if (menu.LoadPng("SYSTEM\\menu.png", systemArchive) != 0) {
-    Log(2, "system picture not loaded: SYSTEM\\menu.png");
+    Log(kLogFailure, "system picture not loaded: SYSTEM\\menu.png");
     return;
   }
   std::vector<CTexture>& textures = characters[0].buffers[0].textures;

@@ -80,12 +80,12 @@ void CADV::DrawMenuIcon(bool lit) {
 void CADV::ScriptSystem_Proc() {
   // Buttons that are not shown are not under the cursor either; a stale
   // flag would keep the script from showing the window again.
-  if (windowHiddenByScript || windowHiddenByUser || scriptState >= 10) systemHovered = false;
+  if (windowHiddenByScript || windowHiddenByUser || scriptState >= ScriptState::kUserHide) systemHovered = false;
   if (windowHiddenByScript || windowHiddenByUser) return;
   // The backlog opens here (Page Up, numeric-pad 9 or the wheel forward).
   // The window's marker and hide/show effect advanced in its Draw, which the
   // scene ran just before this.
-  if (scriptState >= 10) return;
+  if (scriptState >= ScriptState::kUserHide) return;
   if (inGameMenuOpen) {
     InGameMenu_Proc();
     return;

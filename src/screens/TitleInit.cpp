@@ -47,7 +47,7 @@ void CADV::Title_Init() {
   for (CSoundEffect& se : storyScriptSe) se.Stop();
   // Without a sound device nothing can open; only a real failure is news.
   if (storyBgm.Open(kTitleMusic) != 0 && storyBgm.device != nullptr) {
-    Log(2, std::string("title music not opened: ") + kTitleMusic);
+    Log(kLogFailure, std::string("title music not opened: ") + kTitleMusic);
   }
   storySystemSe[kSystemSeLogo].Stop();
 
@@ -65,7 +65,7 @@ void CADV::Title_Init() {
   for (const SystemSound& s : kSystemSounds) {
     CSoundEffect& se = storySystemSe[s.slot];
     if (!se.LoadWav(s.path) && se.device != nullptr) {
-      Log(2, std::string("system sound not loaded: ") + s.path);
+      Log(kLogFailure, std::string("system sound not loaded: ") + s.path);
     }
   }
 

@@ -44,7 +44,7 @@ std::vector<uint16_t> ToA4R4G4B4(const CImage& picture) {
 }
 
 void LoadFailed(const char* what) {
-  LogAt(2, std::string(what) + " Load failed.", "CTEXTBOX::Create", 0);
+  LogAt(kLogFailure, std::string(what) + " Load failed.", "CTEXTBOX::Create", 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 void ScriptPlay::TakeChoice() {
   std::string target;
-  if (scriptState == 50) {
+  if (scriptState == ScriptState::kTimedChoice) {
     target = choiceSelected == kTimeoutChoice ? timeoutTarget
                                               : timedEntries[choiceSelected].target;
   } else {
@@ -20,25 +20,25 @@ void ScriptPlay::TakeChoice() {
       std::snprintf(msg, sizeof msg,
                     text::J("ERROR : ラベル %s はスクリプトファイル %s にありません。").c_str(),
                     target.c_str(), script.GetName().c_str());
-      LogScript(script, 2, msg);
+      LogScript(script, kLogFailure, msg);
     } else {
       if (result == 1) {
         clickableActive = false;
         std::snprintf(msg, sizeof msg, text::J("JUMP : ラベル %s は@clickableのスコープ外です").c_str(),
                       target.c_str());
-        LogScript(script, 1, msg);
+        LogScript(script, kLogNotice, msg);
       }
       std::snprintf(msg, sizeof msg, text::J("JUMP : ラベル %s ").c_str(), target.c_str());
-      LogScript(script, 0, msg);
+      LogScript(script, kLogProgress, msg);
     }
   } else {
     if (script.Load("SCP\\" + target + ".scp")) {
-      LogScript(script, 1, "Load Script [" + target + "]");
+      LogScript(script, kLogNotice, "Load Script [" + target + "]");
     } else {
-      LogScript(script, 2, "ERROR: Load fail [" + target + "]");
+      LogScript(script, kLogFailure, "ERROR: Load fail [" + target + "]");
     }
     clickableActive = false;
   }
   choiceOpen = false;
-  scriptState = 0;
+  scriptState = ScriptState::kIdle;
 }

@@ -27,7 +27,7 @@ int ScriptPlay::HitTestMask(int x, int y) const {
 }
 
 void ScriptPlay::ClickableWait() {
-  scriptState = 6;
+  scriptState = ScriptState::kClickable;
   if (chosenKind < 0 || chosenKind >= kClickableKinds) return;
   int32_t& counter = kindCounters[chosenKind];
   const int next = counter + 1;
@@ -76,13 +76,13 @@ void ScriptPlay::Clickable_Proc() {
   char msg[512];
   if (SkipToToken(token)) {
     std::snprintf(msg, sizeof msg, "@clickable : %c%d execute", letter, counter);
-    LogScript(script, 0, msg);
-    scriptState = 0;
+    LogScript(script, kLogProgress, msg);
+    scriptState = ScriptState::kIdle;
     chosenKind = kind - 1;
   } else {
     std::snprintf(msg, sizeof msg,
                   text::J("@clickable : error : 指定されたラベル(%c%d)がありません。 [%d行目]").c_str(),
                   letter, counter, blockPosition);
-    LogScript(script, 2, msg);
+    LogScript(script, kLogFailure, msg);
   }
 }

@@ -7,7 +7,7 @@ namespace {
 
 void EndEffect(ScriptPlay& adv) {
   adv.effectBusy = false;
-  if (adv.scriptState == 4) adv.scriptState = 0;
+  if (adv.scriptState == ScriptState::kEffectWait) adv.scriptState = ScriptState::kIdle;
 }
 
 // A cell beyond the grid's right or bottom edge reads as the nearest cell.
@@ -20,7 +20,7 @@ float CellAt(const ScreenEffects& e, int r, int c) {
 }  // namespace
 
 void ScriptPlay::UpdateQuake() {
-  if (!effects.quakeActive || scriptState != 4) return;
+  if (!effects.quakeActive || scriptState != ScriptState::kEffectWait) return;
   if (effects.UpdateQuake(EffectStepMs())) EndEffect(*this);
   layerOffsetX = static_cast<float>(effects.quakeOffset[0]);
   layerOffsetY = static_cast<float>(effects.quakeOffset[1]);

@@ -49,17 +49,17 @@ bool ParseBitmapFont(const std::vector<uint8_t>& file, BitmapFont* out) {
 bool LoadBitmapFont(const std::string& name, const PackArchive& archive, BitmapFont* out) {
   std::vector<uint8_t> file;
   if (!archive.ReadAll("textbox\\" + name, &file) || !ParseBitmapFont(file, out)) {
-    Log(2, "@font_load. failed. : " + name);
+    Log(kLogFailure, "@font_load. failed. : " + name);
     return false;
   }
-  Log(0, "@font_load. : " + name);
+  Log(kLogProgress, "@font_load. : " + name);
   return true;
 }
 
 bool CreateStoryFont(text::GlyphFont* font) {
   std::string error;
   if (font->Create("ＭＳ ゴシック", 24, 500, false, &error)) return true;
-  Log(2, text::Utf8ToSjis("story font: " + error));
+  Log(kLogFailure, text::Utf8ToSjis("story font: " + error));
   return false;
 }
 

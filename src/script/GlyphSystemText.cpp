@@ -7,7 +7,7 @@ bool SystemFont::Create(const std::string& family, int height, int weight, bool 
   Release();
   std::string error;
   if (font.Create(family, height, weight, italic, &error)) return true;
-  Log(2, text::Utf8ToSjis("system font " + family + ": " + error));
+  Log(kLogFailure, text::Utf8ToSjis("system font " + family + ": " + error));
   return false;
 }
 

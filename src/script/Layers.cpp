@@ -156,12 +156,12 @@ void ScriptPlay::InitLayers() {
   layerStaging.Create(256, 256);
   uint32_t start = os::TimeMs();
   for (TiledPicture& b : background.buffers) b.Build(device, kBgWidth, kBgHeight);
-  Log(0, Format("BG_INIT %d ms", static_cast<int>(os::TimeMs() - start)));
+  Log(kLogProgress, Format("BG_INIT %d ms", static_cast<int>(os::TimeMs() - start)));
   start = os::TimeMs();
   for (CharacterSlot& slot : characters) {
     for (TiledPicture& b : slot.buffers) b.Build(device, kChrWidth, kChrHeight);
   }
-  Log(0, Format("CHR_INIT %d ms", static_cast<int>(os::TimeMs() - start)));
+  Log(kLogProgress, Format("CHR_INIT %d ms", static_cast<int>(os::TimeMs() - start)));
   textbox.SetPos(0.0f, 444.0f);
   background.buffers[0].SetAlpha(255);
   background.buffers[1].SetAlpha(0);
@@ -194,7 +194,7 @@ void ScriptPlay::ResetCharacter(int slot) {
 bool ScriptPlay::SubBGLoadFromPNG(int buffer, const std::string& name) {
   TiledPicture& b = background.buffers[buffer & 1];
   if (scene == SCENE_SCRIPT && name == b.lastName) {
-    Log(0, "@bg_load PNG load cache.");
+    Log(kLogProgress, "@bg_load PNG load cache.");
     loadDiskMs = loadVramMs = 0;
     return true;
   }
@@ -207,7 +207,7 @@ bool ScriptPlay::SubBGLoadFromPNG(int buffer, const std::string& name) {
     char msg[1024];
     std::snprintf(msg, sizeof msg, text::J("指定されたファイル %s のロードに失敗").c_str(),
                   name.c_str());
-    LogAt(2, msg, "ScriptPlay::SubBGLoadFromPNG", 0);
+    LogAt(kLogFailure, msg, "ScriptPlay::SubBGLoadFromPNG", 0);
   } else {
     b.picture = std::move(decoded);
   }
@@ -216,14 +216,14 @@ bool ScriptPlay::SubBGLoadFromPNG(int buffer, const std::string& name) {
   const uint32_t end = os::TimeMs();
   loadDiskMs = decodedAt - start;
   loadVramMs = end - decodedAt;
-  Log(0, Format("@bg_load load time. %d", static_cast<int>(end - start)));
+  Log(kLogProgress, Format("@bg_load load time. %d", static_cast<int>(end - start)));
   return true;
 }
 
 bool ScriptPlay::SubChrLoadFromPNG(int slot, int buffer, const std::string& name) {
   TiledPicture& b = characters[slot].buffers[buffer & 1];
   if (scene == SCENE_SCRIPT && name == b.lastName) {
-    Log(0, "@chr_load PNG load cache.");
+    Log(kLogProgress, "@chr_load PNG load cache.");
     loadDiskMs = loadVramMs = 0;
     return true;
   }
@@ -231,7 +231,7 @@ bool ScriptPlay::SubChrLoadFromPNG(int slot, int buffer, const std::string& name
   PackArchive& archive = name.find("SYSTEM") != std::string::npos ? systemArchive : chrArchive;
   CImage decoded;
   if (decoded.LoadPng(name, archive) != 0) {
-    LogAt(2, "PNG Load failed. -> " + name, "ScriptPlay::SubChrLoadFromPNG", 0);
+    LogAt(kLogFailure, "PNG Load failed. -> " + name, "ScriptPlay::SubChrLoadFromPNG", 0);
     return false;
   }
   b.picture = std::move(decoded);
@@ -241,7 +241,7 @@ bool ScriptPlay::SubChrLoadFromPNG(int slot, int buffer, const std::string& name
   const uint32_t end = os::TimeMs();
   loadDiskMs = decodedAt - start;
   loadVramMs = end - decodedAt;
-  Log(0, Format("@chr_load load time. %d", static_cast<int>(end - start)));
+  Log(kLogProgress, Format("@chr_load load time. %d", static_cast<int>(end - start)));
   return true;
 }
 

@@ -29,7 +29,7 @@ void RenderEntry(ScriptPlay& adv, int i, const std::string& text) {
 
 void Select(ScriptPlay& adv) {
   if (!adv.SkipToToken("{")) {
-    LogScript(adv.script, 2, "not found { in @select");
+    LogScript(adv.script, kLogFailure, "not found { in @select");
     return;
   }
   int count = 0;
@@ -37,14 +37,14 @@ void Select(ScriptPlay& adv) {
     const std::string& token = adv.script.GetToken();
     if (token == "}") break;
     if (token == "EOF") {
-      LogScript(adv.script, 2, "not found } in @select");
+      LogScript(adv.script, kLogFailure, "not found } in @select");
       return;
     }
     const size_t comma = token.find(',');
     if (IsLineEnd(token) || comma == std::string::npos) continue;
     // A fifth entry has no bar to show in; it is dropped, not written past the table.
     if (count == ScriptPlay::kChoiceEntries) {
-      LogScript(adv.script, 2, "too many entries in @select: " + token);
+      LogScript(adv.script, kLogFailure, "too many entries in @select: " + token);
       continue;
     }
     adv.plainEntries[count].text = token.substr(0, comma);
@@ -53,12 +53,12 @@ void Select(ScriptPlay& adv) {
   }
   // An empty block would wait for an entry that cannot be taken.
   if (count == 0) {
-    LogScript(adv.script, 2, "no entry in @select");
+    LogScript(adv.script, kLogFailure, "no entry in @select");
     return;
   }
   adv.PrepareChoiceSprites();
   for (int i = 0; i < count; ++i) RenderEntry(adv, i, adv.plainEntries[i].text);
-  adv.scriptState = 5;
+  adv.scriptState = ScriptState::kChoice;
   adv.choiceOpen = true;  // keeps skip mode through clicks when the setting says so
   adv.choiceSelected = 0;
   adv.choiceCount = count;
@@ -67,7 +67,7 @@ void Select(ScriptPlay& adv) {
 
 void BattleSelect(ScriptPlay& adv, const std::string& word) {
   if (!adv.SkipToToken("{")) {
-    LogScript(adv.script, 2, "not found { in @battle_select");
+    LogScript(adv.script, kLogFailure, "not found { in @battle_select");
     return;
   }
   int count = 0;
@@ -79,7 +79,7 @@ void BattleSelect(ScriptPlay& adv, const std::string& word) {
       break;
     }
     if (token == "EOF") {
-      LogScript(adv.script, 2, "not found } in @battle_select");
+      LogScript(adv.script, kLogFailure, "not found } in @battle_select");
       return;
     }
     if (IsLineEnd(token) || token.empty()) continue;
@@ -91,7 +91,7 @@ void BattleSelect(ScriptPlay& adv, const std::string& word) {
       continue;
     }
     if (count == ScriptPlay::kChoiceEntries) {
-      LogScript(adv.script, 2, "too many entries in @battle_select: " + token);
+      LogScript(adv.script, kLogFailure, "too many entries in @battle_select: " + token);
       continue;
     }
     ScriptPlay::TimedChoice& e = adv.timedEntries[count++];
@@ -113,7 +113,7 @@ void BattleSelect(ScriptPlay& adv, const std::string& word) {
   for (int i = count; i < ScriptPlay::kChoiceEntries; ++i) adv.timedEntries[i] = ScriptPlay::TimedChoice{};
   adv.PrepareChoiceSprites();
   for (int i = 0; i < ScriptPlay::kChoiceEntries; ++i) RenderEntry(adv, i, adv.timedEntries[i].text);
-  adv.scriptState = 50;
+  adv.scriptState = ScriptState::kTimedChoice;
   adv.choiceOpen = false;
   adv.choiceSelected = 0;
   adv.choiceCount = count;

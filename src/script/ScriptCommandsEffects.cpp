@@ -14,7 +14,7 @@ namespace {
 // from the player's hiding.
 void Begin(ScriptPlay& adv) {
   adv.effectBusy = true;
-  adv.scriptState = 4;
+  adv.scriptState = ScriptState::kEffectWait;
   adv.windowHiddenByUser = false;
 }
 
@@ -74,7 +74,7 @@ void AnimeLoad(ScriptPlay& adv, const std::string& word, const std::string& arg)
                 loaded ? "@anime_load. ANIME_NO(%d) [CHR(%d) BUFFER(%d)] : %s"
                        : "@anime_load failed. ANIME_NO(%d) [CHR(%d) BUFFER(%d)] : %s",
                 n, slot, buffer, name.c_str());
-  LogScript(adv.script, loaded ? 0 : 2, msg);
+  LogScript(adv.script, loaded ? kLogProgress : kLogFailure, msg);
   if (!loaded) return;
   char* saved = adv.characters[slot].buffers[buffer].savedName;
   std::snprintf(saved, sizeof adv.characters[slot].buffers[buffer].savedName, "%s", name.c_str());
@@ -88,7 +88,7 @@ void AnimeSet(ScriptPlay& adv, const std::string& word, const std::string& arg) 
     char msg[1024];
     std::snprintf(msg, sizeof msg, text::J("@anim_set failed : [引数エラー] : %s %s ").c_str(),
                   word.c_str(), arg.c_str());
-    LogScript(adv.script, 2, msg);
+    LogScript(adv.script, kLogFailure, msg);
     return;
   }
   adv.animation.Set(AtoiLike(parts[0]), AtoiLike(parts[1]), AtoiLike(parts[2]));

@@ -32,14 +32,14 @@ void Jump(ScriptPlay& adv) {
     std::snprintf(msg, sizeof msg,
                   text::J("ERROR : ラベル %s はスクリプトファイル %s にありません。").c_str(),
                   label.c_str(), adv.script.GetName().c_str());
-    LogScript(adv.script, 2, msg);
+    LogScript(adv.script, kLogFailure, msg);
     return;
   }
   if (result == 1) {
     adv.clickableActive = false;
-    LogScript(adv.script, 1, Format("JUMP : ラベル %s は@clickableのスコープ外です", label).text);
+    LogScript(adv.script, kLogNotice, Format("JUMP : ラベル %s は@clickableのスコープ外です", label).text);
   }
-  LogScript(adv.script, 0, Format("JUMP : ラベル %s ", label).text);
+  LogScript(adv.script, kLogProgress, Format("JUMP : ラベル %s ", label).text);
 }
 
 void LoadScript(ScriptPlay& adv) {
@@ -48,10 +48,10 @@ void LoadScript(ScriptPlay& adv) {
   std::string path = "SCP\\" + name;
   if (name.find(".scp") == std::string::npos) path += ".scp";
   if (adv.script.Load(path)) {
-    adv.scriptState = 0;
-    LogScript(adv.script, 1, "Load Script [" + name + "]");
+    adv.scriptState = ScriptState::kIdle;
+    LogScript(adv.script, kLogNotice, "Load Script [" + name + "]");
   } else {
-    LogScript(adv.script, 2, "ERROR: Load fail [" + name + "]");
+    LogScript(adv.script, kLogFailure, "ERROR: Load fail [" + name + "]");
   }
   adv.clickableActive = false;
 }
@@ -82,12 +82,12 @@ void SetMemoryFlag(ScriptPlay& adv, const std::string& arg) {
   if (n < 1 || n > 20) {
     std::snprintf(msg, sizeof msg,
                   text::J("@OMOIDE_FLAG_SET に指定できる数値(1-20)ではありません。 -> %d").c_str(), n);
-    LogScript(adv.script, 2, msg);
+    LogScript(adv.script, kLogFailure, msg);
     return;
   }
   GalleryData_SetMemory(n);
   std::snprintf(msg, sizeof msg, text::J("思い出フラグ[%d]を設定しました。").c_str(), n);
-  LogScript(adv.script, 1, msg);
+  LogScript(adv.script, kLogNotice, msg);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void LogArgumentError(ScriptPlay& adv, const std::string& word, const std::strin
   std::snprintf(msg, sizeof msg,
                 text::J("(%s.SCP)%d行目 : error : '%s %s' :　コマンド引数に問題があります。").c_str(),
                 adv.script.GetName().c_str(), adv.script.GetLine(), word.c_str(), arg.c_str());
-  Log(2, msg);
+  Log(kLogFailure, msg);
 }
 
 void SplitCommas(const std::string& text, std::string* parts, int maxParts, int* count) {
@@ -145,7 +145,7 @@ CommandResult RunFlowCommand(ScriptPlay& adv, const std::string& word) {
     return CommandResult::kEndsFrame;
   }
   if (word == "@exit") {
-    LogScript(script, 1, "Starting QUIZ MODE");
+    LogScript(script, kLogNotice, "Starting QUIZ MODE");
     return CommandResult::kEndsFrame;
   }
   if (word == "@rollback_on" || word == "@rollback_off") {
@@ -171,7 +171,7 @@ CommandResult RunFlowCommand(ScriptPlay& adv, const std::string& word) {
     adv.nowait = false;
     adv.stepResult = 1;
     adv.clickMarkerShown = true;
-    adv.scriptState = 3;
+    adv.scriptState = ScriptState::kMessageWait;
     return CommandResult::kEndsFrame;
   }
   return CommandResult::kNotMine;

@@ -25,7 +25,7 @@ void LogBadNumber(ScriptPlay& adv, const std::string& word, const std::string& a
   char msg[1024];
   std::snprintf(msg, sizeof msg, text::J("(%s.SCP)%d行目 : error : '%s %s' :　数値が異常です").c_str(),
                 adv.script.GetName().c_str(), adv.script.GetLine(), word.c_str(), arg.c_str());
-  Log(2, msg);
+  Log(kLogFailure, msg);
 }
 
 void LogNotSlot(ScriptPlay& adv, const std::string& word, const std::string& arg) {
@@ -34,12 +34,12 @@ void LogNotSlot(ScriptPlay& adv, const std::string& word, const std::string& arg
       msg, sizeof msg,
       text::J("(%s.SCP)%d行目 : error : '%s %s' :　引数に指定できる数値は、(0-2)の間です。").c_str(),
       adv.script.GetName().c_str(), adv.script.GetLine(), word.c_str(), arg.c_str());
-  Log(2, msg);
+  Log(kLogFailure, msg);
 }
 
 void Busy(ScriptPlay& adv) {
   adv.effectBusy = true;
-  adv.scriptState = 4;
+  adv.scriptState = ScriptState::kEffectWait;
 }
 
 void BgLoad(ScriptPlay& adv, const std::string& name) {
@@ -49,7 +49,7 @@ void BgLoad(ScriptPlay& adv, const std::string& name) {
   char msg[1024];
   std::snprintf(msg, sizeof msg, "@bg_load. channel%d : %s (DISK %dms/VRAM %dms)", buffer,
                 name.c_str(), static_cast<int>(adv.loadDiskMs), static_cast<int>(adv.loadVramMs));
-  LogScript(adv.script, 0, msg);
+  LogScript(adv.script, kLogProgress, msg);
   const std::string stem = name.substr(0, name.find('.'));
   for (size_t k = 0; k < adv.cgList.size(); ++k) {
     if (SameIgnoringCase(adv.cgList[k], stem)) {
@@ -124,10 +124,10 @@ void BgWipe3(ScriptPlay& adv, const std::string& arg) {
 
 void BgSync(ScriptPlay& adv) {
   if (adv.background.scrollActive) {
-    adv.scriptState = 4;
+    adv.scriptState = ScriptState::kEffectWait;
     adv.scrollSync = true;
   } else {
-    adv.scriptState = 0;
+    adv.scriptState = ScriptState::kIdle;
     adv.scrollPending = true;
     adv.scrollSync = false;
   }
@@ -174,11 +174,11 @@ void ChrLoad(ScriptPlay& adv, const std::string& word, const std::string& arg) {
     std::snprintf(msg, sizeof msg, "@chr_load. no(%d) channel(%d) : %s (DISK %dms/VRAM %dms)", slot,
                   buffer, parts[1].c_str(), static_cast<int>(adv.loadDiskMs),
                   static_cast<int>(adv.loadVramMs));
-    LogScript(adv.script, 0, msg);
+    LogScript(adv.script, kLogProgress, msg);
   } else {
     std::snprintf(msg, sizeof msg, "@chr_load failed. no(%d) channel(%d) : %s", slot, buffer,
                   parts[1].c_str());
-    LogScript(adv.script, 2, msg);
+    LogScript(adv.script, kLogFailure, msg);
   }
 }
 

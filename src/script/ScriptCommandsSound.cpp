@@ -44,9 +44,9 @@ void SeLoad(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   const uint32_t start = os::TimeMs();
   const std::string path = "SOUND\\SE\\" + file;
   if (CheckLooseName(path) && se.LoadWav(path)) {
-    LogScript(adv.script, 0, Timed("SE loaded.. [%s](DISK %dms)", file, os::TimeMs() - start));
+    LogScript(adv.script, kLogProgress, Timed("SE loaded.. [%s](DISK %dms)", file, os::TimeMs() - start));
   } else {
-    LogScript(adv.script, 2, "@se_load failed. " + file);
+    LogScript(adv.script, kLogFailure, "@se_load failed. " + file);
   }
 }
 
@@ -56,9 +56,9 @@ void SePlay(ScriptPlay& adv, const std::string& word, const std::string& arg, bo
   CSoundEffect& se = storyScriptSe[slot];
   if (se.IsPlaying()) se.Stop();
   if (se.Play(loop)) {
-    LogScript(adv.script, 0, word + " " + arg);
+    LogScript(adv.script, kLogProgress, word + " " + arg);
   } else {
-    LogScript(adv.script, 2, word + " failed. " + arg);
+    LogScript(adv.script, kLogFailure, word + " failed. " + arg);
   }
   adv.sePlaying[slot] = !loop;
   adv.seLooping[slot] = loop;
@@ -68,7 +68,7 @@ void SeStop(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   const int slot = Slot(adv, word, arg, nullptr);
   if (slot < 0) return;
   storyScriptSe[slot].Stop();
-  LogScript(adv.script, 0, "@se_stop " + arg);
+  LogScript(adv.script, kLogProgress, "@se_stop " + arg);
   adv.sePlaying[slot] = false;
   adv.seLooping[slot] = false;
 }
@@ -110,11 +110,11 @@ void BgmPlay(ScriptPlay& adv, const std::string& file) {
   const bool playing = opened && storyBgm.Play(true);
   const uint32_t took = os::TimeMs() - start;
   if (playing) {
-    LogScript(adv.script, 0, Timed("BGM loaded.. [%s](DISK %dms)", file, took));
+    LogScript(adv.script, kLogProgress, Timed("BGM loaded.. [%s](DISK %dms)", file, took));
   } else {
     // Not a line of its own in the original; without it a missing file
     // would be reported as loaded.
-    LogScript(adv.script, 2, "@bgm_play failed. " + file);
+    LogScript(adv.script, kLogFailure, "@bgm_play failed. " + file);
   }
   adv.bgmPlaying = playing;
   adv.bgmName = playing ? file : std::string();

@@ -28,14 +28,14 @@ void LogSpeakerError(ScriptPlay& adv, const char* command) {
   std::snprintf(msg, sizeof msg,
                 (std::string(command) + text::J(": errror %s(%d行): キャラ名番号が(0-127)の範囲にありません")).c_str(),
                 adv.script.GetName().c_str(), adv.script.GetLine());
-  LogScript(adv.script, 2, msg);
+  LogScript(adv.script, kLogFailure, msg);
 }
 
 // "@def_text { number name colour on|off ... }"
 void DefineSpeakers(ScriptPlay& adv) {
   adv.ResetSpeakers();
   if (!adv.SkipToToken("{")) {
-    LogScript(adv.script, 2, "not found { in @def_text");
+    LogScript(adv.script, kLogFailure, "not found { in @def_text");
     return;
   }
   for (;;) {
@@ -43,7 +43,7 @@ void DefineSpeakers(ScriptPlay& adv) {
     if (IsLineEnd(token)) continue;
     if (token == "}") return;
     if (token == "EOF") {
-      LogScript(adv.script, 2, "not found } in @def_text");
+      LogScript(adv.script, kLogFailure, "not found } in @def_text");
       return;
     }
     const int number = AtoiLike(token);
@@ -102,7 +102,7 @@ void Message(ScriptPlay& adv, const std::string& word) {
   adv.messageLog.AddText(-1, adv.textbox.name, adv.nameShown);
 
   if (!adv.SkipToToken("{")) {
-    LogScript(adv.script, 2, "not found { in @text");
+    LogScript(adv.script, kLogFailure, "not found { in @text");
     return;
   }
   adv.script.GetToken();  // the rest of the "{" line
@@ -115,11 +115,11 @@ void Message(ScriptPlay& adv, const std::string& word) {
       break;
     }
     if (token == "EOF") {
-      LogScript(adv.script, 2, "nor found } in @text");
+      LogScript(adv.script, kLogFailure, "nor found } in @text");
       return;
     }
     if (line >= CTEXTBOX::kLines) {
-      LogScript(adv.script, 2, text::J("テキストが3行以上設定されています。"));
+      LogScript(adv.script, kLogFailure, text::J("テキストが3行以上設定されています。"));
       continue;
     }
     adv.textbox.SetLine(line, token);
@@ -127,7 +127,7 @@ void Message(ScriptPlay& adv, const std::string& word) {
     ++line;
   }
   adv.messageLog.Finish();
-  adv.scriptState = 1;
+  adv.scriptState = ScriptState::kPrinting;
   int speed = systemRecord.textSpeed;
   speed = speed < 0 ? 0 : (speed > 7 ? 7 : speed);
   adv.charCountdown = kCharMs[speed];
@@ -161,10 +161,10 @@ void WindowFade(ScriptPlay& adv) {
   const int show = ShowHide(adv);
   if (show == 1) {
     adv.windowHiddenByScript = false;
-    adv.scriptState = 15;
+    adv.scriptState = ScriptState::kWindowFadeShow;
     adv.windowAlpha = 0.0f;
   } else if (show == 0) {
-    adv.scriptState = 14;
+    adv.scriptState = ScriptState::kWindowFadeHide;
     adv.windowAlpha = 255.0f;
   }
 }
@@ -174,12 +174,12 @@ void WindowEffect(ScriptPlay& adv, int kindOffset) {
   if (show == 1) {
     adv.windowHiddenByScript = false;
     adv.textbox.StartEffect(1 + kindOffset);
-    adv.scriptState = 13;
+    adv.scriptState = ScriptState::kWindowFxShow;
     adv.app->Input().ClearWheel();
   } else if (show == 0) {
     adv.windowHiddenByUser = false;
     adv.textbox.StartEffect(0 + kindOffset);
-    adv.scriptState = 12;
+    adv.scriptState = ScriptState::kWindowFxHide;
   } else {
     return;
   }

@@ -23,7 +23,7 @@ bool OperandValue(ScriptPlay& adv, const std::string& token, int32_t* out) {
       return true;
     }
     if (!IsDigits(token)) {
-      LogScript(adv.script, 2, text::J("数字以外の文字は使用できません。"));
+      LogScript(adv.script, kLogFailure, text::J("数字以外の文字は使用できません。"));
       return false;
     }
     *out = DigitsValue(token);
@@ -78,20 +78,20 @@ const char* kNoClose = "{に対応する}がありません。";
 
 bool RunIfStatement(ScriptPlay& adv) {
   CSCRIPT& script = adv.script;
-  LogScript(script, 1, text::J("if条件分岐"));
+  LogScript(script, kLogNotice, text::J("if条件分岐"));
 
   std::deque<std::string> queue;
   int depth = 0;
   for (;;) {
     const std::string& t = script.GetToken();
     if (t == "EOF") {
-      LogScript(script, 2, text::J("if( に対応する ){ が見つかりません。"));
+      LogScript(script, kLogFailure, text::J("if( に対応する ){ が見つかりません。"));
       return false;
     }
     if (t == "(") {
       ++depth;
     } else if (t == ")") {
-      if (--depth < 0) LogScript(script, 2, text::J(")が多すぎます。"));
+      if (--depth < 0) LogScript(script, kLogFailure, text::J(")が多すぎます。"));
     } else if (t == "){") {
       break;
     } else {
@@ -108,7 +108,7 @@ bool RunIfStatement(ScriptPlay& adv) {
     if (!c.ok) return false;  // the block's statements then run as plain script
     if (c.value == 0 || c.value == 1) queue.push_front(c.value == 0 ? "0" : "1");
     if (queue.empty()) {
-      LogScript(script, 2, text::J("式の評価に失敗しました。"));
+      LogScript(script, kLogFailure, text::J("式の評価に失敗しました。"));
       return false;
     }
     if (queue.size() == 1) {
@@ -119,10 +119,10 @@ bool RunIfStatement(ScriptPlay& adv) {
 
   if (holds) {
     adv.ifStack.push_back(true);
-    LogScript(script, 1, text::J("式の結果(true)"));
+    LogScript(script, kLogNotice, text::J("式の結果(true)"));
     return false;
   }
-  LogScript(script, 1, text::J("式の結果(false)"));
+  LogScript(script, kLogNotice, text::J("式の結果(false)"));
   for (;;) {
     const std::string& t = script.GetToken();
     if (t == "}else{") {
@@ -131,7 +131,7 @@ bool RunIfStatement(ScriptPlay& adv) {
     }
     if (t == "}") return false;
     if (t == "EOF") {
-      LogScript(script, 2, text::J(kNoClose));
+      LogScript(script, kLogFailure, text::J(kNoClose));
       return false;
     }
   }
@@ -146,7 +146,7 @@ bool RunElse(ScriptPlay& adv) {
     const std::string& t = adv.script.GetToken();
     if (t == "}") break;
     if (t == "EOF") {
-      LogScript(adv.script, 2, text::J(kNoClose));
+      LogScript(adv.script, kLogFailure, text::J(kNoClose));
       return false;
     }
   }
@@ -180,7 +180,7 @@ bool RunFlagIf(ScriptPlay& adv) {
     }
   }
   if (index < 0) {
-    LogScript(adv.script, 2, text::J("フラグのないファイル名です。 : ") + name);
+    LogScript(adv.script, kLogFailure, text::J("フラグのないファイル名です。 : ") + name);
     return true;
   }
   if (GalleryData_CgReleased(index)) return true;
@@ -188,7 +188,7 @@ bool RunFlagIf(ScriptPlay& adv) {
     const std::string& t = adv.script.GetToken();
     if (t == "#endif") return true;
     if (t == "EOF") {
-      LogScript(adv.script, 2, text::J("#ifに対応する#endifがありません。"));
+      LogScript(adv.script, kLogFailure, text::J("#ifに対応する#endifがありません。"));
       return false;
     }
   }

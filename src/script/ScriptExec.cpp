@@ -22,7 +22,7 @@ constexpr int kMaxTokensPerFrame = 10000;
 // its end and reads "EOF" again every frame.
 void EndOfScript(ScriptPlay& adv) {
   if (adv.replayOrigin != 8 && adv.replayOrigin != 9) return;
-  LogScript(adv.script, 1, text::J("スクリプトのEOFを検知しました。強制的に復帰します。"));
+  LogScript(adv.script, kLogNotice, text::J("スクリプトのEOFを検知しました。強制的に復帰します。"));
   adv.scenes->ReturnToGallery(adv.replayOrigin);
 }
 
@@ -74,9 +74,9 @@ void ScriptPlay::Script_Exec() {
 
     char msg[1024];
     std::snprintf(msg, sizeof msg, text::J("そのような命令はありません。(%s)").c_str(), word.c_str());
-    Log(2, msg);
+    Log(kLogFailure, msg);
   }
-  LogScript(script, 2, "the script ran " + std::to_string(kMaxTokensPerFrame) +
+  LogScript(script, kLogFailure, "the script ran " + std::to_string(kMaxTokensPerFrame) +
                            " tokens without ending a frame; it goes on next frame");
 }
 

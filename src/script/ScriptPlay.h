@@ -27,6 +27,7 @@
 #include "script/Layers.h"
 #include "script/MessageLog.h"
 #include "script/SceneHost.h"
+#include "script/ScriptState.h"
 
 class ScriptPlay {
  public:
@@ -91,7 +92,7 @@ class ScriptPlay {
   // Runs commands until one ends the frame.
   void Script_Exec();
 
-  int scriptState = 0;
+  int scriptState = ScriptState::kIdle;  // ScriptState.h
   bool waitActive = false;
   int32_t waitElapsed = 0;
   int32_t waitLength = 0;

@@ -25,10 +25,10 @@ void ToggleHide(ScriptPlay& adv) {
   if (adv.windowHiddenByUser) {
     adv.windowAlpha = 0.0f;
     adv.windowHiddenByUser = false;
-    adv.scriptState = 11;
+    adv.scriptState = ScriptState::kUserShow;
     return;
   }
-  adv.scriptState = 10;
+  adv.scriptState = ScriptState::kUserHide;
   adv.windowAlpha = 255.0f;
   adv.nameShownBeforeHide = adv.nameShown;
   adv.skipMode = false;
@@ -41,7 +41,7 @@ bool HideInput(ScriptPlay& adv) {
     if (adv.IsDecide()) {
       adv.windowReturnState = adv.scriptState;
       adv.windowAlpha = 0.0f;
-      adv.scriptState = 11;
+      adv.scriptState = ScriptState::kUserShow;
     }
     return true;
   }
@@ -56,7 +56,7 @@ bool HideInput(ScriptPlay& adv) {
 void GoOn(ScriptPlay& adv, bool pageMarker) {
   adv.skipMode = false;
   adv.clickMarkerShown = false;
-  adv.scriptState = pageMarker && adv.stepResult != 1 ? 1 : 0;
+  adv.scriptState = pageMarker && adv.stepResult != 1 ? ScriptState::kPrinting : ScriptState::kIdle;
   if (!adv.skipHeld) adv.voicePending = true;
 }
 
@@ -66,11 +66,11 @@ void TakeStep(ScriptPlay& adv, int result) {
   adv.stepResult = result;
   if (result == 1) {
     if (!adv.nowait) adv.clickMarkerShown = true;
-    adv.scriptState = 3;
+    adv.scriptState = ScriptState::kMessageWait;
     adv.autoTimer = 0;
   } else if (result == 2) {
     adv.clickMarkerShown = true;
-    adv.scriptState = 2;
+    adv.scriptState = ScriptState::kPageWait;
     adv.autoTimer = 0;
   }
 }
@@ -87,7 +87,7 @@ void PrintByTime(ScriptPlay& adv) {
   } else {
     adv.charCountdown -= adv.frameMs;
   }
-  if (adv.scriptState == 1 && adv.IsDecide()) {
+  if (adv.scriptState == ScriptState::kPrinting && adv.IsDecide()) {
     adv.skipMode = false;
     TakeStep(adv, adv.textbox.Step(1));
   }
@@ -106,9 +106,9 @@ bool OnSystemButton(const ScriptPlay& adv) {
 
 bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
   scene = SCENE_SCRIPT;
-  scriptState = 0;
+  scriptState = ScriptState::kIdle;
   const bool loaded = script.Load(path);
-  if (!loaded) LogScript(script, 2, "ERROR: Load fail [" + path + "]");
+  if (!loaded) LogScript(script, kLogFailure, "ERROR: Load fail [" + path + "]");
   // The window starts empty, opaque and closed, the in-game menu closed.
   ClearWindowText();
   windowAlpha = 255.0f;
@@ -153,9 +153,9 @@ bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
 void ScriptPlay::Script_Proc() {
   if (windowHiddenByScript && windowHiddenByUser) windowHiddenByUser = false;
   if (endingMode) {
-    if (scriptState == 999) return;
+    if (scriptState == ScriptState::kEnding) return;
     if (IsCancel()) {
-      scriptState = 999;
+      scriptState = ScriptState::kEnding;
       endingFade = 0;
     }
   }
@@ -170,38 +170,38 @@ void ScriptPlay::Script_Proc() {
   // merely resting there stops nothing, or auto mode would stand still.
   if (inGameMenuOpen || scenes->MenuSliding() || confirmOpen || (systemHovered && leftClick)) return;
   const bool windowShown = !windowHiddenByScript && !windowHiddenByUser;
-  if (windowShown && scriptState >= 1 && scriptState <= 3 && OnSystemButton(*this)) return;
+  if (windowShown && scriptState >= ScriptState::kPrinting && scriptState <= ScriptState::kMessageWait && OnSystemButton(*this)) return;
 
   if (skipMode && !(choiceOpen && systemRecord.skipAtChoice != 0)) {
     if (IsDecide() || IsCancel()) skipMode = false;
   }
-  if (skipMode && scriptState == 1) TakeStep(*this, textbox.Step(1));
+  if (skipMode && scriptState == ScriptState::kPrinting) TakeStep(*this, textbox.Step(1));
   skipHeld = app->IsActionHeld(ACTION_6, 0);
   if (skipHeld) {
-    if (!waitActive && scriptState == 1) TakeStep(*this, textbox.Step(1));
+    if (!waitActive && scriptState == ScriptState::kPrinting) TakeStep(*this, textbox.Step(1));
     skipMode = false;
   }
 
   switch (scriptState) {
-    case 0:
+    case ScriptState::kIdle:
       if (!waitActive && !effectBusy && !(scrollPending && scrollSync)) Script_Exec();
       break;
-    case 1:
+    case ScriptState::kPrinting:
       if (voicePending) PageVoice();
       if (HideInput(*this)) break;
       PrintByTime(*this);
       break;
-    case 2:
-    case 3: {
+    case ScriptState::kPageWait:
+    case ScriptState::kMessageWait: {
       if (HideInput(*this)) break;
-      if (stepResult != 1 && scriptState == 3) break;
+      if (stepResult != 1 && scriptState == ScriptState::kMessageWait) break;
       if (IsDecide() || skipHeld) {
-        GoOn(*this, scriptState == 2);
+        GoOn(*this, scriptState == ScriptState::kPageWait);
       } else if (autoMode) {
         autoTimer += frameMs;
         if (autoTimer > AutoWaitMs()) {
           const bool held = skipHeld;
-          GoOn(*this, scriptState == 2);
+          GoOn(*this, scriptState == ScriptState::kPageWait);
           if (held) voicePending = true;
         }
       }
@@ -237,34 +237,34 @@ void ScriptPlay::Script_Flip() {
   }
   bool runClickable = false;
   switch (scriptState) {
-    case 2:
-    case 3:
+    case ScriptState::kPageWait:
+    case ScriptState::kMessageWait:
       if (windowHiddenByUser || OnSystemButton(*this)) break;
-      if (scriptState == 3 && nowait) {
-        scriptState = 0;
+      if (scriptState == ScriptState::kMessageWait && nowait) {
+        scriptState = ScriptState::kIdle;
       } else if (skipMode && ReadBefore(*this)) {
         clickMarkerShown = false;
-        if (scriptState == 2) {
+        if (scriptState == ScriptState::kPageWait) {
           stepResult = textbox.Step(1);
-          scriptState = stepResult == 1 ? 0 : 1;
+          scriptState = stepResult == 1 ? ScriptState::kIdle : ScriptState::kPrinting;
         } else {
-          scriptState = 0;
+          scriptState = ScriptState::kIdle;
         }
       }
       break;
-    case 4:
-      if (!effectBusy) scriptState = 0;
+    case ScriptState::kEffectWait:
+      if (!effectBusy) scriptState = ScriptState::kIdle;
       break;
-    case 5:
+    case ScriptState::kChoice:
       Select_Proc();
       break;
-    case 50:
+    case ScriptState::kTimedChoice:
       BattleSelect_Proc();
       break;
-    case 6:
+    case ScriptState::kClickable:
       runClickable = true;  // after the system buttons, which may take the click
       break;
-    case 10:
+    case ScriptState::kUserHide:
       windowAlpha -= 2.0f * static_cast<float>(frameMs);
       if (windowAlpha < 0.0f) {
         windowAlpha = 0.0f;
@@ -273,7 +273,7 @@ void ScriptPlay::Script_Flip() {
         nameShown = false;
       }
       break;
-    case 11:
+    case ScriptState::kUserShow:
       windowAlpha += 2.0f * static_cast<float>(frameMs);
       if (windowAlpha > 256.0f) {
         windowAlpha = 255.0f;
@@ -282,32 +282,32 @@ void ScriptPlay::Script_Flip() {
         windowHiddenByUser = false;
       }
       break;
-    case 12:
-    case 13:
+    case ScriptState::kWindowFxHide:
+    case ScriptState::kWindowFxShow:
       if (textbox.IsEffectRunning()) break;
-      if (scriptState == 12) {
+      if (scriptState == ScriptState::kWindowFxHide) {
         windowHiddenByScript = true;
         ClearWindowText();
       }
-      scriptState = 0;
+      scriptState = ScriptState::kIdle;
       break;
-    case 14:
+    case ScriptState::kWindowFadeHide:
       windowAlpha -= static_cast<float>(frameMs);
       if (windowAlpha < 0.0f) {
         windowAlpha = 0.0f;
-        scriptState = 0;
+        scriptState = ScriptState::kIdle;
         windowHiddenByScript = true;
         ClearWindowText();
       }
       break;
-    case 15:
+    case ScriptState::kWindowFadeShow:
       windowAlpha += static_cast<float>(frameMs);
       if (windowAlpha > 256.0f) {
         windowAlpha = 255.0f;
-        scriptState = 0;
+        scriptState = ScriptState::kIdle;
       }
       break;
-    case 999: {
+    case ScriptState::kEnding: {
       endingFade += 4 * frameMs;
       const int alpha = endingFade > 255 ? 255 : endingFade;
       overlaySprite.SetPlain(0, 0, 800, 600);

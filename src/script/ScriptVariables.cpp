@@ -19,13 +19,13 @@ struct BankInfo {
 const BankInfo& Info(VarBank bank) {
   static const BankInfo kLocal = {
       100, "スクリプト変数番号に指定できる最大値(%d)を超えた数字が使用されています。",
-      "ローカル変数 : $[%d] (%d) -> (%d)", 0};
+      "ローカル変数 : $[%d] (%d) -> (%d)", kLogProgress};
   static const BankInfo kFav = {
       5, "好感度変数番号に指定できる最大値(%d)を超えた数字が使用されています。",
-      "好感度変数 : $FAV[%d] (%d) -> (%d)", 1};
+      "好感度変数 : $FAV[%d] (%d) -> (%d)", kLogNotice};
   static const BankInfo kSys = {
       32, "システム変数番号に指定できる最大値(%d)を超えた数字が使用されています。",
-      "システム変数 : $SYS[%d] (%d) -> (%d)", 1};
+      "システム変数 : $SYS[%d] (%d) -> (%d)", kLogNotice};
   switch (bank) {
     case VarBank::Fav: return kFav;
     case VarBank::Sys: return kSys;
@@ -73,12 +73,12 @@ VarParse ParseVariable(ScriptPlay& adv, const std::string& token, VarRef* out) {
   }
   const size_t open = token.find('[', 1);
   if (open == std::string::npos) {
-    LogScript(adv.script, 2, text::J("スクリプト変数に[がありません。"));
+    LogScript(adv.script, kLogFailure, text::J("スクリプト変数に[がありません。"));
     return VarParse::NoBracket;
   }
   const size_t close = token.find(']', open);
   if (close == std::string::npos) {
-    LogScript(adv.script, 2, text::J("スクリプト変数に]がありません。"));
+    LogScript(adv.script, kLogFailure, text::J("スクリプト変数に]がありません。"));
     return VarParse::NoBracket;
   }
   const std::string digits = token.substr(open + 1, close - open - 1);
@@ -88,7 +88,7 @@ VarParse ParseVariable(ScriptPlay& adv, const std::string& token, VarRef* out) {
   if (index > info.max) {
     char msg[256];
     std::snprintf(msg, sizeof msg, text::J(info.tooLarge).c_str(), info.max);
-    LogScript(adv.script, 2, msg);
+    LogScript(adv.script, kLogFailure, msg);
     return VarParse::TooLarge;
   }
   ref.index = index;
