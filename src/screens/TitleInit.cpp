@@ -38,7 +38,7 @@ void CADV::Title_Init() {
     std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
     titleEntries[i].Load(device, name, systemArchive, systemStaging);
   }
-  battleSelectPicture.Load(device, choice_sheet::kBattlePanelName, systemArchive, systemStaging);
+  choices.battleSelectPicture.Load(device, choice_sheet::kBattlePanelName, systemArchive, systemStaging);
 
   titleState = 0;
   specialNumber = 0;

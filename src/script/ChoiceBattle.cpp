@@ -15,13 +15,13 @@ constexpr int kRowTop = 220;
 constexpr int kRowPitch = 32;
 
 bool Available(const ScriptPlay& adv, int i) {
-  return i >= 0 && i < adv.choiceCount && adv.timedEntries[i].number >= adv.localVars[99];
+  return i >= 0 && i < adv.choices.choiceCount && adv.choices.timedEntries[i].number >= adv.localVars[99];
 }
 
 // The next available entry from `from` in steps of `step`, wrapping; `from`
 // itself when none is.
 int StepAvailable(const ScriptPlay& adv, int from, int step) {
-  const int n = adv.choiceCount;
+  const int n = adv.choices.choiceCount;
   int i = from;
   for (int k = 0; k < n; ++k) {
     i = ((i + step) % n + n) % n;
@@ -54,21 +54,21 @@ void ScriptPlay::BattleSelect_Proc() {
     for (int i = 0; i < kChoiceEntries; ++i) {
       const int top = kRowTop + kRowPitch * i;
       if (top < cursor[1] && cursor[1] < top + kRowPitch && Available(*this, i)) {
-        choiceSelected = i;
+        choices.choiceSelected = i;
         hovered = true;
       }
     }
   }
-  CSprite& s = choiceSprite;
+  CSprite& s = choices.choiceSprite;
   if (device != nullptr) {
     device->SetDepthTest(false);
-    battleSelectPicture.Draw(device, 48, 172);  // loaded with the title
+    choices.battleSelectPicture.Draw(device, 48, 172);  // loaded with the title
   }
 
-  pulseAngle += 0.3f * static_cast<float>(frameMs);
-  if (pulseAngle > 360.0f) pulseAngle = std::fmod(pulseAngle, 360.0f);
-  const int v = 128 + static_cast<int>(64.0 * std::sin(pulseAngle * 3.14159265358979 / 180.0));
-  const auto y0 = static_cast<float>(kRowTop + kRowPitch * choiceSelected - 2);
+  choices.pulseAngle += 0.3f * static_cast<float>(frameMs);
+  if (choices.pulseAngle > 360.0f) choices.pulseAngle = std::fmod(choices.pulseAngle, 360.0f);
+  const int v = 128 + static_cast<int>(64.0 * std::sin(choices.pulseAngle * 3.14159265358979 / 180.0));
+  const auto y0 = static_cast<float>(kRowTop + kRowPitch * choices.choiceSelected - 2);
   if (device != nullptr) {
     s.SetPlain(0, 0, 0, 0);
     s.SetColor(0xFFB060);
@@ -83,8 +83,8 @@ void ScriptPlay::BattleSelect_Proc() {
   }
 
   for (int i = 0; i < kChoiceEntries; ++i) {
-    if (!Available(*this, i) || !choiceSpritesReady || device == nullptr) continue;
-    CTextSprite& t = choiceSprites[i];
+    if (!Available(*this, i) || !choices.choiceSpritesReady || device == nullptr) continue;
+    CTextSprite& t = choices.choiceSprites[i];
     t.SetPos(static_cast<float>(384 - t.Width() / 2), static_cast<float>(kRowTop + kRowPitch * i));
     t.SetAlpha(255);
     t.SetTint(0xFFFFFF);
@@ -94,7 +94,7 @@ void ScriptPlay::BattleSelect_Proc() {
   bool beeped = false;
   CTexture& sheet = systemSheets[choice_sheet::kSegmentSpent.sheet];
   for (int i = 0; i < kCountdownSegments; ++i) {
-    const bool spent = SegmentSpent(timeLimit, i, choiceElapsed);
+    const bool spent = SegmentSpent(choices.timeLimit, i, choices.choiceElapsed);
     if (device != nullptr) {
       SetCell(s, sheet, spent ? choice_sheet::kSegmentSpent.rect : choice_sheet::kSegmentLeft.rect);
       s.SetColor(SegmentColour(i));
@@ -102,8 +102,8 @@ void ScriptPlay::BattleSelect_Proc() {
       s.SetBlend(spent ? 0 : 2);
       s.Draw(device, static_cast<float>(186 + 10 * i), 191, 16, 16);
     }
-    if (spent && !beeped && i > 20 && i > lastBeepedSegment) {
-      lastBeepedSegment = i;
+    if (spent && !beeped && i > 20 && i > choices.lastBeepedSegment) {
+      choices.lastBeepedSegment = i;
       storySystemSe[kSystemSeBeep01].Stop();
       storySystemSe[kSystemSeBeep01].Play(false);
       beeped = true;
@@ -111,15 +111,15 @@ void ScriptPlay::BattleSelect_Proc() {
   }
   s.SetBlend(0);
 
-  choiceElapsed += frameMs;
-  if (choiceCount > 0) {
-    if (app->Input().ConsumeKeyPress(kKeyUp)) choiceSelected = StepAvailable(*this, choiceSelected, -1);
-    if (app->Input().ConsumeKeyPress(kKeyDown)) choiceSelected = StepAvailable(*this, choiceSelected, 1);
+  choices.choiceElapsed += frameMs;
+  if (choices.choiceCount > 0) {
+    if (app->Input().ConsumeKeyPress(kKeyUp)) choices.choiceSelected = StepAvailable(*this, choices.choiceSelected, -1);
+    if (app->Input().ConsumeKeyPress(kKeyDown)) choices.choiceSelected = StepAvailable(*this, choices.choiceSelected, 1);
   }
   const bool decided = ((hovered && IsDecide(&kClickAnywhere)) || IsDecide(&kKeysOnly)) &&
-                       Available(*this, choiceSelected);
-  const bool timedOut = choiceElapsed > timeLimit;
-  if (timedOut) choiceSelected = kTimeoutChoice;
+                       Available(*this, choices.choiceSelected);
+  const bool timedOut = choices.choiceElapsed > choices.timeLimit;
+  if (timedOut) choices.choiceSelected = kTimeoutChoice;
   if (!timedOut && !decided) return;
   storySystemSe[kSystemSeWatch01].Stop();
   if (timedOut) storySystemSe[kSystemSeBeep02].Play(false);

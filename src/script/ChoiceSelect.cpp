@@ -39,26 +39,26 @@ int ChoiceRowOffset(int count, int index) {
 }
 
 bool ScriptPlay::PrepareChoiceSprites() {
-  if (choiceSpritesReady) return true;
+  if (choices.choiceSpritesReady) return true;
   if (device == nullptr) return false;
   // Each sprite starts out holding its entry's generic label, rendered once.
   static const char* const kInitialLabels[kChoiceEntries] = {"選択肢①", "選択肢②", "選択肢③",
                                                               "選択肢④"};
   for (int i = 0; i < kChoiceEntries; ++i) {
-    CTextSprite& s = choiceSprites[i];
+    CTextSprite& s = choices.choiceSprites[i];
     if (!s.Init(device)) return false;
     if (textbox.HasBitmapFont()) s.SetBitmapFont(&textbox.bitmapFont);
     s.SetText(text::J(kInitialLabels[i]));
     s.Render();
   }
-  choiceSpritesReady = true;
+  choices.choiceSpritesReady = true;
   return true;
 }
 
 void ScriptPlay::DrawChoicePanel(int x, int y, int w, int h, uint32_t fill, uint32_t frame) {
   if (device == nullptr) return;
   device->SetDepthTest(false);
-  CSprite& s = choiceSprite;
+  CSprite& s = choices.choiceSprite;
   CTexture& sheet = systemSheets[choice_sheet::kFillCorner.sheet];
   const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
   const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -89,34 +89,34 @@ void ScriptPlay::DrawChoicePanel(int x, int y, int w, int h, uint32_t fill, uint
 
 void ScriptPlay::Select_Proc() {
   if (inGameMenuOpen) return;
-  const int n = choiceCount;
-  const int x = choiceOrigin[0];
-  const int y = choiceOrigin[1];
+  const int n = choices.choiceCount;
+  const int x = choices.choiceOrigin[0];
+  const int y = choices.choiceOrigin[1];
   bool hovered = false;
   if (!confirmOpen && x < cursor[0] && cursor[0] < x + kChoiceBarWidth) {
     for (int i = 0; i < n; ++i) {
       const int top = y + ChoiceRowOffset(n, i);
       if (top < cursor[1] && cursor[1] < top + kChoiceBarHeight) {
-        choiceSelected = i;
+        choices.choiceSelected = i;
         hovered = true;
       }
     }
   }
   for (int i = 0; i < n; ++i) {
-    const bool lit = i == choiceSelected;
+    const bool lit = i == choices.choiceSelected;
     const int top = y + ChoiceRowOffset(n, i);
     DrawChoicePanel(x, top, kChoiceBarWidth, kChoiceBarHeight, lit ? 0x0040A0 : 0x000000,
                     lit ? 0xFFFFFF : 0x0040A0);
-    CTextSprite& s = choiceSprites[i];
+    CTextSprite& s = choices.choiceSprites[i];
     s.SetPos(static_cast<float>(x + (kChoiceBarWidth - s.Width()) / 2), static_cast<float>(top));
     s.SetTint(0xFFFFFF);
     s.SetAlpha(lit ? 255 : 160);
-    if (device != nullptr && choiceSpritesReady) s.Draw(device);
+    if (device != nullptr && choices.choiceSpritesReady) s.Draw(device);
   }
   if (!confirmOpen && n > 0) {
-    if (app->Input().ConsumeKeyPress(kKeyUp)) choiceSelected = choiceSelected <= 0 ? n - 1 : choiceSelected - 1;
-    if (app->Input().ConsumeKeyPress(kKeyDown)) choiceSelected = choiceSelected >= n - 1 ? 0 : choiceSelected + 1;
+    if (app->Input().ConsumeKeyPress(kKeyUp)) choices.choiceSelected = choices.choiceSelected <= 0 ? n - 1 : choices.choiceSelected - 1;
+    if (app->Input().ConsumeKeyPress(kKeyDown)) choices.choiceSelected = choices.choiceSelected >= n - 1 ? 0 : choices.choiceSelected + 1;
   }
   const bool decided = (hovered && IsDecide(&kClickAnywhere)) || IsDecide(&kKeysOnly);
-  if (decided && choiceSelected >= 0 && choiceSelected < n) TakeChoice();
+  if (decided && choices.choiceSelected >= 0 && choices.choiceSelected < n) TakeChoice();
 }

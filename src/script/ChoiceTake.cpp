@@ -8,10 +8,10 @@
 void ScriptPlay::TakeChoice() {
   std::string target;
   if (scriptState == ScriptState::kTimedChoice) {
-    target = choiceSelected == kTimeoutChoice ? timeoutTarget
-                                              : timedEntries[choiceSelected].target;
+    target = choices.choiceSelected == kTimeoutChoice ? choices.timeoutTarget
+                                              : choices.timedEntries[choices.choiceSelected].target;
   } else {
-    target = plainEntries[choiceSelected].target;
+    target = choices.plainEntries[choices.choiceSelected].target;
   }
   if (!target.empty() && target[0] == '*') {
     const int result = script.JumpLabel(target, clickableActive);

@@ -15,9 +15,9 @@ constexpr uint32_t kKindColours[ScriptPlay::kClickableKinds] = {0xFF0000, 0x00FF
 }  // namespace
 
 int ScriptPlay::HitTestMask(int x, int y) const {
-  if (x < 0 || y < 0 || x >= maskPicture.Width() || y >= maskPicture.Height()) return -1;
-  const auto* pixels = reinterpret_cast<const uint32_t*>(maskPicture.Pixels());
-  const uint32_t p = pixels[static_cast<size_t>(y) * maskPicture.Width() + x];
+  if (x < 0 || y < 0 || x >= clickable.maskPicture.Width() || y >= clickable.maskPicture.Height()) return -1;
+  const auto* pixels = reinterpret_cast<const uint32_t*>(clickable.maskPicture.Pixels());
+  const uint32_t p = pixels[static_cast<size_t>(y) * clickable.maskPicture.Width() + x];
   const uint32_t a = p >> 24;
   if (a != 0 && a != 0xFF) return 0;
   for (int k = 0; k < kClickableKinds; ++k) {
@@ -28,12 +28,12 @@ int ScriptPlay::HitTestMask(int x, int y) const {
 
 void ScriptPlay::ClickableWait() {
   scriptState = ScriptState::kClickable;
-  if (chosenKind < 0 || chosenKind >= kClickableKinds) return;
-  int32_t& counter = kindCounters[chosenKind];
+  if (clickable.chosenKind < 0 || clickable.chosenKind >= kClickableKinds) return;
+  int32_t& counter = clickable.kindCounters[clickable.chosenKind];
   const int next = counter + 1;
   // Past the table the sequence is over, as an entry of -1 says.
   if (next < 0 || next >= kClickableSteps) return;
-  const ClickableEntry& e = clickableTable[chosenKind][next];
+  const ClickableEntry& e = clickable.clickableTable[clickable.chosenKind][next];
   if (e.jump) {
     counter = e.number;
   } else if (e.number >= 0) {
@@ -68,9 +68,9 @@ void ScriptPlay::Clickable_Proc() {
   }
   if (kind < 1 || !clickableActive) return;
   if (!IsDecide(&kClickAnywhere) && !IsDecide(&kKeysOnly)) return;
-  script.SetPos(blockPosition);
+  script.SetPos(clickable.blockPosition);
   const char letter = static_cast<char>('A' + kind - 1);
-  const int counter = kindCounters[kind - 1];
+  const int counter = clickable.kindCounters[kind - 1];
   char token[32];
   std::snprintf(token, sizeof token, "%c%d[", letter, counter);
   char msg[512];
@@ -78,11 +78,11 @@ void ScriptPlay::Clickable_Proc() {
     std::snprintf(msg, sizeof msg, "@clickable : %c%d execute", letter, counter);
     LogScript(script, kLogProgress, msg);
     scriptState = ScriptState::kIdle;
-    chosenKind = kind - 1;
+    clickable.chosenKind = kind - 1;
   } else {
     std::snprintf(msg, sizeof msg,
                   text::J("@clickable : error : 指定されたラベル(%c%d)がありません。 [%d行目]").c_str(),
-                  letter, counter, blockPosition);
+                  letter, counter, clickable.blockPosition);
     LogScript(script, kLogFailure, msg);
   }
 }

@@ -21,7 +21,7 @@ void EnterChoice(ScriptPlay& adv) {
 }
 
 void RenderEntry(ScriptPlay& adv, int i, const std::string& text) {
-  CTextSprite& s = adv.choiceSprites[i];
+  CTextSprite& s = adv.choices.choiceSprites[i];
   s.SetText(text);
   s.SetColor(0x0FFF);
   s.Render();
@@ -47,8 +47,8 @@ void Select(ScriptPlay& adv) {
       LogScript(adv.script, kLogFailure, "too many entries in @select: " + token);
       continue;
     }
-    adv.plainEntries[count].text = token.substr(0, comma);
-    adv.plainEntries[count].target = token.substr(comma + 1);
+    adv.choices.plainEntries[count].text = token.substr(0, comma);
+    adv.choices.plainEntries[count].target = token.substr(comma + 1);
     ++count;
   }
   // An empty block would wait for an entry that cannot be taken.
@@ -57,11 +57,11 @@ void Select(ScriptPlay& adv) {
     return;
   }
   adv.PrepareChoiceSprites();
-  for (int i = 0; i < count; ++i) RenderEntry(adv, i, adv.plainEntries[i].text);
+  for (int i = 0; i < count; ++i) RenderEntry(adv, i, adv.choices.plainEntries[i].text);
   adv.scriptState = ScriptState::kChoice;
   adv.choiceOpen = true;  // keeps skip mode through clicks when the setting says so
-  adv.choiceSelected = 0;
-  adv.choiceCount = count;
+  adv.choices.choiceSelected = 0;
+  adv.choices.choiceCount = count;
   EnterChoice(adv);
 }
 
@@ -94,7 +94,7 @@ void BattleSelect(ScriptPlay& adv, const std::string& word) {
       LogScript(adv.script, kLogFailure, "too many entries in @battle_select: " + token);
       continue;
     }
-    ScriptPlay::TimedChoice& e = adv.timedEntries[count++];
+    ScriptPlay::TimedChoice& e = adv.choices.timedEntries[count++];
     e.text = fields[0];
     e.target = fields[1];
     e.number = AtoiLike(fields[2]);
@@ -107,19 +107,19 @@ void BattleSelect(ScriptPlay& adv, const std::string& word) {
     LogArgumentError(adv, word, closing);
     return;
   }
-  adv.timeLimit = AtoiLike(values[0]) * 1000;
-  adv.timeoutTarget = values[1];
+  adv.choices.timeLimit = AtoiLike(values[0]) * 1000;
+  adv.choices.timeoutTarget = values[1];
   // Rows past the parsed entries show nothing rather than an older choice.
-  for (int i = count; i < ScriptPlay::kChoiceEntries; ++i) adv.timedEntries[i] = ScriptPlay::TimedChoice{};
+  for (int i = count; i < ScriptPlay::kChoiceEntries; ++i) adv.choices.timedEntries[i] = ScriptPlay::TimedChoice{};
   adv.PrepareChoiceSprites();
-  for (int i = 0; i < ScriptPlay::kChoiceEntries; ++i) RenderEntry(adv, i, adv.timedEntries[i].text);
+  for (int i = 0; i < ScriptPlay::kChoiceEntries; ++i) RenderEntry(adv, i, adv.choices.timedEntries[i].text);
   adv.scriptState = ScriptState::kTimedChoice;
   adv.choiceOpen = false;
-  adv.choiceSelected = 0;
-  adv.choiceCount = count;
-  adv.choiceElapsed = 0;
-  adv.pulseAngle = 0.0f;
-  adv.lastBeepedSegment = 0;
+  adv.choices.choiceSelected = 0;
+  adv.choices.choiceCount = count;
+  adv.choices.choiceElapsed = 0;
+  adv.choices.pulseAngle = 0.0f;
+  adv.choices.lastBeepedSegment = 0;
   storySystemSe[kSystemSeWatch01].Stop();
   storySystemSe[kSystemSeWatch01].Play(true);
   EnterChoice(adv);

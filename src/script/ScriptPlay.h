@@ -255,30 +255,38 @@ class ScriptPlay {
   void ClickableWait();
   // The entry sprites, made at the first choice; false without a device.
   bool PrepareChoiceSprites();
-  int32_t choiceSelected = 0;
-  int32_t choiceCount = 0;
-  int32_t choiceOrigin[2] = {144, 172};
-  PlainChoice plainEntries[kChoiceEntries];
-  TimedChoice timedEntries[kChoiceEntries];
-  std::string timeoutTarget;
-  int32_t timeLimit = 0;
-  int32_t choiceElapsed = 0;
-  float pulseAngle = 0.0f;
-  int32_t lastBeepedSegment = 0;
-  CTextSprite choiceSprites[kChoiceEntries];
-  bool choiceSpritesReady = false;
+  // The open choice of "@select" or "@battle_select": its entries, the one
+  // selected and the timed choice's clock and pulse.
+  struct ChoiceState {
+    int32_t choiceSelected = 0;
+    int32_t choiceCount = 0;
+    int32_t choiceOrigin[2] = {144, 172};
+    PlainChoice plainEntries[kChoiceEntries];
+    TimedChoice timedEntries[kChoiceEntries];
+    std::string timeoutTarget;
+    int32_t timeLimit = 0;
+    int32_t choiceElapsed = 0;
+    float pulseAngle = 0.0f;
+    int32_t lastBeepedSegment = 0;
+    CTextSprite choiceSprites[kChoiceEntries];
+    bool choiceSpritesReady = false;
+    CSprite choiceSprite;
+    // The timed choice's panel, loaded with the title.
+    SystemPicture battleSelectPicture;
+  };
+  ChoiceState choices;
   // The in-game menu is open: choices are neither drawn nor polled.
   bool inGameMenuOpen = false;
-  // The clickable region, as restored records bring it.
-  std::string maskPictureName;
-  CImage maskPicture;
-  ClickableEntry clickableTable[kClickableKinds][kClickableSteps];
-  int32_t blockPosition = 0;
-  int32_t kindCounters[kClickableKinds] = {};
-  int32_t chosenKind = 0;
-  CSprite choiceSprite;
-  // The timed choice's panel, loaded with the title.
-  SystemPicture battleSelectPicture;
+  // The clickable region of "@clickable", as restored records bring it.
+  struct ClickableRegion {
+    std::string maskPictureName;
+    CImage maskPicture;
+    ClickableEntry clickableTable[kClickableKinds][kClickableSteps];
+    int32_t blockPosition = 0;
+    int32_t kindCounters[kClickableKinds] = {};
+    int32_t chosenKind = 0;
+  };
+  ClickableRegion clickable;
   // ---- end of choices ----
 
  protected:

@@ -80,9 +80,9 @@ TEST(ChoiceRows, BarPositionsForEachCount) {
 TEST_F(ChoiceTest, SelectParsesTheBlockAndOpens) {
   Open(kFour);
   EXPECT_EQ(adv->scriptState, 5);
-  EXPECT_EQ(adv->choiceCount, 4);
-  EXPECT_EQ(adv->choiceSelected, 0);
-  EXPECT_EQ(adv->plainEntries[3].target, "next.scp");
+  EXPECT_EQ(adv->choices.choiceCount, 4);
+  EXPECT_EQ(adv->choices.choiceSelected, 0);
+  EXPECT_EQ(adv->choices.plainEntries[3].target, "next.scp");
   EXPECT_EQ(NextWord(), "@wait");  // the reader stands behind the block
 }
 
@@ -114,10 +114,10 @@ TEST_F(ChoiceTest, ArrowKeysWrapAround) {
     int key, from, to;
   } cases[] = {{kUp, 0, 3}, {kDown, 3, 0}, {kDown, 1, 2}, {kUp, 2, 1}};
   for (const auto& c : cases) {
-    adv->choiceSelected = c.from;
+    adv->choices.choiceSelected = c.from;
     Press(c.key);
     Frame(0, 0);
-    EXPECT_EQ(adv->choiceSelected, c.to) << c.key << " from " << c.from;
+    EXPECT_EQ(adv->choices.choiceSelected, c.to) << c.key << " from " << c.from;
   }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ChoiceTest, DecideTakesTheHighlightedEntryWherever) {
 
 TEST_F(ChoiceTest, FileTargetAlwaysAddsTheExtension) {
   Open(kFour);
-  adv->choiceSelected = 3;
+  adv->choices.choiceSelected = 3;
   Press(kEnter);
   Frame(0, 0);
   EXPECT_EQ(adv->scriptState, 0);
@@ -177,20 +177,20 @@ constexpr const char* kTimed =
 TEST_F(ChoiceTest, IgnoredTimedChoiceTimesOutAndBeepsLate) {
   Open(kTimed);
   ASSERT_EQ(adv->scriptState, 50);
-  EXPECT_EQ(adv->timeLimit, 10000);
-  EXPECT_EQ(adv->choiceCount, 3);
+  EXPECT_EQ(adv->choices.timeLimit, 10000);
+  EXPECT_EQ(adv->choices.choiceCount, 3);
   int frames = 0;
   int firstBeepFrame = -1;
   while (adv->scriptState == 50 && frames < 1000) {
     Frame(0, 0);
     ++frames;
-    if (firstBeepFrame < 0 && adv->lastBeepedSegment != 0) firstBeepFrame = frames;
+    if (firstBeepFrame < 0 && adv->choices.lastBeepedSegment != 0) firstBeepFrame = frames;
   }
   // 626 x 16 = 10016 is the first elapsed above 10000.
   EXPECT_EQ(frames, 626);
   // Segment 21 is spent once 7000 ms have passed before a frame's draw.
   EXPECT_EQ(firstBeepFrame, 439);
-  EXPECT_EQ(adv->lastBeepedSegment, 29);
+  EXPECT_EQ(adv->choices.lastBeepedSegment, 29);
   EXPECT_EQ(NextWord(), "@wait");
 }
 
@@ -199,12 +199,12 @@ TEST_F(ChoiceTest, EntriesBelowVariable99AreHiddenAndSkipped) {
   adv->localVars[99] = 2;
   Frame(300, 230);  // row 0: number 0, not available
   Frame(300, 262);  // row 1: number 1
-  EXPECT_EQ(adv->choiceSelected, 0);
+  EXPECT_EQ(adv->choices.choiceSelected, 0);
   Frame(300, 300);  // row 2: number 2
-  EXPECT_EQ(adv->choiceSelected, 2);
+  EXPECT_EQ(adv->choices.choiceSelected, 2);
   Press(kDown);
   Frame(0, 0);
-  EXPECT_EQ(adv->choiceSelected, 2);  // the only one available
+  EXPECT_EQ(adv->choices.choiceSelected, 2);  // the only one available
   Frame(300, 340, true);              // row 3: no entry parsed
   EXPECT_EQ(adv->scriptState, 50);
   Frame(300, 300, true);
@@ -216,7 +216,7 @@ TEST_F(ChoiceTest, MenuStopsTheClockButTheDialogDoesNot) {
   adv->inGameMenuOpen = true;
   for (int i = 0; i < 700; ++i) Frame(0, 0);
   EXPECT_EQ(adv->scriptState, 50);
-  EXPECT_EQ(adv->choiceElapsed, 0);
+  EXPECT_EQ(adv->choices.choiceElapsed, 0);
   adv->inGameMenuOpen = false;
   adv->confirmOpen = true;
   for (int i = 0; i < 700 && adv->scriptState == 50; ++i) Frame(300, 262, true);
@@ -228,8 +228,8 @@ class ClickableTest : public ChoiceTest {
  protected:
   void SetUp() override {
     ChoiceTest::SetUp();
-    ASSERT_TRUE(adv->maskPicture.Create(4, 1));
-    auto* p = reinterpret_cast<uint32_t*>(adv->maskPicture.Pixels());
+    ASSERT_TRUE(adv->clickable.maskPicture.Create(4, 1));
+    auto* p = reinterpret_cast<uint32_t*>(adv->clickable.maskPicture.Pixels());
     p[0] = 0xFFFF0000;  // A
     p[1] = 0x00FFFFFF;  // G, alpha 0
     p[2] = 0x80FF0000;  // half alpha: no region
@@ -245,7 +245,7 @@ TEST_F(ClickableTest, HitTestMask) {
 }
 
 TEST_F(ClickableTest, CloseTokenPicksTheNextBlock) {
-  CADV::ClickableEntry (&seq)[CADV::kClickableSteps] = adv->clickableTable[0];
+  CADV::ClickableEntry (&seq)[CADV::kClickableSteps] = adv->clickable.clickableTable[0];
   seq[1] = {5, false};
   seq[2] = {7, true};
   seq[3] = {-1, false};
@@ -253,10 +253,10 @@ TEST_F(ClickableTest, CloseTokenPicksTheNextBlock) {
     int counter, expected;
   } cases[] = {{0, 1}, {1, 7}, {2, 2}, {31, 31}};
   for (const auto& c : cases) {
-    adv->kindCounters[0] = c.counter;
+    adv->clickable.kindCounters[0] = c.counter;
     adv->ClickableWait();
     EXPECT_EQ(adv->scriptState, 6);
-    EXPECT_EQ(adv->kindCounters[0], c.expected) << c.counter;
+    EXPECT_EQ(adv->clickable.kindCounters[0], c.expected) << c.counter;
   }
 }
 
@@ -265,18 +265,18 @@ TEST_F(ClickableTest, ClickRunsTheKindsBlock) {
       "SCP\\t.scp", testsupport::GameText("@wait 1\nA2[\n@keywait\n]\n")));
   adv->clickableActive = true;
   adv->scriptState = 6;
-  adv->blockPosition = 0;
-  adv->kindCounters[0] = 1;
+  adv->clickable.blockPosition = 0;
+  adv->clickable.kindCounters[0] = 1;
   Frame(0, 0, true);
   EXPECT_EQ(adv->scriptState, 6);
   EXPECT_TRUE(Logged("@clickable : error : 指定されたラベル(A1)がありません。 [0行目]"));
   Frame(3, 0, true);  // no region there
-  adv->kindCounters[0] = 2;
+  adv->clickable.kindCounters[0] = 2;
   Frame(1, 0, true);  // G has no block: still waits
   EXPECT_EQ(adv->scriptState, 6);
   Frame(0, 0, true);
   EXPECT_EQ(adv->scriptState, 0);
-  EXPECT_EQ(adv->chosenKind, 0);
+  EXPECT_EQ(adv->clickable.chosenKind, 0);
   EXPECT_TRUE(Logged("@clickable : A2 execute"));
   EXPECT_EQ(NextWord(), "@keywait");
 }
