@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 GAME       := $(BUILD)/game
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build demo run test test-asan test-tsan fuzz-smoke bench clean
+.PHONY: all deps configure build demo run test check test-asan test-tsan fuzz-smoke bench clean
 
 all: build
 
@@ -17,7 +17,9 @@ deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# compile_commands.json at the top of the tree, for clangd and clang-tidy.
 configure: deps $(BUILD)/build.ninja
+	@[ ! -f $(BUILD)/compile_commands.json ] || ln -sfn $(BUILD)/compile_commands.json compile_commands.json
 
 build: configure
 	ninja -C $(BUILD) -j $(JOBS)
@@ -29,7 +31,13 @@ run: demo
 	@bash scripts/run-game.sh $(BUILD)/zonar $(GAME)
 
 test: demo
+	bash scripts/check-layers.sh
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The checks that need no build: the layers of src/ and the code's format.
+check: deps
+	bash scripts/check-layers.sh
+	bash scripts/check-format.sh
 
 # Sanitizer instrumentation makes GCC's flow warnings report false alarms, so
 # these builds do not turn warnings into errors; the plain build does.
@@ -57,3 +65,4 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	@[ ! -L compile_commands.json ] || rm -f compile_commands.json

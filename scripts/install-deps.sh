@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the demo need,
-# only those that are missing. Runs apt-get update once, and only when
-# something has to be installed.
+# Installs the Debian packages that building, testing, the format check and
+# the demo need, only those that are missing. Runs apt-get update once, and
+# only when something has to be installed.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libpng-dev zlib1g-dev libvorbis-dev libogg-dev
