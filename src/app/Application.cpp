@@ -139,7 +139,7 @@ int Application::Frame() {
     } else if (gameMode == kGameModeCapture) {
       result = captureGame.Frame(frameElapsedMs);
     }
-    toggle = (result == 1);
+    toggle = (result == CADV::kFrameSwitchDisplay);
   }
   device->EndScene();
 

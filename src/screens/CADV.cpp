@@ -16,7 +16,7 @@ void CADV::Init(gfx::Device* dev) {
   Title_Init();
   GalleryData_Read();  // a missing data.dat leaves every entry unreleased
   scene = SCENE_OPENING;
-  titleState = 0;
+  title.titleState = TitleState::kEntering;
   ReadText_Read();
   engineReady = true;
   Opening_Start();

@@ -12,7 +12,11 @@
 #include "resources/CImage.h"
 #include "resources/CSprite.h"
 #include "resources/SheetLayout.h"
-#include "resources/SystemPicture.h"
+#include "screens/DialogState.h"
+#include "screens/MenuState.h"
+#include "screens/OpeningState.h"
+#include "screens/OptionsState.h"
+#include "screens/TitleState.h"
 #include "script/ClickTests.h"
 #include "script/GlyphSystemText.h"
 #include "script/SceneHost.h"
@@ -27,8 +31,13 @@ class CADV : public ScriptPlay, public SceneHost {
   void Init(gfx::Device* device);
   void CreateDeviceResources(gfx::Device* device);
   void ReleaseDeviceResources();
-  // One frame: -1 while not ready (slept 1 ms), 1 when the display mode is
-  // to be switched (the record's window-mode byte already inverted), else 0.
+  // What Frame returns.
+  static constexpr int kFrameNotReady = -1;  // not ready yet: slept 1 ms
+  static constexpr int kFrameDone = 0;
+  // The display mode is to be switched; the record's window-mode byte is
+  // already inverted.
+  static constexpr int kFrameSwitchDisplay = 1;
+  // One frame of the current scene and the dialogs over it.
   int Frame(int32_t elapsedMs);
 
   // Opens the quit question with No highlighted, unless a dialog is open.
@@ -49,48 +58,41 @@ class CADV : public ScriptPlay, public SceneHost {
   // Right click or Cancel, under the click tests' guards.
   bool Opening_SkipRequested() const;
 
+  // ---- scene controller ----
   bool engineReady = false;
   // Set by Alt+Enter or the options screen: the frame asks for a display switch.
   bool displayToggle = false;
   uint32_t previousFrameStartMs = 0;
+  // The scenes the options, save/load and backlog screens go back to.
   int32_t optionReturnScene = SCENE_TITLE;
   int32_t saveLoadReturnScene = SCENE_SCRIPT;
   bool saveMode = false;
   int32_t backlogReturnScene = SCENE_SCRIPT;
-  bool confirmReturnToTitle = false;
-  int32_t confirmChoice = 1;  // 0 Yes, 1 No
-  bool resetDialogOpen = false;
-  bool quitConfirmed = false;
-  bool openingPlaying = false;
-  bool openingFinished = false;
-  int32_t titleState = 0;
   // Alt+Enter was held in the previous frame: holding it switches once.
   bool altEnterWasHeld = false;
   int framesRun = 0;  // frames that ran past the readiness check
+  // ---- end of scene controller ----
 
-  // The system screens' texts.
+  // The scenes' own state, one record each.
+  OpeningState opening;
+  TitleState title;
+  DialogState dialog;
+  MenuState menu;
+  OptionsState options;
+
+  // What the system screens share: their texts, and the 256 x 256 image
+  // their pictures are cut through.
   SystemFont systemFonts[kSystemFontCount];
+  CImage systemStaging;
   // Draws one piece of a system sheet at its own size.
   void DrawPiece(const SheetPiece& piece, float x, float y, int alpha);
 
-
-
-
   // ---- title ----
-  static constexpr int kTitleEntries = 7;
   // At start-up and on every return to the title: the title's pictures,
-  // music and system sounds, and state 0.
+  // music and system sounds, and its first entry state.
   void Title_Init();
   // Scene 6: the title's state machine, drawing and input.
   void Title_Flip();
-  int32_t titleSelection = 0;
-  int32_t specialNumber = 0;
-  float titleFade = 0.0f;
-  SystemPicture titleEntries[kTitleEntries];
-  CImage systemStaging;  // 256 x 256, for cutting system pictures
-  // The scene state's background mode: 1 makes background layers loaded
-  // with a saved game opaque. The title sets 0.
-  int32_t backgroundMode = 0;
   // On a return to the title: "SYSTEM\\menu.png" into a character texture.
   void LoadMenuPicture();
   // ---- end of title ----
@@ -101,26 +103,19 @@ class CADV : public ScriptPlay, public SceneHost {
   void ScriptSystem_Proc() override;
   // The sliding menu, while it is open.
   void InGameMenu_Proc();
-  static constexpr int kMenuButtons = 4;  // Save, Load, Option, Title
-  static constexpr int kMenuIconItem = 4;
   // Opens the menu: the buttons start off screen to the right, the icon is
   // selected and the click marker is hidden until the menu closes.
   void OpenInGameMenu();
   // The menu's state back to closed, as a new story starts.
   void ResetInGameMenu() override;
-  bool MenuSliding() const override { return menuSlide != 0; }
-  // Back to gallery `origin` (8 CG, 9 memories) at its state 20.
+  bool MenuSliding() const override { return menu.menuSlide != 0; }
+  // Back to gallery `origin` (8 CG, 9 memories); the title, when it comes
+  // back, starts past its entry.
   void ReturnToGallery(int origin) override;
   // The save (true) or load screen over the script scene.
   void OpenSaveLoad(bool save);
   // The menu icon at its angle: lit at full opacity, else plain at half.
   void DrawMenuIcon(bool lit);
-  int menuSlide = 0;  // -1 closing, 0 still, 1 opening
-  int menuSelected = kMenuIconItem;
-  float menuButtonX[kMenuButtons] = {800.0f, 800.0f, 800.0f, 800.0f};
-  float menuIconAngle = 0.0f;  // degrees, below 360
-  bool menuMarkerWasShown = false;
-  CSprite menuIconSprite;
   // ---- end of system buttons and in-game menu ----
 
   // ---- options ----
@@ -129,31 +124,12 @@ class CADV : public ScriptPlay, public SceneHost {
   // Scene 4: logic and drawing.
   void Option_Proc();
   void Option_Flip();
-  // The reset question, each frame while resetDialogOpen.
+  // The reset question, each frame while dialog.resetDialogOpen.
   void Option_ResetDialog();
-  // What the cursor is over: a row's button (its index), the close button or
-  // the reset button; optionHoveredRow is -1 unless a row's button.
-  static constexpr int kOptionNothing = -3;
-  static constexpr int kOptionClose = -1;
-  static constexpr int kOptionReset = -2;
-  int32_t optionPage = 0;  // kept between openings
-  int32_t optionHoveredTab = -1;
-  int32_t optionHoveredRow = -1;
-  int32_t optionHoveredButton = kOptionNothing;
-  ClickRect optionHoveredRect = {0, 0, 0, 0};
-  int32_t resetChoice = 1;  // 0 Yes, 1 No
-  SystemPicture optionBackground;
-  // The rows' texts in code page 932, converted once by Option_Init.
-  std::string optionLabels[2][8];
-  std::string optionButtonLabels[2][8][9];
-  // The font of each button's label: the larger one unless it is too wide.
-  SystemFontId optionButtonFonts[2][8][9] = {};
   // The quit question's panel, Yes / No buttons (`choice` highlighted) and
   // question picture, which the reset question shares.
   void DrawDialog(int choice, const SheetPiece& question);
-  // The screen's parts: hover, decisions, leaving, and drawing helpers.
-  // True when a decision in this frame plays no OK sound.
-  bool Option_Hover();
+  // The screen's parts: decisions, leaving, and drawing helpers.
   void Option_Choose(int row, int button);
   void Option_Leave();
   void Option_ResetAnswer();

@@ -25,14 +25,14 @@ constexpr int kPanelAlpha = 192;
 void CADV::Confirm_Proc() {
   const bool onYes = IsHovered(cursor[0], cursor[1], kYesButton);
   const bool onNo = IsHovered(cursor[0], cursor[1], kNoButton);
-  if (onYes) confirmChoice = 0;
-  if (onNo) confirmChoice = 1;
-  if (app->IsActionTriggered(ACTION_LEFT, 0)) confirmChoice = 0;
-  if (app->IsActionTriggered(ACTION_RIGHT, 0)) confirmChoice = 1;
+  if (onYes) dialog.confirmChoice = 0;
+  if (onNo) dialog.confirmChoice = 1;
+  if (app->IsActionTriggered(ACTION_LEFT, 0)) dialog.confirmChoice = 0;
+  if (app->IsActionTriggered(ACTION_RIGHT, 0)) dialog.confirmChoice = 1;
 
   if (app->IsActionTriggered(ACTION_CANCEL, 0) || app->Input().IsMouseHeld(1)) {
     confirmOpen = false;
-    confirmReturnToTitle = false;
+    dialog.confirmReturnToTitle = false;
     return;
   }
 
@@ -46,8 +46,8 @@ void CADV::Confirm_Proc() {
 
 void CADV::Confirm_Draw() {
   if (device == nullptr) return;
-  DrawDialog(confirmChoice,
-             confirmReturnToTitle ? confirm_sheet::kAskTitle : confirm_sheet::kAskQuit);
+  DrawDialog(dialog.confirmChoice,
+             dialog.confirmReturnToTitle ? confirm_sheet::kAskTitle : confirm_sheet::kAskQuit);
 }
 
 void CADV::DrawDialog(int choice, const SheetPiece& question) {
@@ -87,16 +87,16 @@ void CADV::DrawDialog(int choice, const SheetPiece& question) {
 }
 
 void CADV::Confirm_Answer() {
-  if (confirmChoice == 1) {
+  if (dialog.confirmChoice == 1) {
     confirmOpen = false;
-    confirmReturnToTitle = false;
+    dialog.confirmReturnToTitle = false;
     return;
   }
-  if (confirmReturnToTitle) {
+  if (dialog.confirmReturnToTitle) {
     scene = SCENE_TITLE;
-    titleState = 20;
+    title.titleState = TitleState::kEntryDone;
     confirmOpen = false;
-    confirmReturnToTitle = false;
+    dialog.confirmReturnToTitle = false;
     Title_Init();
     storyBgm.FadeOut(0);
     for (COggStream& voice : storyVoices) voice.FadeOut(0);
@@ -106,6 +106,6 @@ void CADV::Confirm_Answer() {
     ReadText_Write();
     return;
   }
-  quitConfirmed = true;
+  dialog.quitConfirmed = true;
   ReadText_Write();
 }

@@ -25,89 +25,91 @@ void CADV::InGameMenu_Proc() {
   bool hovered = false;
 
   if (!confirmOpen && x >= 753 && x <= 783 && y >= 413 && y <= 443) {
-    menuSelected = kMenuIconItem;
+    menu.menuSelected = MenuState::kMenuIconItem;
     hovered = true;
   }
-  DrawMenuIcon(menuSelected == kMenuIconItem);
+  DrawMenuIcon(menu.menuSelected == MenuState::kMenuIconItem);
 
   const float ms = static_cast<float>(frameMs);
-  if (menuSlide == 1) {
+  if (menu.menuSlide == 1) {
     bool resting = true;
-    for (int i = first; i < kMenuButtons; ++i) {
-      menuButtonX[i] -= kOpenSpeed * ms;
-      if (menuButtonX[i] <= RestX(i)) {
-        menuButtonX[i] = RestX(i);
+    for (int i = first; i < MenuState::kMenuButtons; ++i) {
+      menu.menuButtonX[i] -= kOpenSpeed * ms;
+      if (menu.menuButtonX[i] <= RestX(i)) {
+        menu.menuButtonX[i] = RestX(i);
       } else {
         resting = false;
       }
     }
-    if (resting) menuSlide = 0;
-  } else if (menuSlide == -1) {
+    if (resting) menu.menuSlide = 0;
+  } else if (menu.menuSlide == -1) {
     bool out = true;
-    for (int i = first; i < kMenuButtons; ++i) {
-      menuButtonX[i] += kCloseSpeed * ms;
-      if (menuButtonX[i] >= kOffScreen) {
-        menuButtonX[i] = kOffScreen;
+    for (int i = first; i < MenuState::kMenuButtons; ++i) {
+      menu.menuButtonX[i] += kCloseSpeed * ms;
+      if (menu.menuButtonX[i] >= kOffScreen) {
+        menu.menuButtonX[i] = kOffScreen;
       } else {
         out = false;
       }
     }
     if (out) {
       inGameMenuOpen = false;
-      if (menuMarkerWasShown) {
+      if (menu.menuMarkerWasShown) {
         clickMarkerShown = true;
         textbox.SetMarker(true);
       }
-      menuSlide = 0;
+      menu.menuSlide = 0;
       // A wheel turn while the menu was open must not open the backlog.
       app->Input().ClearWheel();
       return;
     }
   } else if (!confirmOpen) {
     if (app->Input().ConsumeKeyPress(kKeyLeft)) {
-      menuSelected = menuSelected <= first ? kMenuIconItem : menuSelected - 1;
+      menu.menuSelected =
+          menu.menuSelected <= first ? MenuState::kMenuIconItem : menu.menuSelected - 1;
     }
     if (app->Input().ConsumeKeyPress(kKeyRight)) {
-      menuSelected = menuSelected >= kMenuIconItem ? first : menuSelected + 1;
+      menu.menuSelected =
+          menu.menuSelected >= MenuState::kMenuIconItem ? first : menu.menuSelected + 1;
     }
     if (y > 412 && y < 444) {
-      for (int i = first; i < kMenuButtons; ++i) {
+      for (int i = first; i < MenuState::kMenuButtons; ++i) {
         const auto fx = static_cast<float>(x);
-        if (fx > menuButtonX[i] && fx < menuButtonX[i] + kButtonWidth) {
-          menuSelected = i;
+        if (fx > menu.menuButtonX[i] && fx < menu.menuButtonX[i] + kButtonWidth) {
+          menu.menuSelected = i;
           hovered = true;
         }
       }
     }
   }
 
-  for (int i = first; i < kMenuButtons; ++i) {
-    DrawPiece(menuSelected == i ? menu_sheet::kButtonsLit[i] : menu_sheet::kButtons[i],
-              menuButtonX[i], kButtonY, 255);
+  for (int i = first; i < MenuState::kMenuButtons; ++i) {
+    DrawPiece(menu.menuSelected == i ? menu_sheet::kButtonsLit[i] : menu_sheet::kButtons[i],
+              menu.menuButtonX[i], kButtonY, 255);
   }
 
-  if (menuSlide != 0 || confirmOpen) return;
+  if (menu.menuSlide != 0 || confirmOpen) return;
   bool act = (hovered && IsDecide(&kClickAnywhere)) || IsDecide(&kKeysOnly);
   if (app->Input().ConsumeKeyPress(kKeyBackspace) || IsCancel()) {
-    menuSelected = kMenuIconItem;
+    menu.menuSelected = MenuState::kMenuIconItem;
     act = true;
   }
   if (!act) return;
-  switch (menuSelected) {
+  switch (menu.menuSelected) {
     case 0:
     case 1:
-      OpenSaveLoad(menuSelected == 0);
+      OpenSaveLoad(menu.menuSelected == 0);
       break;
     case 2:
       optionReturnScene = SCENE_SCRIPT;
       scene = SCENE_OPTION;
-      optionPage = 0;
+      options.optionPage = 0;
       break;
     case 3:
       RequestReturnToTitle();
       break;
     default:
-      menuSlide = -1;
+      menu.menuSlide = -1;
       leftClick = false;
       rightClick = false;
       break;

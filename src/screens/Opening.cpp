@@ -11,27 +11,30 @@ std::string CADV::OpeningMoviePath() const {
 // The engine has no movie player yet, so the opening counts as missing and
 // the title follows in the next frame.
 void CADV::Opening_Start() {
-  openingPlaying = false;
-  openingFinished = true;
+  opening.openingPlaying = false;
+  opening.openingFinished = true;
 }
 
 void CADV::Opening_Proc() {
-  if (openingFinished && scene == SCENE_OPENING) {
+  if (opening.openingFinished && scene == SCENE_OPENING) {
     scene = SCENE_TITLE;
-    titleState = 0;
+    title.titleState = TitleState::kEntering;
   }
 }
 
 void CADV::Opening_Flip() {
-  if (!openingPlaying) return;
+  if (!opening.openingPlaying) return;
   if (Opening_SkipRequested()) {
-    openingPlaying = false;
-    openingFinished = true;
+    opening.openingPlaying = false;
+    opening.openingFinished = true;
   }
 }
 
 // Left click and Decide do not skip: only a deliberate cancel does.
 bool CADV::Opening_SkipRequested() const {
-  if (AltEnterHeld(app->Input()) || !app->WindowActive() || confirmOpen || resetDialogOpen) return false;
+  if (AltEnterHeld(app->Input()) || !app->WindowActive() || confirmOpen ||
+      dialog.resetDialogOpen) {
+    return false;
+  }
   return (mouseInside && rightClick) || app->IsActionTriggered(ACTION_CANCEL, 0);
 }

@@ -16,85 +16,89 @@ constexpr ClickRect kTabs[kOptionPages] = {{720, 54, 768, 150}, {720, 182, 768, 
 constexpr ClickRect kCloseButton = {728, 528, 792, 592};
 constexpr ClickRect kResetButton = {53, 560, 85, 592};
 
+// Finds what the cursor at (x, y) is over; true when a decision in this
+// frame plays no OK sound.
+bool Hover(OptionsState& options, int32_t x, int32_t y) {
+  options.optionHoveredTab = -1;
+  options.optionHoveredRow = -1;
+  options.optionHoveredButton = OptionsState::kOptionNothing;
+  bool quiet = IsHovered(x, y, kQuietArea);
+  for (int t = 0; t < kOptionPages; ++t) {
+    if (IsHovered(x, y, kTabs[t])) options.optionHoveredTab = t;
+  }
+  if (IsHovered(x, y, kCloseButton)) {
+    options.optionHoveredButton = OptionsState::kOptionClose;
+    // The close button reaches past the quiet area; it never plays the OK
+    // sound on top of its own cancel sound.
+    quiet = true;
+  }
+  const int page = options.optionPage == 1 ? 1 : 0;
+  for (int r = 0; r < kOptionRowCounts[page] && options.optionHoveredRow < 0; ++r) {
+    const OptionRow& row = kOptionRows[page][r];
+    for (int b = 0; b < row.count; ++b) {
+      const ClickRect rect = OptionButtonRect(row, r, b);
+      if (IsHovered(x, y, rect)) {
+        options.optionHoveredRow = r;
+        options.optionHoveredButton = b;
+        options.optionHoveredRect = rect;
+        break;
+      }
+    }
+  }
+  if (IsHovered(x, y, kResetButton)) options.optionHoveredButton = OptionsState::kOptionReset;
+  return quiet;
+}
+
 }  // namespace
 
 void CADV::Option_Init() {
   for (int p = 0; p < kOptionPages; ++p) {
     for (int r = 0; r < kOptionRowCounts[p]; ++r) {
       const OptionRow& row = kOptionRows[p][r];
-      optionLabels[p][r] = text::Utf8ToSjis(row.label);
+      options.optionLabels[p][r] = text::Utf8ToSjis(row.label);
       for (int b = 0; b < row.count; ++b) {
-        std::string& label = optionButtonLabels[p][r][b];
+        std::string& label = options.optionButtonLabels[p][r][b];
         label = text::Utf8ToSjis(row.buttons[b]);
         const bool fits = systemFonts[kFontGothic14].MeasureText(label) <= row.width;
-        optionButtonFonts[p][r][b] = fits ? kFontGothic14 : kFontGothic12;
+        options.optionButtonFonts[p][r][b] = fits ? kFontGothic14 : kFontGothic12;
       }
     }
   }
   using namespace option_sheet;
-  if (!optionBackground.Load(device, kBackgroundName, systemArchive, systemStaging)) {
-    optionBackground.MakeBlank(device, kBackgroundWidth, kBackgroundHeight, systemStaging);
+  if (!options.optionBackground.Load(device, kBackgroundName, systemArchive, systemStaging)) {
+    options.optionBackground.MakeBlank(device, kBackgroundWidth, kBackgroundHeight, systemStaging);
   }
-}
-
-bool CADV::Option_Hover() {
-  optionHoveredTab = -1;
-  optionHoveredRow = -1;
-  optionHoveredButton = kOptionNothing;
-  const int32_t x = cursor[0], y = cursor[1];
-  bool quiet = IsHovered(x, y, kQuietArea);
-  for (int t = 0; t < kOptionPages; ++t) {
-    if (IsHovered(x, y, kTabs[t])) optionHoveredTab = t;
-  }
-  if (IsHovered(x, y, kCloseButton)) {
-    optionHoveredButton = kOptionClose;
-    // The close button reaches past the quiet area; it never plays the OK
-    // sound on top of its own cancel sound.
-    quiet = true;
-  }
-  const int page = optionPage == 1 ? 1 : 0;
-  for (int r = 0; r < kOptionRowCounts[page] && optionHoveredRow < 0; ++r) {
-    const OptionRow& row = kOptionRows[page][r];
-    for (int b = 0; b < row.count; ++b) {
-      const ClickRect rect = OptionButtonRect(row, r, b);
-      if (IsHovered(x, y, rect)) {
-        optionHoveredRow = r;
-        optionHoveredButton = b;
-        optionHoveredRect = rect;
-        break;
-      }
-    }
-  }
-  if (IsHovered(x, y, kResetButton)) optionHoveredButton = kOptionReset;
-  return quiet;
 }
 
 void CADV::Option_Proc() {
   // The window-mode row shows the mode that is on screen.
   systemRecord.windowMode = app->Windowed() ? 1 : 0;
-  if (confirmOpen || resetDialogOpen) return;
-  const bool quiet = Option_Hover();
+  if (confirmOpen || dialog.resetDialogOpen) return;
+  const bool quiet = Hover(options, cursor[0], cursor[1]);
   if (IsCancel()) {
     Option_Leave();
     return;
   }
-  if (optionHoveredTab < 0 && optionHoveredButton == kOptionNothing) return;
+  if (options.optionHoveredTab < 0 &&
+      options.optionHoveredButton == OptionsState::kOptionNothing) {
+    return;
+  }
   if (!IsDecide()) return;
   if (!quiet) storySystemSe[kSystemSeOk].Play(false);
-  if (optionHoveredTab >= 0) {
-    optionPage = optionHoveredTab;
-  } else if (optionHoveredButton == kOptionClose) {
+  if (options.optionHoveredTab >= 0) {
+    options.optionPage = options.optionHoveredTab;
+  } else if (options.optionHoveredButton == OptionsState::kOptionClose) {
     Option_Leave();
-  } else if (optionHoveredButton == kOptionReset) {
-    resetDialogOpen = true;
-    resetChoice = 1;
-  } else if (optionHoveredRow >= 0) {
-    Option_Choose(optionHoveredRow, optionHoveredButton);
+  } else if (options.optionHoveredButton == OptionsState::kOptionReset) {
+    dialog.resetDialogOpen = true;
+    dialog.resetChoice = 1;
+  } else if (options.optionHoveredRow >= 0) {
+    Option_Choose(options.optionHoveredRow, options.optionHoveredButton);
   }
 }
 
 void CADV::Option_Choose(int rowIndex, int button) {
-  const OptionRow& row = kOptionRows[optionPage == 1 ? 1 : 0][rowIndex];
+  const OptionRow& row = kOptionRows[options.optionPage == 1 ? 1 : 0][rowIndex];
   const int32_t value = row.values[button];
   switch (row.setting) {
     case OptionSetting::WindowMode:

@@ -26,7 +26,7 @@ int FrameIndex(int i, int n) { return i == 0 ? 0 : (i == n - 1 ? 2 : 1); }
 void CADV::Option_Flip() {
   if (device == nullptr) return;
   using namespace option_sheet;
-  optionBackground.Draw(device, 0, 0);
+  options.optionBackground.Draw(device, 0, 0);
 
   for (int r = 0; r < kFrameRows; ++r) {
     for (int c = 0; c < kFrameColumns; ++c) {
@@ -40,26 +40,27 @@ void CADV::Option_Flip() {
                  kPanelAlpha);
 
   for (int t = 0; t < kOptionPages; ++t) {
-    const bool current = t == optionPage;
+    const bool current = t == options.optionPage;
     const auto top = static_cast<float>(kTabTops[t]);
     for (int k = 0; k < 4; ++k) {
       DrawPiece(TabPiece(k, current), kTabX, top + static_cast<float>(32 * k), 255);
     }
     DrawPiece(kTabLabels[t], kTabX + 8, top + 32, current ? 255 : 64);
   }
-  DrawPiece(optionHoveredButton == kOptionClose ? kCloseLit : kClose, 728, 528, 255);
-  DrawPiece(optionHoveredButton == kOptionReset ? kResetLit : kReset, 53, 560, 255);
+  const int32_t hovered = options.optionHoveredButton;
+  DrawPiece(hovered == OptionsState::kOptionClose ? kCloseLit : kClose, 728, 528, 255);
+  DrawPiece(hovered == OptionsState::kOptionReset ? kResetLit : kReset, 53, 560, 255);
 
   Option_DrawRows();
-  if (optionHoveredRow >= 0) Option_DrawOutline(optionHoveredRect);
+  if (options.optionHoveredRow >= 0) Option_DrawOutline(options.optionHoveredRect);
 }
 
 void CADV::Option_DrawRows() {
-  const int page = optionPage == 1 ? 1 : 0;
+  const int page = options.optionPage == 1 ? 1 : 0;
   SystemFont& labelFont = systemFonts[kFontGothic16];
   for (int r = 0; r < kOptionRowCounts[page]; ++r) {
     const OptionRow& row = kOptionRows[page][r];
-    const std::string& label = optionLabels[page][r];
+    const std::string& label = options.optionLabels[page][r];
     const int top = 64 * r + 32;
     // A one-pixel outline: the text in the outline colour around, then white.
     for (int dy = -1; dy <= 1; ++dy) {
@@ -83,8 +84,8 @@ void CADV::Option_DrawRows() {
       const int x = rect.left, y = rect.top;
       Option_DrawBox(x - 8, y - 3, x + row.width + 8, y + 19,
                      row.values[b] == current ? kSelectedColor : kPlainColor, 255);
-      systemFonts[optionButtonFonts[page][r][b]].DrawText(
-          device, optionButtonLabels[page][r][b], x, y, x + row.width, y + 32,
+      systemFonts[options.optionButtonFonts[page][r][b]].DrawText(
+          device, options.optionButtonLabels[page][r][b], x, y, x + row.width, y + 32,
           text::TextAlign::Center, 0xFF000000);
     }
   }

@@ -16,17 +16,17 @@ constexpr ClickRect kNoButton = {416, 332, 544, 364};
 void CADV::Option_ResetDialog() {
   const bool onYes = IsHovered(cursor[0], cursor[1], kYesButton);
   const bool onNo = IsHovered(cursor[0], cursor[1], kNoButton);
-  if (onYes) resetChoice = 0;
-  if (onNo) resetChoice = 1;
-  if (app->IsActionTriggered(ACTION_LEFT, 0)) resetChoice = 0;
-  if (app->IsActionTriggered(ACTION_RIGHT, 0)) resetChoice = 1;
+  if (onYes) dialog.resetChoice = 0;
+  if (onNo) dialog.resetChoice = 1;
+  if (app->IsActionTriggered(ACTION_LEFT, 0)) dialog.resetChoice = 0;
+  if (app->IsActionTriggered(ACTION_RIGHT, 0)) dialog.resetChoice = 1;
 
   if (app->IsActionTriggered(ACTION_CANCEL, 0) || app->Input().IsMouseHeld(1)) {
-    resetDialogOpen = false;
+    dialog.resetDialogOpen = false;
     return;
   }
 
-  DrawDialog(resetChoice, option_sheet::kAskReset);
+  DrawDialog(dialog.resetChoice, option_sheet::kAskReset);
 
   if (AltEnterHeld(app->Input()) || !app->WindowActive()) return;
   if (((onYes || onNo) && leftClick) || app->IsActionTriggered(ACTION_DECIDE, 0)) {
@@ -35,8 +35,8 @@ void CADV::Option_ResetDialog() {
 }
 
 void CADV::Option_ResetAnswer() {
-  resetDialogOpen = false;
-  if (resetChoice == 1) return;
+  dialog.resetDialogOpen = false;
+  if (dialog.resetChoice == 1) return;
   // The defaults say windowed, but the reset switches no display: the
   // record keeps the mode that is on screen.
   bool defaultMode = true;

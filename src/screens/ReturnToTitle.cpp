@@ -11,15 +11,16 @@
 // "SYSTEM\menu.png" waits in a character texture for the screens that show
 // it; the title draws no character layer, so it stays out of sight.
 void CADV::LoadMenuPicture() {
-  CImage menu;
-  if (menu.LoadPng("SYSTEM\\menu.png", systemArchive) != 0) {
+  CImage picture;
+  if (picture.LoadPng("SYSTEM\\menu.png", systemArchive) != 0) {
     Log(kLogFailure, "system picture not loaded: SYSTEM\\menu.png");
     return;
   }
   std::vector<CTexture>& textures = characters[0].buffers[0].textures;
   if (textures.empty() || !textures[0].valid) return;
   layerStaging.Fill(0);
-  layerStaging.Blit(menu, 0, 0, std::min(menu.Width(), 256), std::min(menu.Height(), 256), 0, 0);
+  const int w = std::min(picture.Width(), 256), h = std::min(picture.Height(), 256);
+  layerStaging.Blit(picture, 0, 0, w, h, 0, 0);
   textures[0].Upload(layerStaging.Pixels());
 }
 
@@ -32,12 +33,12 @@ void CADV::ReturnToTitle() {
   ReadText_Write();
   Title_Init();
   scene = SCENE_TITLE;
-  titleState = 20;
+  title.titleState = TitleState::kEntryDone;
   LoadMenuPicture();
   SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
   SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
   confirmOpen = false;
-  confirmReturnToTitle = false;
+  dialog.confirmReturnToTitle = false;
   clickableActive = false;
   storyBgm.Stop();
 }
@@ -45,5 +46,5 @@ void CADV::ReturnToTitle() {
 void CADV::ReturnToGallery(int origin) {
   scene = origin == 9 ? SCENE_OMOIDEMODE : SCENE_CGMODE;
   replayOrigin = SCENE_TITLE;
-  titleState = 20;
+  title.titleState = TitleState::kEntryDone;
 }

@@ -16,7 +16,7 @@ int CADV::Frame(int32_t elapsedMs) {
     os::SleepMs(1);
     leftClick = false;
     rightClick = false;
-    return -1;
+    return kFrameNotReady;
   }
   ++framesRun;
 
@@ -34,20 +34,20 @@ int CADV::Frame(int32_t elapsedMs) {
   RunSceneFlip();
 
   if (confirmOpen) {
-    quitConfirmed = false;
+    dialog.quitConfirmed = false;
     Confirm_Proc();
   }
-  if (resetDialogOpen) Option_ResetDialog();
+  if (dialog.resetDialogOpen) Option_ResetDialog();
 
   previousFrameStartMs = frameStartMs;
   leftClick = false;
   rightClick = false;
-  if (quitConfirmed) app->RequestQuit();
+  if (dialog.quitConfirmed) app->RequestQuit();
   if (displayToggle) {
     systemRecord.windowMode = systemRecord.windowMode != 0 ? 0 : 1;
-    return 1;
+    return kFrameSwitchDisplay;
   }
-  return 0;
+  return kFrameDone;
 }
 
 // The scene table. Scenes whose screens are not part of the engine yet have
@@ -90,11 +90,11 @@ void CADV::RunSceneFlip() {
 void CADV::RequestQuit() {
   if (confirmOpen) return;
   confirmOpen = true;
-  confirmChoice = 1;
+  dialog.confirmChoice = 1;
 }
 
 void CADV::RequestReturnToTitle() {
   confirmOpen = true;
-  confirmReturnToTitle = true;
-  confirmChoice = 1;
+  dialog.confirmReturnToTitle = true;
+  dialog.confirmChoice = 1;
 }

@@ -33,10 +33,12 @@ void ToggleAuto(CADV& adv) {
 
 void CADV::OpenInGameMenu() {
   inGameMenuOpen = true;
-  menuSlide = 1;
-  menuSelected = kMenuIconItem;
-  for (int i = 0; i < kMenuButtons; ++i) menuButtonX[i] = 800.0f + 600.0f * static_cast<float>(i);
-  menuMarkerWasShown = clickMarkerShown;
+  menu.menuSlide = 1;
+  menu.menuSelected = MenuState::kMenuIconItem;
+  for (int i = 0; i < MenuState::kMenuButtons; ++i) {
+    menu.menuButtonX[i] = 800.0f + 600.0f * static_cast<float>(i);
+  }
+  menu.menuMarkerWasShown = clickMarkerShown;
   // The scene sets the window's marker from this flag every frame.
   clickMarkerShown = false;
   textbox.SetMarker(false);
@@ -51,18 +53,18 @@ void CADV::OpenSaveLoad(bool save) {
 
 void CADV::ResetInGameMenu() {
   inGameMenuOpen = false;
-  menuSlide = 0;
-  menuSelected = kMenuIconItem;
-  for (float& x : menuButtonX) x = 800.0f;
-  menuIconAngle = 0.0f;
-  menuMarkerWasShown = false;
+  menu.menuSlide = 0;
+  menu.menuSelected = MenuState::kMenuIconItem;
+  for (float& x : menu.menuButtonX) x = 800.0f;
+  menu.menuIconAngle = 0.0f;
+  menu.menuMarkerWasShown = false;
   systemHovered = false;
 }
 
 void CADV::DrawMenuIcon(bool lit) {
   if (lit) {
-    menuIconAngle += kIconDegreesPerMs * static_cast<float>(frameMs);
-    while (menuIconAngle >= 360.0f) menuIconAngle -= 360.0f;
+    menu.menuIconAngle += kIconDegreesPerMs * static_cast<float>(frameMs);
+    while (menu.menuIconAngle >= 360.0f) menu.menuIconAngle -= 360.0f;
   }
   const SheetPiece& piece = lit ? menu_sheet::kIconLit : menu_sheet::kIcon;
   CTexture& sheet = systemSheets[piece.sheet];
@@ -70,11 +72,11 @@ void CADV::DrawMenuIcon(bool lit) {
   const float w = static_cast<float>(sheet.width);
   const float h = static_cast<float>(sheet.height);
   const SheetRect& r = piece.rect;
-  menuIconSprite.Set(kIconX, kIconY, kIconSize, kIconSize, static_cast<float>(r.left) / w,
+  menu.menuIconSprite.Set(kIconX, kIconY, kIconSize, kIconSize, static_cast<float>(r.left) / w,
                      static_cast<float>(r.top) / h, static_cast<float>(r.right) / w,
                      static_cast<float>(r.bottom) / h, &sheet);
-  menuIconSprite.SetAlpha(lit ? 255 : 128);
-  menuIconSprite.DrawRotated(device, kIconX, kIconY, kIconSize, kIconSize, menuIconAngle);
+  menu.menuIconSprite.SetAlpha(lit ? 255 : 128);
+  menu.menuIconSprite.DrawRotated(device, kIconX, kIconY, kIconSize, kIconSize, menu.menuIconAngle);
 }
 
 void CADV::ScriptSystem_Proc() {

@@ -24,11 +24,6 @@ constexpr int kStartEntry = 0;
 constexpr int kOptionsEntry = 5;
 constexpr int kQuitEntry = 6;
 
-constexpr int kStateLogoEnd = 20;
-constexpr int kStateMenu = 21;
-constexpr int kStateFade = 22;
-constexpr int kStateSpecial = 23;
-
 // Opacity grows by this much per millisecond of the fade.
 constexpr float kFadeRate = 0.512f;
 
@@ -51,45 +46,46 @@ void DrawBlack(CADV& adv, int alpha) {
 // background is all there is to draw.
 void DrawLayers(CADV& adv) { adv.DrawBackground(); }
 
-void DrawEntries(CADV& adv) {
-  for (int i = 0; i < CADV::kTitleEntries; ++i) {
-    const uint32_t rgb = IsDimmed(i) ? kDimmed : i == adv.titleSelection ? kSelected : kUnselected;
-    adv.titleEntries[i].Draw(adv.device, static_cast<float>(kEntryX),
-                             static_cast<float>(kEntryTop + kEntryStep * i), rgb, 255);
+void DrawEntries(TitleState& title, gfx::Device* device) {
+  for (int i = 0; i < TitleState::kTitleEntries; ++i) {
+    const uint32_t lit = i == title.titleSelection ? kSelected : kUnselected;
+    const uint32_t rgb = IsDimmed(i) ? kDimmed : lit;
+    title.titleEntries[i].Draw(device, static_cast<float>(kEntryX),
+                               static_cast<float>(kEntryTop + kEntryStep * i), rgb, 255);
   }
 }
 
 // One frame of the fade to black; true once the screen is fully black.
 bool Fade(CADV& adv) {
   DrawLayers(adv);
-  adv.titleFade += kFadeRate * static_cast<float>(adv.frameMs);
-  DrawBlack(adv, adv.titleFade > 255.0f ? 255 : static_cast<int>(adv.titleFade));
-  return adv.titleFade > 256.0f;
+  adv.title.titleFade += kFadeRate * static_cast<float>(adv.frameMs);
+  DrawBlack(adv, adv.title.titleFade > 255.0f ? 255 : static_cast<int>(adv.title.titleFade));
+  return adv.title.titleFade > 256.0f;
 }
 
 void Menu(CADV& adv) {
-  adv.backgroundMode = 0;
+  adv.title.backgroundMode = 0;
   int hovered = -1;
   if (!adv.confirmOpen) {
     for (int entry : kActiveEntries) {
       if (IsHovered(adv.cursor[0], adv.cursor[1], EntryRect(entry))) {
         hovered = entry;
-        adv.titleSelection = entry;
+        adv.title.titleSelection = entry;
       }
     }
   }
   DrawLayers(adv);
-  DrawEntries(adv);
+  DrawEntries(adv.title, adv.device);
   if (adv.confirmOpen) return;
   // A click counts only on a hovered entry; the Decide button acts on the
   // entry last hovered, since the keyboard cannot move the selection.
   const bool decide = (hovered >= 0 && adv.IsDecide(&kClickAnywhere)) || adv.IsDecide(&kKeysOnly);
   if (!decide) return;
   storySystemSe[kSystemSeOk].Play(false);
-  switch (adv.titleSelection) {
+  switch (adv.title.titleSelection) {
     case kStartEntry:
-      adv.titleFade = 0.0f;
-      adv.titleState = kStateFade;
+      adv.title.titleFade = 0.0f;
+      adv.title.titleState = TitleState::kFadeToStory;
       break;
     case kOptionsEntry:
       adv.optionReturnScene = CADV::SCENE_TITLE;
@@ -108,22 +104,22 @@ void OpenScreen(CADV& adv, int scene) {
   // The screen's own set-up (its Init) runs here once that screen exists.
   adv.scene = scene;
   adv.replayOrigin = CADV::SCENE_TITLE;
-  adv.titleState = kStateLogoEnd;
+  adv.title.titleState = TitleState::kEntryDone;
 }
 
 }  // namespace
 
 void CADV::Title_Flip() {
-  if (titleState < kStateLogoEnd) {
+  if (title.titleState < TitleState::kEntryDone) {
     // The entry states: Decide or Cancel only cuts them short.
     if (IsDecide() || IsCancel()) storySystemSe[kSystemSeLogo].FadeOut(0);
     DrawBlack(*this, 255);
-    titleState = kStateLogoEnd;
+    title.titleState = TitleState::kEntryDone;
     return;
   }
-  switch (titleState) {
-    case kStateLogoEnd:
-      backgroundMode = 0;
+  switch (title.titleState) {
+    case TitleState::kEntryDone:
+      title.backgroundMode = 0;
       DrawLayers(*this);
       // Music that still plays (back from a gallery) goes on.
       if (!storyBgm.IsPlaying()) {
@@ -131,34 +127,34 @@ void CADV::Title_Flip() {
         storyBgm.Open("SOUND\\BGM\\title.ogg");
         storyBgm.Play(true);
       }
-      titleState = kStateMenu;
+      title.titleState = TitleState::kMenu;
       break;
-    case kStateMenu:
+    case TitleState::kMenu:
       Menu(*this);
       break;
-    case kStateFade:
+    case TitleState::kFadeToStory:
       if (Fade(*this)) StartNewStory("SCP\\startup.scp", false);
       break;
-    case kStateSpecial:
+    case TitleState::kFadeToSpecial:
       if (Fade(*this)) {
         char path[32];
-        std::snprintf(path, sizeof path, "SCP\\special%02d.scp", specialNumber + 1);
+        std::snprintf(path, sizeof path, "SCP\\special%02d.scp", title.specialNumber + 1);
         StartNewStory(path, true);
       }
       break;
-    case 30:
+    case TitleState::kCgMode:
       OpenScreen(*this, SCENE_CGMODE);
       break;
-    case 40:
+    case TitleState::kOmoideMode:
       OpenScreen(*this, SCENE_OMOIDEMODE);
       break;
-    case 50:
+    case TitleState::kMovieMode:
       OpenScreen(*this, SCENE_MOVIEMODE);
       break;
-    case 60:
+    case TitleState::kSoundMode:
       OpenScreen(*this, SCENE_SOUNDMODE);
       break;
-    case 99:
+    case TitleState::kScriptScene:
       scene = SCENE_SCRIPT;
       break;
     default:

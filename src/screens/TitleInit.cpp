@@ -33,15 +33,15 @@ void CADV::Title_Init() {
   storyBgm.FadeOut(1);
   for (CSoundEffect& se : storyScriptSe) se.FadeOut(0);
 
-  for (int i = 0; i < kTitleEntries; ++i) {
+  for (int i = 0; i < TitleState::kTitleEntries; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
-    titleEntries[i].Load(device, name, systemArchive, systemStaging);
+    title.titleEntries[i].Load(device, name, systemArchive, systemStaging);
   }
   choices.battleSelectPicture.Load(device, choice_sheet::kBattlePanelName, systemArchive, systemStaging);
 
-  titleState = 0;
-  specialNumber = 0;
+  title.titleState = TitleState::kEntering;
+  title.specialNumber = 0;
 
   storyBgm.Stop();
   for (CSoundEffect& se : storyScriptSe) se.Stop();
@@ -72,5 +72,5 @@ void CADV::Title_Init() {
   blackSprite.SetPlain(0, 0, 800, 600);
   blackSprite.SetColor(0x000000);
   blackSprite.SetAlpha(255);
-  backgroundMode = 0;
+  title.backgroundMode = 0;
 }

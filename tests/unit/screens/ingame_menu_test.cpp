@@ -55,8 +55,8 @@ class InGameMenuTest : public ::testing::Test {
     Press(kBackspace);
     Frame(10, 10);
     ASSERT_TRUE(adv->inGameMenuOpen);
-    for (int i = 0; i < 100 && adv->menuSlide != 0; ++i) Frame(10, 10);
-    ASSERT_EQ(adv->menuSlide, 0);
+    for (int i = 0; i < 100 && adv->menu.menuSlide != 0; ++i) Frame(10, 10);
+    ASSERT_EQ(adv->menu.menuSlide, 0);
   }
 
   std::unique_ptr<CADV> adv;
@@ -172,11 +172,11 @@ TEST_F(InGameMenuTest, ArrowsCycleTheItemsThatTakePart) {
     SetUp();
     adv->specialScenario = c.special;
     OpenMenu();
-    EXPECT_EQ(adv->menuSelected, CADV::kMenuIconItem);
+    EXPECT_EQ(adv->menu.menuSelected, MenuState::kMenuIconItem);
     for (int step : c.order) {
       Press(c.key);
       Frame(10, 10);
-      EXPECT_EQ(adv->menuSelected, step) << c.special << " key " << c.key;
+      EXPECT_EQ(adv->menu.menuSelected, step) << c.special << " key " << c.key;
     }
   }
 }
@@ -192,9 +192,9 @@ TEST_F(InGameMenuTest, ButtonsRestInTheirPlacesAndTheOthersStayOut) {
     OpenMenu();
     for (int i = 0; i < 4; ++i) {
       if (c.x[i] < 0) {
-        EXPECT_GE(adv->menuButtonX[i], 800.0f) << c.special << i;
+        EXPECT_GE(adv->menu.menuButtonX[i], 800.0f) << c.special << i;
       } else {
-        EXPECT_EQ(adv->menuButtonX[i], c.x[i]) << c.special << i;
+        EXPECT_EQ(adv->menu.menuButtonX[i], c.x[i]) << c.special << i;
       }
     }
   }
@@ -203,36 +203,36 @@ TEST_F(InGameMenuTest, ButtonsRestInTheirPlacesAndTheOthersStayOut) {
 TEST_F(InGameMenuTest, NothingIsChosenWhileTheMenuSlides) {
   Press(kBackspace);
   Frame(10, 10);
-  ASSERT_EQ(adv->menuSlide, 1);
-  adv->menuSelected = 2;
+  ASSERT_EQ(adv->menu.menuSlide, 1);
+  adv->menu.menuSelected = 2;
   Frame(560, kMenuY, true);  // where Option comes to rest
   Press(kBackspace);
   Frame(560, kMenuY, false, true);
   EXPECT_EQ(adv->scene, CADV::SCENE_SCRIPT);
-  EXPECT_EQ(adv->menuSlide, 1);
+  EXPECT_EQ(adv->menu.menuSlide, 1);
   EXPECT_TRUE(adv->inGameMenuOpen);
 }
 
 TEST_F(InGameMenuTest, OptionButtonOpensTheOptionsOnTheirFirstPage) {
   OpenMenu();
-  adv->optionPage = 1;
+  adv->options.optionPage = 1;
   adv->optionReturnScene = CADV::SCENE_TITLE;
   Frame(560, kMenuY);
-  EXPECT_EQ(adv->menuSelected, 2);
+  EXPECT_EQ(adv->menu.menuSelected, 2);
   Frame(560, kMenuY, true);
   EXPECT_EQ(adv->scene, CADV::SCENE_OPTION);
   EXPECT_EQ(adv->optionReturnScene, CADV::SCENE_SCRIPT);
-  EXPECT_EQ(adv->optionPage, 0);
+  EXPECT_EQ(adv->options.optionPage, 0);
   EXPECT_TRUE(adv->inGameMenuOpen);  // still open when the options close
 }
 
 TEST_F(InGameMenuTest, TitleButtonAsksWithNoHighlighted) {
   OpenMenu();
-  adv->confirmChoice = 0;
+  adv->dialog.confirmChoice = 0;
   Frame(688, kMenuY, true);
   EXPECT_TRUE(adv->confirmOpen);
-  EXPECT_TRUE(adv->confirmReturnToTitle);
-  EXPECT_EQ(adv->confirmChoice, 1);
+  EXPECT_TRUE(adv->dialog.confirmReturnToTitle);
+  EXPECT_EQ(adv->dialog.confirmChoice, 1);
   EXPECT_EQ(adv->scene, CADV::SCENE_SCRIPT);
 }
 
@@ -242,8 +242,8 @@ TEST_F(InGameMenuTest, MenuIgnoresInputUnderTheDialog) {
   Press(kRight);
   Press(kBackspace);
   Frame(560, kMenuY);
-  EXPECT_EQ(adv->menuSelected, CADV::kMenuIconItem);
-  EXPECT_EQ(adv->menuSlide, 0);
+  EXPECT_EQ(adv->menu.menuSelected, MenuState::kMenuIconItem);
+  EXPECT_EQ(adv->menu.menuSlide, 0);
 }
 
 TEST_F(InGameMenuTest, ClosingRestoresTheClickMarker) {
@@ -266,10 +266,10 @@ TEST_F(InGameMenuTest, ClosingRestoresTheClickMarker) {
       EXPECT_FALSE(adv->clickMarkerShown) << c.how;
       if (c.key != 0) Press(c.key);
       Frame(c.x, c.y, c.left, c.right);
-      EXPECT_EQ(adv->menuSlide, -1) << c.how;
+      EXPECT_EQ(adv->menu.menuSlide, -1) << c.how;
       for (int i = 0; i < 100 && adv->inGameMenuOpen; ++i) Frame(10, 10);
       EXPECT_FALSE(adv->inGameMenuOpen) << c.how;
-      EXPECT_EQ(adv->menuSlide, 0) << c.how;
+      EXPECT_EQ(adv->menu.menuSlide, 0) << c.how;
       EXPECT_EQ(adv->clickMarkerShown, markerShown) << c.how;
       EXPECT_EQ(adv->scriptState, 3) << c.how;  // the closing click advanced nothing
     }
@@ -279,29 +279,29 @@ TEST_F(InGameMenuTest, ClosingRestoresTheClickMarker) {
 TEST_F(InGameMenuTest, IconClickOpensTheMenuWithoutAdvancing) {
   Frame(768, 428, true);
   EXPECT_TRUE(adv->inGameMenuOpen);
-  EXPECT_EQ(adv->menuSlide, 1);
-  EXPECT_EQ(adv->menuSelected, CADV::kMenuIconItem);
+  EXPECT_EQ(adv->menu.menuSlide, 1);
+  EXPECT_EQ(adv->menu.menuSelected, MenuState::kMenuIconItem);
   EXPECT_EQ(adv->scriptState, 3);
 }
 
 TEST_F(InGameMenuTest, IconTurnsOnlyWhileHovered) {
   Frame(768, 428);
   Frame(768, 428);
-  EXPECT_FLOAT_EQ(adv->menuIconAngle, 0.36f * 32);
+  EXPECT_FLOAT_EQ(adv->menu.menuIconAngle, 0.36f * 32);
   Frame(10, 10);
-  EXPECT_FLOAT_EQ(adv->menuIconAngle, 0.36f * 32);
+  EXPECT_FLOAT_EQ(adv->menu.menuIconAngle, 0.36f * 32);
   adv->frameMs = 1000;
   Frame(768, 428);
-  EXPECT_GE(adv->menuIconAngle, 0.0f);
-  EXPECT_LT(adv->menuIconAngle, 360.0f);
+  EXPECT_GE(adv->menu.menuIconAngle, 0.0f);
+  EXPECT_LT(adv->menu.menuIconAngle, 360.0f);
 }
 
 TEST_F(InGameMenuTest, NewStoryClosesTheMenu) {
   OpenMenu();
   adv->StartNewStory("SCP\\missing.scp");
   EXPECT_FALSE(adv->inGameMenuOpen);
-  EXPECT_EQ(adv->menuSlide, 0);
-  EXPECT_EQ(adv->menuSelected, CADV::kMenuIconItem);
+  EXPECT_EQ(adv->menu.menuSlide, 0);
+  EXPECT_EQ(adv->menu.menuSelected, MenuState::kMenuIconItem);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ class OptionsTest : public PersistTest {
     return Frame();
   }
   int ClickButton(int page, int row, int button) {
-    adv->optionPage = page;
+    adv->options.optionPage = page;
     return ClickAt(OptionButtonRect(kOptionRows[page][row], row, button));
   }
   void ClickClose() { ClickAt({728, 528, 792, 592}); }
@@ -173,13 +173,13 @@ TEST_F(OptionsTest, ResetQuestionAnswers) {
     for (int i = 0; i < kSysVarCount; ++i) r.sysVars[i] = 7;
     storyScriptSe[3].SetVolume(50);
 
-    adv->optionPage = 0;
+    adv->options.optionPage = 0;
     EXPECT_EQ(ClickAt({53, 560, 85, 592}), 0);
-    ASSERT_TRUE(adv->resetDialogOpen);
-    EXPECT_EQ(adv->resetChoice, 1);
+    ASSERT_TRUE(adv->dialog.resetDialogOpen);
+    EXPECT_EQ(adv->dialog.resetChoice, 1);
     EXPECT_EQ(r.windowMode, 0);
     c.answer(*this);
-    EXPECT_FALSE(adv->resetDialogOpen);
+    EXPECT_FALSE(adv->dialog.resetDialogOpen);
     EXPECT_EQ(adv->scene, CADV::SCENE_OPTION);
     EXPECT_EQ(r.textSpeed, c.resets ? 5 : 0);
     EXPECT_EQ(r.effectsVolume, c.resets ? 8 : 2);
@@ -193,23 +193,23 @@ TEST_F(OptionsTest, ResetQuestionAnswers) {
     // The display stays as it is, and the record says so.
     EXPECT_FALSE(theApp.windowed);
     EXPECT_EQ(r.windowMode, 0);
-    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(Frame(), CADV::kFrameDone);
     EXPECT_EQ(r.windowMode, 0);
   }
 }
 
 TEST_F(OptionsTest, ScreenTakesNoInputWhileTheQuestionIsOpen) {
   systemRecord.textSpeed = 2;
-  adv->resetDialogOpen = true;
+  adv->dialog.resetDialogOpen = true;
   ClickButton(0, 1, 6);
   EXPECT_EQ(systemRecord.textSpeed, 2);
   ClickAt({53, 560, 85, 592});
-  EXPECT_EQ(adv->resetChoice, 1);
+  EXPECT_EQ(adv->dialog.resetChoice, 1);
   theApp.rightClick = true;  // the question takes it; the screen stays
   theInput.mouseState.buttons[1] = 0x80;
   Frame();
   theInput.mouseState.buttons[1] = 0;
-  EXPECT_FALSE(adv->resetDialogOpen);
+  EXPECT_FALSE(adv->dialog.resetDialogOpen);
   EXPECT_EQ(adv->scene, CADV::SCENE_OPTION);
   Frame();
   EXPECT_EQ(adv->scene, CADV::SCENE_OPTION);
@@ -228,7 +228,7 @@ TEST_F(OptionsTest, OnlyTheOtherWindowModeSwitchesTheDisplayOnce) {
     const int before = c.windowed ? 1 : 0;
     EXPECT_EQ(ClickButton(0, 0, c.button), c.switches ? 1 : 0);
     EXPECT_EQ(systemRecord.windowMode, c.switches ? 1 - before : before);
-    EXPECT_EQ(Frame(), 0);  // the application switched nothing: shown as before
+    EXPECT_EQ(Frame(), CADV::kFrameDone);  // the application switched nothing: shown as before
     EXPECT_EQ(systemRecord.windowMode, before);
     EXPECT_EQ(adv->scene, CADV::SCENE_OPTION);
   }
@@ -257,8 +257,8 @@ TEST_F(OptionsTest, WhichSystemSoundADecisionPlays) {
     SCOPED_TRACE(c.what);
     for (int slot : {kSystemSeOk, kSystemSeCancel}) storySystemSe[slot].Stop();
     adv->scene = CADV::SCENE_OPTION;
-    adv->resetDialogOpen = false;
-    adv->optionPage = 0;
+    adv->dialog.resetDialogOpen = false;
+    adv->options.optionPage = 0;
     theApp.cursorPos[0] = c.x;
     theApp.cursorPos[1] = c.y;
     theApp.leftClick = c.left;

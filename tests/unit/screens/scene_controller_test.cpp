@@ -46,17 +46,18 @@ class SceneTest : public PersistTest {
 TEST_F(SceneTest, StartUpWithoutOpeningMovieShowsTitleInFirstFrame) {
   EXPECT_TRUE(adv->engineReady);
   EXPECT_EQ(adv->scene, CADV::SCENE_OPENING);
-  EXPECT_TRUE(adv->openingFinished);
-  EXPECT_FALSE(adv->openingPlaying);
-  EXPECT_EQ(Frame(), 0);
+  EXPECT_TRUE(adv->opening.openingFinished);
+  EXPECT_FALSE(adv->opening.openingPlaying);
+  EXPECT_EQ(Frame(), CADV::kFrameDone);
   EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);
-  EXPECT_EQ(adv->titleState, 20);  // the title is drawn in the same frame: its entry state is over
+  // The title is drawn in the same frame: its entry state is over.
+  EXPECT_EQ(adv->title.titleState, TitleState::kEntryDone);
 }
 
 TEST_F(SceneTest, NotReadyFrameDoesNothing) {
   CADV idle(theApp);
   theApp.leftClick = true;
-  EXPECT_EQ(idle.Frame(16), -1);
+  EXPECT_EQ(idle.Frame(16), CADV::kFrameNotReady);
   EXPECT_FALSE(idle.leftClick);
   EXPECT_EQ(idle.scene, 0);
 }
@@ -97,23 +98,23 @@ TEST_F(SceneTest, AltEnterHeldSwitchesOncePerPress) {
   systemRecord.windowMode = 1;
   Hold(kAlt, true);
   Hold(kEnter, true);
-  EXPECT_EQ(Frame(), 1);
+  EXPECT_EQ(Frame(), CADV::kFrameSwitchDisplay);
   EXPECT_EQ(systemRecord.windowMode, 0);
   EXPECT_FALSE(adv->IsDecide(&kClickAnywhere));  // Enter is not also a Decide
-  EXPECT_EQ(Frame(), 0);
-  EXPECT_EQ(Frame(), 0);
+  EXPECT_EQ(Frame(), CADV::kFrameDone);
+  EXPECT_EQ(Frame(), CADV::kFrameDone);
   EXPECT_EQ(systemRecord.windowMode, 0);
   Hold(kEnter, false);
-  EXPECT_EQ(Frame(), 0);
+  EXPECT_EQ(Frame(), CADV::kFrameDone);
   Hold(kEnter, true);
-  EXPECT_EQ(Frame(), 1);
+  EXPECT_EQ(Frame(), CADV::kFrameSwitchDisplay);
   EXPECT_EQ(systemRecord.windowMode, 1);
 }
 
 TEST_F(SceneTest, DialogOpensOnNoSoDecideAnswersNo) {
   adv->RequestQuit();
   EXPECT_TRUE(adv->confirmOpen);
-  EXPECT_EQ(adv->confirmChoice, 1);
+  EXPECT_EQ(adv->dialog.confirmChoice, 1);
   Press(kSpace);
   Frame();
   EXPECT_FALSE(adv->confirmOpen);
@@ -124,11 +125,11 @@ TEST_F(SceneTest, DialogOpensOnNoSoDecideAnswersNo) {
 TEST_F(SceneTest, RightButtonHeldClosesDialogWithoutAnswer) {
   adv->RequestReturnToTitle();
   adv->RequestQuit();  // already open: keeps the question
-  EXPECT_TRUE(adv->confirmReturnToTitle);
+  EXPECT_TRUE(adv->dialog.confirmReturnToTitle);
   theInput.mouseState.buttons[1] = 0x80;
   Frame();
   EXPECT_FALSE(adv->confirmOpen);
-  EXPECT_FALSE(adv->confirmReturnToTitle);
+  EXPECT_FALSE(adv->dialog.confirmReturnToTitle);
   EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);  // opening -> title only
   EXPECT_FALSE(theApp.quitRequested);
 }
@@ -141,12 +142,12 @@ TEST_F(SceneTest, LeftClickCountsOnlyOnAButton) {
   theApp.leftClick = true;
   Frame();
   EXPECT_TRUE(adv->confirmOpen);
-  EXPECT_EQ(adv->confirmChoice, 1);
+  EXPECT_EQ(adv->dialog.confirmChoice, 1);
 
   theApp.cursorPos[0] = 300;  // on Yes
   theApp.leftClick = true;
   Frame();
-  EXPECT_TRUE(adv->quitConfirmed);
+  EXPECT_TRUE(adv->dialog.quitConfirmed);
   EXPECT_TRUE(theApp.quitRequested);
   EXPECT_EQ(FileBytes("text.dat").size(), kReadTextRecordBytes);
 }
@@ -161,7 +162,7 @@ TEST_F(SceneTest, YesToReturnToTitleShowsTitleAndKeepsReadText) {
   Frame();
   EXPECT_FALSE(adv->confirmOpen);
   EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);
-  EXPECT_EQ(adv->titleState, 20);
+  EXPECT_EQ(adv->title.titleState, TitleState::kEntryDone);
   EXPECT_EQ(adv->saveComment[0], 0);
   EXPECT_FALSE(theApp.quitRequested);
   EXPECT_TRUE(std::filesystem::exists(dir / "text.dat"));

@@ -64,9 +64,9 @@ class TitleTest : public PersistTest {
   }
   // From start-up through the opening and the entry state into the menu.
   void ToMenu() {
-    Frame();  // opening -> title, entry state -> 20
-    Frame();  // 20 -> 21, the music starts
-    ASSERT_EQ(adv->titleState, 21);
+    Frame();  // opening -> title, entry state -> kEntryDone
+    Frame();  // kEntryDone -> kMenu, the music starts
+    ASSERT_EQ(adv->title.titleState, TitleState::kMenu);
   }
   void ClickEntry(int entry) {
     theApp.cursorPos[0] = 100;
@@ -91,15 +91,16 @@ TEST_F(TitleTest, EntryStatesOnlySkipToTwenty) {
   };
   for (const auto& c : cases) {
     adv->scene = CADV::SCENE_TITLE;
-    adv->titleState = 0;
+    adv->title.titleState = TitleState::kEntering;
     if (c.key != 0) Press(c.key);
     theApp.leftClick = c.left;
     theApp.rightClick = c.right;
     Frame();
-    EXPECT_EQ(adv->titleState, 20) << c.what;
+    EXPECT_EQ(adv->title.titleState, TitleState::kEntryDone) << c.what;
     EXPECT_EQ(adv->scene, CADV::SCENE_TITLE) << c.what;
     Frame();
-    EXPECT_EQ(adv->titleState, 21) << c.what << ": the menu follows, nothing was chosen";
+    EXPECT_EQ(adv->title.titleState, TitleState::kMenu)
+        << c.what << ": the menu follows, nothing was chosen";
     EXPECT_TRUE(storyBgm.IsPlaying()) << c.what;
   }
 }
@@ -108,8 +109,8 @@ TEST_F(TitleTest, DimmedEntriesCannotBeHoveredOrChosen) {
   ToMenu();
   for (int entry = 1; entry <= 4; ++entry) {
     ClickEntry(entry);
-    EXPECT_EQ(adv->titleSelection, 0) << entry;
-    EXPECT_EQ(adv->titleState, 21) << entry;
+    EXPECT_EQ(adv->title.titleSelection, 0) << entry;
+    EXPECT_EQ(adv->title.titleState, TitleState::kMenu) << entry;
     EXPECT_EQ(adv->scene, CADV::SCENE_TITLE) << entry;
     EXPECT_FALSE(adv->confirmOpen) << entry;
   }
@@ -124,8 +125,8 @@ TEST_F(TitleTest, ActiveEntriesAct) {
   adv->scene = CADV::SCENE_TITLE;
   ClickEntry(6);
   EXPECT_TRUE(adv->confirmOpen);
-  EXPECT_FALSE(adv->confirmReturnToTitle);
-  EXPECT_EQ(adv->confirmChoice, 1);
+  EXPECT_FALSE(adv->dialog.confirmReturnToTitle);
+  EXPECT_EQ(adv->dialog.confirmChoice, 1);
   EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);
 }
 
@@ -134,7 +135,7 @@ TEST_F(TitleTest, DecideActsOnTheEntryLastHovered) {
   theApp.cursorPos[0] = 100;
   theApp.cursorPos[1] = EntryY(6);
   Frame();  // hover only
-  EXPECT_EQ(adv->titleSelection, 6);
+  EXPECT_EQ(adv->title.titleSelection, 6);
   theApp.cursorPos[1] = 10;  // away from every entry
   Press(kSpace);
   Frame();
@@ -145,7 +146,7 @@ TEST_F(TitleTest, DecideWithNothingHoveredFadesIntoTheStory) {
   ToMenu();
   Press(kSpace);
   Frame();
-  ASSERT_EQ(adv->titleState, 22);
+  ASSERT_EQ(adv->title.titleState, TitleState::kFadeToStory);
   // 0.512 per millisecond: past 256 after 32 frames of 16 ms, not before.
   for (int i = 0; i < 31; ++i) Frame();
   EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);
@@ -163,9 +164,9 @@ TEST_F(TitleTest, MusicThatStillPlaysIsKeptAtStateTwenty) {
   storyBgm.Stop();
   ASSERT_EQ(storyBgm.Open("SOUND\\BGM\\gallery.ogg"), 0);
   ASSERT_TRUE(storyBgm.Play(true));
-  adv->titleState = 20;
+  adv->title.titleState = TitleState::kEntryDone;
   Frame();
-  EXPECT_EQ(adv->titleState, 21);
+  EXPECT_EQ(adv->title.titleState, TitleState::kMenu);
   EXPECT_TRUE(storyBgm.IsPlaying());
   EXPECT_NE(storyBgm.path.find("gallery.ogg"), std::string::npos) << storyBgm.path;
 }
@@ -177,17 +178,17 @@ TEST_F(TitleTest, ReturnToTitleFromTheStoryStartsTheTitleMusic) {
   adv->background.current = 1;
   adv->background.fadeActive = true;
   adv->RequestReturnToTitle();
-  adv->confirmChoice = 0;
+  adv->dialog.confirmChoice = 0;
   Press(kSpace);
   Frame();
   EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);
-  EXPECT_EQ(adv->titleState, 20);
+  EXPECT_EQ(adv->title.titleState, TitleState::kEntryDone);
   EXPECT_FALSE(adv->confirmOpen);
   EXPECT_EQ(adv->background.current, 0);
   EXPECT_FALSE(adv->background.fadeActive);
   EXPECT_EQ(adv->background.buffers[0].lastName, "SYSTEM\\TITLE\\title.png");
   Frame();
-  EXPECT_EQ(adv->titleState, 21);
+  EXPECT_EQ(adv->title.titleState, TitleState::kMenu);
   EXPECT_TRUE(storyBgm.IsPlaying());
   EXPECT_NE(storyBgm.path.find("title.ogg"), std::string::npos) << storyBgm.path;
 }
