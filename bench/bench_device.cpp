@@ -32,10 +32,10 @@ enum class Look { Opaque, Figure, Translucent };
 class StoryScene {
  public:
   explicit StoryScene(Device* device) : device_(device) {
-    AddLayer(Look::Opaque, 0, 0, 50, 38);          // background, 800 x 608
-    for (int i = 0; i < 3; ++i)                    // characters, 400 x 736
+    AddLayer(Look::Opaque, 0, 0, 50, 38);  // background, 800 x 608
+    for (int i = 0; i < 3; ++i)            // characters, 400 x 736
       AddLayer(Look::Figure, i * 200, -68, 25, 46);
-    AddLayer(Look::Translucent, 0, 472, 50, 8);    // message window, 800 x 128
+    AddLayer(Look::Translucent, 0, 472, 50, 8);  // message window, 800 x 128
   }
 
   int TileCount() const { return static_cast<int>(tiles_.size()); }
@@ -141,9 +141,9 @@ std::unique_ptr<Device> MakeDevice() {
 
 void Report(benchmark::State& state, const StoryScene& scene) {
   state.counters["tiles"] = scene.TileCount();
-  state.counters["pixels/s"] = benchmark::Counter(
-      double(scene.TileCount()) * kTile * kTile * double(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(double(scene.TileCount()) * kTile * kTile * double(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
 // Every frame differs from the last (the clear colour alternates), so every

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A damaged file may decode to many times its size; enough refills to
   // reach its end for any input the fuzzer makes, and a bounded loop.
   bool end = false;
-  for (int i = 0; i < 4096 && !end; ++i) end = decoder.FillHalf(&staging, &fill, half.data(), kHalf, false);
+  for (int i = 0; i < 4096 && !end; ++i)
+    end = decoder.FillHalf(&staging, &fill, half.data(), kHalf, false);
   if (fill > kHalf + OggDecoder::kReadBytes) __builtin_trap();
   decoder.Close();
   if (decoder.Open(ScratchFile())) {

@@ -48,7 +48,8 @@ void CheckLoaded(const CImage& image, int result) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& dir = ScratchDir();
   std::vector<uint8_t> bytes(data, data + size);
-  if (size > 0 && data[size - 1] % 2 == 0) MendChecksums(&bytes);  // the other half stays as it came
+  if (size > 0 && data[size - 1] % 2 == 0)
+    MendChecksums(&bytes);  // the other half stays as it came
 
   std::string error;
   if (!WritePackArchive(dir + "/system.pkd", {{"PIC\\A.PNG", bytes}}, &error)) return 0;

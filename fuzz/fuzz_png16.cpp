@@ -26,7 +26,8 @@ const std::string& ScratchFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
-  if (size > 0 && data[size - 1] % 2 == 0) MendChecksums(&bytes);  // the other half stays as it came
+  if (size > 0 && data[size - 1] % 2 == 0)
+    MendChecksums(&bytes);  // the other half stays as it came
 
   std::string error;
   if (!WritePackArchive(ScratchFile(), {{"SYSTEM\\MASK.PNG", bytes}}, &error)) return 0;

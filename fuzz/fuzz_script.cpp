@@ -8,9 +8,9 @@
 #include "app/Application.h"
 #include "platform/os/Os.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
 #include "saved/GalleryData.h"
 #include "saved/SystemData.h"
+#include "screens/CADV.h"
 
 // Files the commands write (system.dat, data.dat) go to a scratch directory.
 // Set up here, not in a static initialiser: the paths module's own statics

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "audio/SoundSettings.h"
 #include "input/PadTypeSetting.h"
 #include "saved/SystemData.h"
-#include "audio/SoundSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   systemRecord = SystemRecord{};

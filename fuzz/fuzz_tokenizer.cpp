@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/Log.h"
 #include "resources/CSCRIPT.h"
+#include "resources/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSCRIPT script;

@@ -105,13 +105,9 @@ int Application::Frame() {
   PollInput();
 
   switch (device->TestCooperativeLevel()) {
-    case gfx::CoopLevel::Lost:
-      return 0;
-    case gfx::CoopLevel::NotReset:
-      ResetDevice();
-      return 0;
-    case gfx::CoopLevel::Ok:
-      break;
+    case gfx::CoopLevel::Lost: return 0;
+    case gfx::CoopLevel::NotReset: ResetDevice(); return 0;
+    case gfx::CoopLevel::Ok: break;
   }
 
   mainWindow->CursorPos(&cursorPos[0], &cursorPos[1]);
@@ -177,12 +173,9 @@ void Application::HandleEvent(const window::Event& ev) {
       theInput.Reacquire();
       windowActive = true;
       break;
-    case window::Event::Kind::Deactivate:
-      windowActive = false;
-      break;
+    case window::Event::Kind::Deactivate: windowActive = false; break;
     case window::Event::Kind::Expose:
-    case window::Event::Kind::Other:
-      break;
+    case window::Event::Kind::Other: break;
   }
 }
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "app/Application.h"
-#include "resources/CSprite.h"
-#include "resources/CheckResult.h"
 #include "app/Globals.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
+#include "resources/CSprite.h"
+#include "resources/CheckResult.h"
 #include "resources/Log.h"
 
 namespace {
@@ -147,12 +147,14 @@ bool Application::ToggleDisplayMode() {
   if (windowed) {
     windowed = false;
     presentParams.windowed = false;
-    if (!mainWindow->SetFullscreen(true)) Log(kLogFailure, "the window could not enter full screen");
+    if (!mainWindow->SetFullscreen(true))
+      Log(kLogFailure, "the window could not enter full screen");
     CheckResult(device->Reset(presentParams));
   } else {
     presentParams.windowed = true;
     windowed = true;
-    if (!mainWindow->SetFullscreen(false)) Log(kLogFailure, "the window could not leave full screen");
+    if (!mainWindow->SetFullscreen(false))
+      Log(kLogFailure, "the window could not leave full screen");
     CheckResult(device->Reset(presentParams));
   }
   SetRenderStates(true);

@@ -20,8 +20,7 @@ void TakeScreenshots(const Application& app, int frameIndex) {
     const auto& pixels = app.mainWindow->LastFrame();
     if (pixels.empty()) {
       Log(kLogFailure, "screenshot " + path + ": no frame has been presented yet");
-    } else if (!window::WriteFramePng(path, pixels, window::kClientWidth,
-                                      window::kClientHeight)) {
+    } else if (!window::WriteFramePng(path, pixels, window::kClientWidth, window::kClientHeight)) {
       Log(kLogFailure, "screenshot " + path + ": the file could not be written");
     }
   }
@@ -62,8 +61,7 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
       Log(kLogNotice, "another copy of the game is running: it was brought to the front");
       return 0;
     case os::InstanceGuard::Outcome::OtherNoWindow:
-    case os::InstanceGuard::Outcome::First:
-      break;
+    case os::InstanceGuard::Outcome::First: break;
   }
 
   Log(kLogNotice, appTitle + " " + kVersionText + text::J("を起動しました。"));

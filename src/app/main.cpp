@@ -14,17 +14,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedCommandLine parsed = ParseCommandLine(args);
   switch (parsed.action) {
-    case ParsedCommandLine::Action::Help:
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
-    case ParsedCommandLine::Action::Version:
-      std::printf("zonar %s\n", ZONAR_VERSION);
-      return 0;
+    case ParsedCommandLine::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case ParsedCommandLine::Action::Version: std::printf("zonar %s\n", ZONAR_VERSION); return 0;
     case ParsedCommandLine::Action::Error:
       std::fprintf(stderr, "zonar: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
       return 2;
-    case ParsedCommandLine::Action::Run:
-      break;
+    case ParsedCommandLine::Action::Run: break;
   }
   // A bad input script stops the run before anything starts.
   if (!parsed.options.inputScript.empty()) {

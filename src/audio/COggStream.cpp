@@ -82,8 +82,8 @@ int COggStream::Open(const std::string& filePath) {
   halfEvents[0].Reset();
   halfEvents[1].Reset();
   if (!buffer ||
-      !buffer->SetNotificationPositions({{0, &halfEvents[0]},
-                                         {static_cast<uint32_t>(bufferSize / 2), &halfEvents[1]}}) ||
+      !buffer->SetNotificationPositions(
+          {{0, &halfEvents[0]}, {static_cast<uint32_t>(bufferSize / 2), &halfEvents[1]}}) ||
       !ZeroBuffer(true)) {
     // Nothing half open: Play needs both the file and the buffer.
     ReleaseAll();
@@ -177,10 +177,22 @@ void COggStream::Stop() {
 void COggStream::FadeOut(int kind) {
   if (fading || !playing) return;
   switch (kind) {
-    case 0: fadeInterval = 33; fadeStep = 5; break;
-    case 1: fadeInterval = 33; fadeStep = 2; break;
-    case 2: fadeInterval = 33; fadeStep = 1; break;
-    case 3: fadeInterval = 6; fadeStep = 15; break;
+    case 0:
+      fadeInterval = 33;
+      fadeStep = 5;
+      break;
+    case 1:
+      fadeInterval = 33;
+      fadeStep = 2;
+      break;
+    case 2:
+      fadeInterval = 33;
+      fadeStep = 1;
+      break;
+    case 3:
+      fadeInterval = 6;
+      fadeStep = 15;
+      break;
     default: fadeInterval = 33; break;
   }
   fadeLevel = 0.0f;

@@ -24,7 +24,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
   if (problem == FileProblem::None) return !out->empty();
   // A missing sound is common (the script names what the game lacks) and
   // its caller logs it; the other problems are worth a line of their own.
-  if (problem != FileProblem::Missing) Log(kLogFailure, path + ": " + std::string(FileProblemText(problem)));
+  if (problem != FileProblem::Missing)
+    Log(kLogFailure, path + ": " + std::string(FileProblemText(problem)));
   return false;
 }
 
@@ -79,9 +80,9 @@ bool CSoundEffect::LoadBytes(const std::vector<uint8_t>& bytes, const std::strin
   NormaliseWaveFormat(&format);
   audio::Device* d = device;
   if (d) {
-    buffer = d->CreateBuffer(format, static_cast<uint32_t>(dataSize),
-                             audio::kCapFrequency | audio::kCapPan | audio::kCapVolume |
-                                 audio::kCapGlobalFocus);
+    buffer = d->CreateBuffer(
+        format, static_cast<uint32_t>(dataSize),
+        audio::kCapFrequency | audio::kCapPan | audio::kCapVolume | audio::kCapGlobalFocus);
   }
   if (!buffer) return false;
   uint8_t *p1 = nullptr, *p2 = nullptr;

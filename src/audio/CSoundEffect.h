@@ -32,12 +32,12 @@ class CSoundEffect {
   bool LoadWav(const std::string& path);
   // The same from an archive entry.
   bool LoadWavFromArchive(const std::string& entryName, const PackArchive& archive);
-  bool Play(bool loop);  // false when nothing is loaded
-  bool Stop();           // false when nothing is loaded
-  void FadeOut(int kind);  // 0 fast, 1 medium, 2 slow; only while playing
+  bool Play(bool loop);         // false when nothing is loaded
+  bool Stop();                  // false when nothing is loaded
+  void FadeOut(int kind);       // 0 fast, 1 medium, 2 slow; only while playing
   void SetVolume(int percent);  // 0..99 (clamped), stored as percent + 1
   void SetLevel(int percent);   // 0..100 (clamped): "@se_volume"
-  bool IsPlaying();  // the buffer says it plays
+  bool IsPlaying();             // the buffer says it plays
   std::string GetName() const;
 
   std::unique_ptr<audio::Buffer> buffer;

@@ -47,7 +47,8 @@ bool FindWavChunks(const uint8_t* bytes, size_t size, WavChunks* out) {
   size_t data = 0;
   if (!FindTag(bytes, size, body, "data", &data)) return false;
   out->dataOffset = data + 8;
-  out->dataSize = static_cast<uint32_t>(std::min<size_t>(Le32(bytes + data + 4), size - (data + 8)));
+  out->dataSize =
+      static_cast<uint32_t>(std::min<size_t>(Le32(bytes + data + 4), size - (data + 8)));
   return true;
 }
 

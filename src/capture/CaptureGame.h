@@ -9,10 +9,10 @@
 
 class CaptureGame {
  public:
-  void LoadAssets(gfx::Device* device);   // one-time initialisation
+  void LoadAssets(gfx::Device* device);  // one-time initialisation
   void CreateDeviceResources(gfx::Device* device);
   void ReleaseDeviceResources();
-  void RenderFieldPicture();              // the reset notice
+  void RenderFieldPicture();  // the reset notice
   void StartStage(const std::string& stageName);
   int Frame(int32_t elapsedMs);
 

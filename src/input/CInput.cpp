@@ -12,20 +12,13 @@ constexpr int32_t kWheelPauseFrames = 5;
 
 const std::string& PadKindName(input::PadKind kind) {
   switch (kind) {
-    case input::PadKind::Joystick:
-      return text::J("ジョイスティック");
-    case input::PadKind::Gamepad:
-      return text::J("ゲームパッド");
-    case input::PadKind::Driving:
-      return text::J("ステアリング用デバイス");
-    case input::PadKind::Flight:
-      return text::J("フライト・シミュレーション用コントローラ");
-    case input::PadKind::FirstPerson:
-      return text::J("一人称アクション・ゲーム・デバイス");
-    case input::PadKind::Supplemental:
-      return text::J("補助デバイス");
-    case input::PadKind::Other:
-      break;
+    case input::PadKind::Joystick: return text::J("ジョイスティック");
+    case input::PadKind::Gamepad: return text::J("ゲームパッド");
+    case input::PadKind::Driving: return text::J("ステアリング用デバイス");
+    case input::PadKind::Flight: return text::J("フライト・シミュレーション用コントローラ");
+    case input::PadKind::FirstPerson: return text::J("一人称アクション・ゲーム・デバイス");
+    case input::PadKind::Supplemental: return text::J("補助デバイス");
+    case input::PadKind::Other: break;
   }
   return text::J("定義されていないデバイス");
 }
@@ -45,11 +38,11 @@ bool CInput::Init(std::unique_ptr<input::Source> source) {
   for (size_t i = 0; i < listed.size() && padCount < input::kMaxPads; ++i) {
     const input::PadInfo& info = listed[i];
     char line[1024];
-    std::snprintf(line, sizeof line,
-                  text::J("ゲームパッド[%d] インスタンス名[%s] プロダクト名[%s] デバイス[%s]")
-                      .c_str(),
-                  padCount, info.instanceName.c_str(), info.productName.c_str(),
-                  PadKindName(info.kind).c_str());
+    std::snprintf(
+        line, sizeof line,
+        text::J("ゲームパッド[%d] インスタンス名[%s] プロダクト名[%s] デバイス[%s]").c_str(),
+        padCount, info.instanceName.c_str(), info.productName.c_str(),
+        PadKindName(info.kind).c_str());
     Log(kLogProgress, line);
     if (!devices->OpenPad(static_cast<int>(i))) continue;
     padNames.push_back(info.instanceName);

@@ -11,7 +11,7 @@
 #include "platform/input/Input.h"
 
 struct CInputPadState {
-  input::PadState state;        // the raw record of the last successful read
+  input::PadState state;         // the raw record of the last successful read
   uint8_t buttonLatch[32] = {};  // 0x80: this press has been reported
   int32_t lastHat = -1;          // direction ConsumeHat reported last; -1 none
 };
@@ -38,7 +38,7 @@ class CInput {
   bool IsPadButtonHeld(int pad, int button) const;
   bool ConsumePadButton(int pad, int button);  // first ask while down, then not till released
   bool IsHatHeld(int pad, int hundredths);
-  bool ConsumeHat(int pad, int hundredths);    // newly pointing there since the last report
+  bool ConsumeHat(int pad, int hundredths);  // newly pointing there since the last report
   // X, Y, Z and Rx, Ry, Rz; 32767 each for a pad that is not there.
   void GetPadAxes(int pad, int32_t* x, int32_t* y, int32_t* z) const;
   void GetPadRotations(int pad, int32_t* rx, int32_t* ry, int32_t* rz) const;

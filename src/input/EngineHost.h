@@ -10,7 +10,7 @@
 struct MouseSnapshot {
   int x = 0, y = 0;  // client pixels
   bool inside = true;
-  bool leftClick = false;   // pressed in this frame
+  bool leftClick = false;  // pressed in this frame
   bool rightClick = false;
 };
 

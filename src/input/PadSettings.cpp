@@ -19,10 +19,10 @@ constexpr size_t kLineBytes = 255;
 constexpr size_t kPadSettingsMaxBytes = 1u << 20;
 
 constexpr const char* kKeys[] = {
-    ":PAD_NO",       ":TYPE",          ":AXIS_XPOS",      ":AXIS_YPOS",  ":AXIS_ZPOS",
-    ":AXIS_XROLL",   ":AXIS_YROLL",    ":AXIS_ZROLL",     ":BUTTON_1",   ":BUTTON_2",
-    ":BUTTON_3",     ":BUTTON_4",      ":BUTTON_L1",      ":BUTTON_L2",  ":BUTTON_L3",
-    ":BUTTON_R1",    ":BUTTON_R2",     ":BUTTON_R3",      ":BUTTON_SELECT", ":BUTTON_START",
+    ":PAD_NO",     ":TYPE",       ":AXIS_XPOS",  ":AXIS_YPOS",     ":AXIS_ZPOS",
+    ":AXIS_XROLL", ":AXIS_YROLL", ":AXIS_ZROLL", ":BUTTON_1",      ":BUTTON_2",
+    ":BUTTON_3",   ":BUTTON_4",   ":BUTTON_L1",  ":BUTTON_L2",     ":BUTTON_L3",
+    ":BUTTON_R1",  ":BUTTON_R2",  ":BUTTON_R3",  ":BUTTON_SELECT", ":BUTTON_START",
 };
 constexpr int kKeyPadNo = 0;
 constexpr int kKeyType = 1;
@@ -30,9 +30,9 @@ constexpr int kFirstRecordKey = 2;
 constexpr int kFirstButtonKey = kFirstRecordKey + PADREC_BUTTON_1;
 
 constexpr const char* kInputs[] = {
-    "IX",        "IY",        "IZ",        "IRX",       "IRY",        "IRZ",
-    "BUTTON_1",  "BUTTON_2",  "BUTTON_3",  "BUTTON_4",  "BUTTON_5",   "BUTTON_6",
-    "BUTTON_7",  "BUTTON_8",  "BUTTON_9",  "BUTTON_10", "BUTTON_11",  "BUTTON_12",
+    "IX",        "IY",        "IZ",        "IRX",       "IRY",       "IRZ",
+    "BUTTON_1",  "BUTTON_2",  "BUTTON_3",  "BUTTON_4",  "BUTTON_5",  "BUTTON_6",
+    "BUTTON_7",  "BUTTON_8",  "BUTTON_9",  "BUTTON_10", "BUTTON_11", "BUTTON_12",
     "BUTTON_13", "BUTTON_14", "BUTTON_15", "SLIDER1",   "SLIDER2",
 };
 
@@ -186,7 +186,7 @@ bool LoadPadSettings(const std::string& fileName) {
   }
   if (longer) {
     Log(kLogFailure, fileName + ": larger than " + std::to_string(kPadSettingsMaxBytes) +
-               " bytes; only the lines up to there are read");
+                         " bytes; only the lines up to there are read");
   }
   const std::string bytes(raw.begin(), raw.end());
   for (const std::string& message : ReadPadSettings(bytes, padConfigs)) {

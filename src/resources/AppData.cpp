@@ -1,9 +1,9 @@
 #include "resources/AppData.h"
 
 #include "platform/text/Encoding.h"
+#include "resources/CSCRIPT.h"
 #include "resources/Log.h"
 #include "resources/SjisCut.h"
-#include "resources/CSCRIPT.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void CopyCut(std::string* field, const std::string& value, size_t limit, const c
   *field = value;
   if (SjisCutTo(field, limit)) {
     Log(kLogFailure, std::string("CONFIG\\APPDATA.TXT: value of ") + key + " cut to " +
-               std::to_string(field->size()) + " bytes");
+                         std::to_string(field->size()) + " bytes");
   }
 }
 

@@ -15,7 +15,7 @@
 
 class CDIB {
  public:
-  static constexpr int kInfoBytes = 43;      // 40-byte header + 3 zero bytes
+  static constexpr int kInfoBytes = 43;  // 40-byte header + 3 zero bytes
   static constexpr int kFileHeaderBytes = 14;
   static constexpr int kPixelOffset = kFileHeaderBytes + kInfoBytes;
 

@@ -80,7 +80,8 @@ void CSCRIPT::Tokenize(const char* text, size_t size) {
     const bool lead = !trailNext && IsLeadByte(c);
     if (buffer.size() + (lead ? 2 : 1) > kMaxTokenBytes) {
       tokenFull = true;
-      LogAt(kLogFailure, "token longer than " + std::to_string(kMaxTokenBytes) + " bytes; cut there", name,
+      LogAt(kLogFailure,
+            "token longer than " + std::to_string(kMaxTokenBytes) + " bytes; cut there", name,
             lineCounter);
       return;
     }
@@ -148,8 +149,7 @@ void CSCRIPT::Tokenize(const char* text, size_t size) {
   count = static_cast<int>(tokens.size());
   tokens.emplace_back();
   pos = 0;
-  markerStack.assign(static_cast<size_t>(std::count(tokens.begin(), tokens.end(), kLineMarker)),
-                     0);
+  markerStack.assign(static_cast<size_t>(std::count(tokens.begin(), tokens.end(), kLineMarker)), 0);
 }
 
 const std::string& CSCRIPT::NextRaw() {
@@ -184,7 +184,8 @@ const std::string& CSCRIPT::GetToken() {
 }
 
 int CSCRIPT::JumpLabel(const std::string& label, bool checkClickable) {
-  const std::string_view body = label.empty() ? std::string_view() : std::string_view(label).substr(1);
+  const std::string_view body =
+      label.empty() ? std::string_view() : std::string_view(label).substr(1);
   auto isLabel = [body](const std::string& token) {
     return token.size() == body.size() + 1 && token.back() == ':' &&
            std::string_view(token).substr(0, body.size()) == body;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "resources/CheckResult.h"
 #include "resources/CTexture.h"
+#include "resources/CheckResult.h"
 
 CTexture* boundTexture = nullptr;
 
@@ -96,8 +96,10 @@ bool CSprite::DrawRotated(gfx::Device* device, float px, float py, float pw, flo
   const float theta = degrees * 0.01745328f;
   const float c = std::cos(theta);
   const float s = std::sin(theta);
-  const float offsets[4][2] = {
-      {-pw / 2.0f, -ph / 2.0f}, {pw / 2.0f, -ph / 2.0f}, {-pw / 2.0f, ph / 2.0f}, {pw / 2.0f, ph / 2.0f}};
+  const float offsets[4][2] = {{-pw / 2.0f, -ph / 2.0f},
+                               {pw / 2.0f, -ph / 2.0f},
+                               {-pw / 2.0f, ph / 2.0f},
+                               {pw / 2.0f, ph / 2.0f}};
   for (int k = 0; k < 4; ++k) {
     const float dx = offsets[k][0];
     const float dy = offsets[k][1];
@@ -124,8 +126,8 @@ bool CSprite::Submit(gfx::Device* device) {
   for (int k = 0; k < 4; ++k) {
     vertices[k].z = z;
     vertices[k].rhw = 1.0f;
-    vertices[k].diffuse = (static_cast<uint32_t>(alpha[k]) << 24) +
-                          static_cast<uint32_t>(color[k] & 0xFFFFFF);
+    vertices[k].diffuse =
+        (static_cast<uint32_t>(alpha[k]) << 24) + static_cast<uint32_t>(color[k] & 0xFFFFFF);
     vertices[k].specular = 0;
   }
   if (device == nullptr) return true;

@@ -10,17 +10,13 @@ namespace {
 int BytesPerPixelOf(gfx::Format format) {
   switch (format) {
     case gfx::Format::A8R8G8B8:
-    case gfx::Format::X8R8G8B8:
-      return 4;
+    case gfx::Format::X8R8G8B8: return 4;
     case gfx::Format::R5G6B5:
     case gfx::Format::A1R5G5B5:
     case gfx::Format::A4R4G4B4:
-    case gfx::Format::A8P8:
-      return 2;
-    case gfx::Format::P8:
-      return 1;
-    default:
-      return 0;
+    case gfx::Format::A8P8: return 2;
+    case gfx::Format::P8: return 1;
+    default: return 0;
   }
 }
 

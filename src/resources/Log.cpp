@@ -26,7 +26,7 @@ std::mutex& LogMutex() {
 
 struct LogQueue {
   std::deque<std::string> lines;
-  size_t bytes = 0;    // counted as LineCost
+  size_t bytes = 0;  // counted as LineCost
   size_t dropped = 0;
 };
 
@@ -122,9 +122,10 @@ bool WriteLogFile(const std::string& fileName) {
   };
   if (q.dropped > 0) {
     char note[160];
-    std::snprintf(note, sizeof note,
-                  "[WriteLogFile : 0] %zu older lines were dropped to keep the log within %zu KiB\n",
-                  q.dropped, kLogBudgetBytes / 1024);
+    std::snprintf(
+        note, sizeof note,
+        "[WriteLogFile : 0] %zu older lines were dropped to keep the log within %zu KiB\n",
+        q.dropped, kLogBudgetBytes / 1024);
     writeText(note);
   }
   for (const std::string& line : q.lines) writeText(line);

@@ -39,9 +39,9 @@ bool PackArchive::Open(const std::string& archivePath) {
   entryCount = read.entryCount;
   if (read.truncated) {
     unreadableEntries = entryCount - static_cast<int32_t>(read.entries.size());
-    Log(kLogFailure, "PackArchive: directory of " + path + " ends early: " +
-               std::to_string(read.entries.size()) + " of " + std::to_string(entryCount) +
-               " entries read");
+    Log(kLogFailure, "PackArchive: directory of " + path +
+                         " ends early: " + std::to_string(read.entries.size()) + " of " +
+                         std::to_string(entryCount) + " entries read");
   }
   for (PackDirEntry& stored : read.entries) {
     std::string folded = FoldName(stored.name);
@@ -50,8 +50,8 @@ bool PackArchive::Open(const std::string& archivePath) {
       // A damaged entry: callers would size buffers by it. It stays missing,
       // and so does any earlier entry of the same name it was meant to replace.
       Log(kLogFailure, "PackArchive: entry " + stored.name + " of " + path +
-                 (inside ? " is larger than 2 GiB" : " lies past the end of the file") +
-                 "; ignored");
+                           (inside ? " is larger than 2 GiB" : " lies past the end of the file") +
+                           "; ignored");
       ++unreadableEntries;
       directory.erase(folded);
       continue;

@@ -27,11 +27,11 @@ struct PackDirEntry {
 };
 
 struct PackDirectory {
-  int32_t entryCount = 0;              // as the header says
+  int32_t entryCount = 0;  // as the header says
   uint64_t fileSize = 0;
-  std::vector<PackDirEntry> entries;   // in file order, complete ones only
-  bool truncated = false;              // the file ends inside the directory
-  std::string problem;                 // why ReadPackDirectory failed, for the log
+  std::vector<PackDirEntry> entries;  // in file order, complete ones only
+  bool truncated = false;             // the file ends inside the directory
+  std::string problem;                // why ReadPackDirectory failed, for the log
 };
 
 // Reads the header and directory of the archive file at `filePath` (a
@@ -48,7 +48,7 @@ inline bool PackEntryInside(const PackDirEntry& entry, uint64_t fileSize) {
 
 // Writing archives (pkd, tests, the demo builder).
 struct PackEntry {
-  std::string name;            // Shift-JIS, backslash-separated, < 128 bytes
+  std::string name;  // Shift-JIS, backslash-separated, < 128 bytes
   std::vector<uint8_t> data;
 };
 

@@ -47,8 +47,8 @@ bool SortPackEntries(std::vector<PackEntry>* entries, std::string* error) {
       *error = "two entries named " + text::SjisToUtf8(a);
       return false;
     }
-    *error = "two files differ only in the case of letters: " +
-             text::SjisToUtf8(a) + " and " + text::SjisToUtf8(b);
+    *error = "two files differ only in the case of letters: " + text::SjisToUtf8(a) + " and " +
+             text::SjisToUtf8(b);
     return false;
   }
   return true;

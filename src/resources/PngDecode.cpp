@@ -82,8 +82,7 @@ int DecodeSteps(ReadState& st, PngLayout layout, uint64_t sourceBytes, PngPictur
 
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0;
-  png_get_IHDR(st.png, st.info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
-               nullptr);
+  png_get_IHDR(st.png, st.info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
   if (!Accepts(layout, colorType, bitDepth)) return -1;
   if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) return -1;
 

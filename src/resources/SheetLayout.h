@@ -88,8 +88,7 @@ inline constexpr SheetPiece kAskReset = {SHEET_SYSTEX1, {0, 128, 256, 160}};
 // into strips: the top and bottom halves of the first picture, the top half
 // of the second, then a 32-pixel column at the left of its bottom half.
 namespace textbox_sheet {
-inline constexpr const char* kBgNames[2] = {"textbox\\textbox_bg1.png",
-                                            "textbox\\textbox_bg2.png"};
+inline constexpr const char* kBgNames[2] = {"textbox\\textbox_bg1.png", "textbox\\textbox_bg2.png"};
 inline constexpr const char* kTableName = "textbox\\text_table1.png";
 inline constexpr int kWindowWidth = 800;
 inline constexpr int kWindowHeight = 128;

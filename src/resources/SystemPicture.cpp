@@ -69,8 +69,7 @@ bool SystemPicture::Build(gfx::Device* device, const CImage& source, CImage& sta
       // A short piece samples only its own rows of the cell.
       const float c = static_cast<float>(kCanvas);
       p.sprite.Set(0, 0, p.w, p.h, static_cast<float>(cx) / c, static_cast<float>(cy) / c,
-                   static_cast<float>(cx + pw) / c, static_cast<float>(cy + ph) / c,
-                   &textures[t]);
+                   static_cast<float>(cx + pw) / c, static_cast<float>(cy + ph) / c, &textures[t]);
     }
     if (device == nullptr) continue;
     if (!textures[t].Create(device, kCanvas, kCanvas, gfx::Format::X8R8G8B8) ||

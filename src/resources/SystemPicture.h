@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "resources/CImage.h"
+#include "resources/CSprite.h"
 #include "resources/CTexture.h"
 
 class PackArchive;

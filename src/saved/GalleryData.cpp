@@ -42,8 +42,8 @@ bool GalleryData_Read() {
   const FileProblem problem = ReadRegularFilePrefix(DataDatPath(), kGalleryRecordBytes, &bytes);
   if (problem != FileProblem::None) {
     if (problem != FileProblem::Missing) {
-      Log(kLogFailure, "data.dat: " + std::string(FileProblemText(problem)) +
-                 "; no gallery entry is released");
+      Log(kLogFailure,
+          "data.dat: " + std::string(FileProblemText(problem)) + "; no gallery entry is released");
     }
     return false;
   }

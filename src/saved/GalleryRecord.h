@@ -14,7 +14,7 @@ struct GalleryRecord {
   uint8_t cgFlags[kGalleryCgCount];          // index k of the CG list
   uint8_t memoryFlags[kGalleryMemoryCount];  // memory n (1..20) at n - 1
   uint8_t reserved80[10];
-  uint8_t movieFlags[kGalleryMovieCount];    // movie "f<k>add.mpg" (1..9) at k - 1
+  uint8_t movieFlags[kGalleryMovieCount];  // movie "f<k>add.mpg" (1..9) at k - 1
   uint8_t reserved99[21];
 };
 

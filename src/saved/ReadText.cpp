@@ -17,7 +17,9 @@ namespace {
 
 std::string TextDatPath() { return os::ResolveGamePath("text.dat"); }
 
-void LogOpenFailure() { Log(kLogFailure, text::J("text.datのopenに失敗しました。既読データーが失われます。")); }
+void LogOpenFailure() {
+  Log(kLogFailure, text::J("text.datのopenに失敗しました。既読データーが失われます。"));
+}
 
 // Names already reported as too long, so a long name is logged once per run.
 std::set<std::string>& ReportedLongNames() {
@@ -34,12 +36,12 @@ void ReadText_Decode(const uint8_t* bytes, size_t count, ReadTextMap* map) {
     std::memcpy(record, bytes + at, sizeof record);
     PackDescramble(record, sizeof record);
     const void* nul = std::memchr(record, 0, kReadTextNameBytes);
-    const size_t nameLength =
-        nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - record)
-                       : kReadTextNameBytes;
-    const int32_t position = static_cast<int32_t>(
-        uint32_t{record[32]} | uint32_t{record[33]} << 8 | uint32_t{record[34]} << 16 |
-        uint32_t{record[35]} << 24);
+    const size_t nameLength = nul != nullptr
+                                  ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - record)
+                                  : kReadTextNameBytes;
+    const int32_t position =
+        static_cast<int32_t>(uint32_t{record[32]} | uint32_t{record[33]} << 8 |
+                             uint32_t{record[34]} << 16 | uint32_t{record[35]} << 24);
     (*map)[std::string(reinterpret_cast<const char*>(record), nameLength)] = position;
   }
 }
@@ -69,7 +71,8 @@ bool ReadText_Read() {
   readTextMap.clear();
   std::vector<uint8_t> bytes;
   bool longer = false;
-  const FileProblem problem = ReadRegularFilePrefix(TextDatPath(), kReadTextMaxBytes, &bytes, &longer);
+  const FileProblem problem =
+      ReadRegularFilePrefix(TextDatPath(), kReadTextMaxBytes, &bytes, &longer);
   if (problem != FileProblem::None) {
     if (problem != FileProblem::Missing) {
       Log(kLogFailure, "text.dat: " + std::string(FileProblemText(problem)));
@@ -79,7 +82,7 @@ bool ReadText_Read() {
   }
   if (longer) {
     Log(kLogFailure, "text.dat: larger than " + std::to_string(kReadTextMaxBytes) +
-               " bytes; only the records up to there are read");
+                         " bytes; only the records up to there are read");
   }
   ReadText_Decode(bytes.data(), bytes.size(), &readTextMap);
   return true;
@@ -91,7 +94,7 @@ bool ReadText_Write() {
   for (const std::string& name : skipped) {
     if (!ReportedLongNames().insert(name).second) continue;
     Log(kLogNotice, "text.dat: the script name \"" + name +
-               "\" is longer than 31 bytes; its read position is kept for this run only");
+                        "\" is longer than 31 bytes; its read position is kept for this run only");
   }
   if (!WriteFileAtomically(TextDatPath(), bytes.data(), bytes.size())) {
     LogOpenFailure();

@@ -30,7 +30,7 @@ bool SystemData_Read(bool* windowed) {
   if (problem != FileProblem::None) {
     if (problem != FileProblem::Missing) {
       Log(kLogFailure, "system.dat: " + std::string(FileProblemText(problem)) +
-                 "; the settings start from their defaults");
+                           "; the settings start from their defaults");
     }
     return false;
   }

@@ -5,7 +5,6 @@
 
 #include <string>
 
-
 // Reads system.dat, or resets the record and writes it. Then, found as
 // substrings of `commandLine`: "-low_movie" selects the low-quality movies,
 // "-full" full screen, "-window" a window (winning over "-full"); when any

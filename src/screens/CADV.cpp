@@ -27,7 +27,6 @@ void CADV::CreateDeviceResources(gfx::Device* dev) { device = dev; }
 
 void CADV::ReleaseDeviceResources() {}
 
-
 void CADV::LoadSystemSheets() {
   for (int i = 0; i < kSystemSheetCount; ++i) {
     CImage picture;

@@ -3,9 +3,9 @@
 
 #include "audio/SoundObjects.h"
 #include "input/CInput.h"
+#include "saved/ReadText.h"
 #include "screens/CADV.h"
 #include "script/ClickTests.h"
-#include "saved/ReadText.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ void CADV::DrawDialog(int choice, const SheetPiece& question) {
     sprite.SetPlain(0, 0, 1, 1);
     sprite.SetColor(kPanelColor);
     sprite.SetAlpha(kPanelAlpha);
-    sprite.Draw(device, static_cast<float>(s.x), static_cast<float>(s.y),
-                static_cast<float>(s.w), static_cast<float>(s.h));
+    sprite.Draw(device, static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
+                static_cast<float>(s.h));
   }
   const float left = kPanelX;
   const float right = kPanelX + kPanelW - kCorner;

@@ -10,7 +10,7 @@ constexpr int kKeyLeft = 0xCB;
 constexpr int kKeyRight = 0xCD;
 constexpr float kButtonWidth = 128.0f;
 constexpr float kButtonY = 412.0f;
-constexpr float kOpenSpeed = 5.12f;   // pixels per millisecond
+constexpr float kOpenSpeed = 5.12f;  // pixels per millisecond
 constexpr float kCloseSpeed = 2.56f;
 constexpr float kOffScreen = 800.0f;
 
@@ -97,17 +97,13 @@ void CADV::InGameMenu_Proc() {
   if (!act) return;
   switch (menu.menuSelected) {
     case 0:
-    case 1:
-      OpenSaveLoad(menu.menuSelected == 0);
-      break;
+    case 1: OpenSaveLoad(menu.menuSelected == 0); break;
     case 2:
       optionReturnScene = SCENE_SCRIPT;
       scene = SCENE_OPTION;
       options.optionPage = 0;
       break;
-    case 3:
-      RequestReturnToTitle();
-      break;
+    case 3: RequestReturnToTitle(); break;
     default:
       menu.menuSlide = -1;
       leftClick = false;

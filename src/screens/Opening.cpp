@@ -1,8 +1,8 @@
 // The opening movie scene: it leads to the title once the movie has ended,
 // was skipped or is not there.
+#include "saved/SystemData.h"
 #include "screens/CADV.h"
 #include "script/ClickTests.h"
-#include "saved/SystemData.h"
 
 std::string CADV::OpeningMoviePath() const {
   return std::string(systemRecord.highQualityMovies != 0 ? "DATA\\1\\" : "DATA\\2\\") + "opening";
@@ -32,8 +32,7 @@ void CADV::Opening_Flip() {
 
 // Left click and Decide do not skip: only a deliberate cancel does.
 bool CADV::Opening_SkipRequested() const {
-  if (AltEnterHeld(app->Input()) || !app->WindowActive() || confirmOpen ||
-      dialog.resetDialogOpen) {
+  if (AltEnterHeld(app->Input()) || !app->WindowActive() || confirmOpen || dialog.resetDialogOpen) {
     return false;
   }
   return (mouseInside && rightClick) || app->IsActionTriggered(ACTION_CANCEL, 0);

@@ -1,12 +1,12 @@
 // The options screen's set-up, hover and decisions.
 #include "audio/SoundObjects.h"
 #include "audio/SoundSettings.h"
-#include "resources/PackArchive.h"
 #include "platform/text/Encoding.h"
-#include "screens/CADV.h"
-#include "screens/OptionsTable.h"
+#include "resources/PackArchive.h"
 #include "saved/SystemData.h"
 #include "saved/SystemStartup.h"
+#include "screens/CADV.h"
+#include "screens/OptionsTable.h"
 
 namespace {
 
@@ -79,8 +79,7 @@ void CADV::Option_Proc() {
     Option_Leave();
     return;
   }
-  if (options.optionHoveredTab < 0 &&
-      options.optionHoveredButton == OptionsState::kOptionNothing) {
+  if (options.optionHoveredTab < 0 && options.optionHoveredButton == OptionsState::kOptionNothing) {
     return;
   }
   if (!IsDecide()) return;
@@ -115,14 +114,13 @@ void CADV::Option_Choose(int rowIndex, int button) {
       StoreOptionValue(row.setting, value);
       ApplySoundVolumes(SystemSoundSettings());
       return;
-    default:
-      StoreOptionValue(row.setting, value);
-      return;
+    default: StoreOptionValue(row.setting, value); return;
   }
 }
 
 void CADV::Option_Leave() {
   scene = optionReturnScene;
   storySystemSe[kSystemSeCancel].Play(false);
-  SystemData_Write(app->Windowed());  // a failing write is logged and the settings stay for this run
+  SystemData_Write(
+      app->Windowed());  // a failing write is logged and the settings stay for this run
 }

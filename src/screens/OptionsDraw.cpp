@@ -128,8 +128,10 @@ void CADV::Option_DrawBox(int left, int top, int right, int bottom, uint32_t rgb
 void CADV::Option_DrawOutline(const ClickRect& button) {
   const auto l = static_cast<float>(button.left - 9), t = static_cast<float>(button.top - 4);
   const auto r = static_cast<float>(button.right + 9), b = static_cast<float>(button.top + 20);
-  const float edges[4][4] = {
-      {l, t, r - l, 1}, {l, b - 1, r - l, 1}, {l, t + 1, 1, b - t - 2}, {r - 1, t + 1, 1, b - t - 2}};
+  const float edges[4][4] = {{l, t, r - l, 1},
+                             {l, b - 1, r - l, 1},
+                             {l, t + 1, 1, b - t - 2},
+                             {r - 1, t + 1, 1, b - t - 2}};
   for (const auto& e : edges) {
     sprite.SetPlain(0, 0, 1, 1);
     sprite.SetColor(kHoverOutline & 0xFFFFFFu);

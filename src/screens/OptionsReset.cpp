@@ -2,9 +2,9 @@
 // whether to go back to the default settings.
 #include "audio/SoundSettings.h"
 #include "input/CInput.h"
-#include "screens/CADV.h"
 #include "saved/SystemData.h"
 #include "saved/SystemStartup.h"
+#include "screens/CADV.h"
 
 namespace {
 

@@ -36,6 +36,7 @@ struct OptionRow {
 
 inline constexpr int kOptionRowCounts[kOptionPages] = {8, 4};
 
+// clang-format off
 #define ZONAR_DIGITS "1", "2", "3", "4", "5", "6", "7", "8"
 inline constexpr OptionRow kOptionRows[kOptionPages][kOptionMaxRows] = {
     {
@@ -69,6 +70,7 @@ inline constexpr OptionRow kOptionRows[kOptionPages][kOptionMaxRows] = {
     },
 };
 #undef ZONAR_DIGITS
+// clang-format on
 
 // The top of row r's buttons; its label lies in the 32 pixels above.
 constexpr int32_t OptionRowY(int row) { return 64 * (row + 1); }

@@ -5,8 +5,8 @@
 #include "audio/SoundObjects.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
-#include "screens/CADV.h"
 #include "saved/ReadText.h"
+#include "screens/CADV.h"
 
 // "SYSTEM\menu.png" waits in a character texture for the screens that show
 // it; the title draws no character layer, so it stays out of sight.

@@ -1,8 +1,8 @@
 // The frame of the story engine: input snapshot, the current scene's logic
 // and drawing, the dialogs over every scene, and the display switch.
 #include "platform/os/Os.h"
-#include "screens/CADV.h"
 #include "saved/SystemData.h"
+#include "screens/CADV.h"
 
 int CADV::Frame(int32_t elapsedMs) {
   frameMs = elapsedMs;
@@ -54,36 +54,20 @@ int CADV::Frame(int32_t elapsedMs) {
 // no handlers: their frames draw nothing of the engine's own.
 void CADV::RunSceneProc() {
   switch (scene) {
-    case SCENE_OPENING:
-      Opening_Proc();
-      break;
-    case SCENE_SCRIPT:
-      Script_Proc();
-      break;
-    case SCENE_OPTION:
-      Option_Proc();
-      break;
-    default:
-      break;
+    case SCENE_OPENING: Opening_Proc(); break;
+    case SCENE_SCRIPT: Script_Proc(); break;
+    case SCENE_OPTION: Option_Proc(); break;
+    default: break;
   }
 }
 
 void CADV::RunSceneFlip() {
   switch (scene) {
-    case SCENE_OPENING:
-      Opening_Flip();
-      break;
-    case SCENE_SCRIPT:
-      Script_Flip();
-      break;
-    case SCENE_OPTION:
-      Option_Flip();
-      break;
-    case SCENE_TITLE:
-      Title_Flip();
-      break;
-    default:
-      break;
+    case SCENE_OPENING: Opening_Flip(); break;
+    case SCENE_SCRIPT: Script_Flip(); break;
+    case SCENE_OPTION: Option_Flip(); break;
+    case SCENE_TITLE: Title_Flip(); break;
+    default: break;
   }
 }
 

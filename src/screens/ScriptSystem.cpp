@@ -73,8 +73,8 @@ void CADV::DrawMenuIcon(bool lit) {
   const float h = static_cast<float>(sheet.height);
   const SheetRect& r = piece.rect;
   menu.menuIconSprite.Set(kIconX, kIconY, kIconSize, kIconSize, static_cast<float>(r.left) / w,
-                     static_cast<float>(r.top) / h, static_cast<float>(r.right) / w,
-                     static_cast<float>(r.bottom) / h, &sheet);
+                          static_cast<float>(r.top) / h, static_cast<float>(r.right) / w,
+                          static_cast<float>(r.bottom) / h, &sheet);
   menu.menuIconSprite.SetAlpha(lit ? 255 : 128);
   menu.menuIconSprite.DrawRotated(device, kIconX, kIconY, kIconSize, kIconSize, menu.menuIconAngle);
 }
@@ -82,7 +82,8 @@ void CADV::DrawMenuIcon(bool lit) {
 void CADV::ScriptSystem_Proc() {
   // Buttons that are not shown are not under the cursor either; a stale
   // flag would keep the script from showing the window again.
-  if (windowHiddenByScript || windowHiddenByUser || scriptState >= ScriptState::kUserHide) systemHovered = false;
+  if (windowHiddenByScript || windowHiddenByUser || scriptState >= ScriptState::kUserHide)
+    systemHovered = false;
   if (windowHiddenByScript || windowHiddenByUser) return;
   // The backlog opens here (Page Up, numeric-pad 9 or the wheel forward).
   // The window's marker and hide/show effect advanced in its Draw, which the
@@ -133,13 +134,8 @@ void CADV::ScriptSystem_Proc() {
     case SystemItem::Icon:
       if (!inGameMenuOpen) OpenInGameMenu();
       break;
-    case SystemItem::Auto:
-      ToggleAuto(*this);
-      break;
-    case SystemItem::Skip:
-      ToggleSkip(*this);
-      break;
-    case SystemItem::None:
-      break;
+    case SystemItem::Auto: ToggleAuto(*this); break;
+    case SystemItem::Skip: ToggleSkip(*this); break;
+    case SystemItem::None: break;
   }
 }

@@ -91,11 +91,8 @@ void Menu(CADV& adv) {
       adv.optionReturnScene = CADV::SCENE_TITLE;
       adv.scene = CADV::SCENE_OPTION;
       break;
-    case kQuitEntry:
-      adv.RequestQuit();
-      break;
-    default:
-      break;
+    case kQuitEntry: adv.RequestQuit(); break;
+    default: break;
   }
 }
 
@@ -129,9 +126,7 @@ void CADV::Title_Flip() {
       }
       title.titleState = TitleState::kMenu;
       break;
-    case TitleState::kMenu:
-      Menu(*this);
-      break;
+    case TitleState::kMenu: Menu(*this); break;
     case TitleState::kFadeToStory:
       if (Fade(*this)) StartNewStory("SCP\\startup.scp", false);
       break;
@@ -142,22 +137,11 @@ void CADV::Title_Flip() {
         StartNewStory(path, true);
       }
       break;
-    case TitleState::kCgMode:
-      OpenScreen(*this, SCENE_CGMODE);
-      break;
-    case TitleState::kOmoideMode:
-      OpenScreen(*this, SCENE_OMOIDEMODE);
-      break;
-    case TitleState::kMovieMode:
-      OpenScreen(*this, SCENE_MOVIEMODE);
-      break;
-    case TitleState::kSoundMode:
-      OpenScreen(*this, SCENE_SOUNDMODE);
-      break;
-    case TitleState::kScriptScene:
-      scene = SCENE_SCRIPT;
-      break;
-    default:
-      break;
+    case TitleState::kCgMode: OpenScreen(*this, SCENE_CGMODE); break;
+    case TitleState::kOmoideMode: OpenScreen(*this, SCENE_OMOIDEMODE); break;
+    case TitleState::kMovieMode: OpenScreen(*this, SCENE_MOVIEMODE); break;
+    case TitleState::kSoundMode: OpenScreen(*this, SCENE_SOUNDMODE); break;
+    case TitleState::kScriptScene: scene = SCENE_SCRIPT; break;
+    default: break;
   }
 }

@@ -38,7 +38,8 @@ void CADV::Title_Init() {
     std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
     title.titleEntries[i].Load(device, name, systemArchive, systemStaging);
   }
-  choices.battleSelectPicture.Load(device, choice_sheet::kBattlePanelName, systemArchive, systemStaging);
+  choices.battleSelectPicture.Load(device, choice_sheet::kBattlePanelName, systemArchive,
+                                   systemStaging);
 
   title.titleState = TitleState::kEntering;
   title.specialNumber = 0;

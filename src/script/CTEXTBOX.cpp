@@ -174,7 +174,8 @@ int CTEXTBOX::Step(int mode) {
     }
     const std::string& text = lines[cursorLine];
     const char* ch = text.c_str() + cursorByte;
-    const bool wide = IsLeadByte(static_cast<uint8_t>(ch[0])) && cursorByte + 1 < static_cast<int>(text.size());
+    const bool wide =
+        IsLeadByte(static_cast<uint8_t>(ch[0])) && cursorByte + 1 < static_cast<int>(text.size());
     const bool pageMarker = wide && IsPageMarker(ch);
     if (pageMarker) ch = kBlank;
     if (glyphCount >= kMaxGlyphs) return 0;

@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
-#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "platform/text/GlyphFont.h"
 #include "resources/CImage16.h"
+#include "resources/CSprite.h"
 #include "resources/CTexture.h"
 #include "script/Glyph.h"
 
@@ -40,9 +40,9 @@ class CTEXTBOX {
   void Release();
 
   void SetPos(float px, float py);
-  void SetAlpha(int a);        // clamped to 0..255
-  void SetColor(uint16_t c);   // 0 is stored as 1
-  void SetStyle(int s);        // 0 none, 1 shadow, 2 outline
+  void SetAlpha(int a);       // clamped to 0..255
+  void SetColor(uint16_t c);  // 0 is stored as 1
+  void SetStyle(int s);       // 0 none, 1 shadow, 2 outline
   void ShowName(bool b) { nameShown = b; }
   bool IsNameShown() const { return nameShown; }
   void SetMarker(bool b) { markerShown = b; }
@@ -111,8 +111,7 @@ class CTEXTBOX {
   void DrawStyled(CTexture* sheet, int cellX, int cellY, float px, float py, int a,
                   const int (*offsets)[2], int offsetCount);
   void DrawEffect(int32_t frameMs);
-  void DrawWindowPiece(int wx, int wy, int w, int h, float px, float py, float pw, float ph,
-                       int a);
+  void DrawWindowPiece(int wx, int wy, int w, int h, float px, float py, float pw, float ph, int a);
 
   gfx::Device* device = nullptr;
   CTexture windowBg[2];

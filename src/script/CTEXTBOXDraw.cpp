@@ -1,9 +1,8 @@
 // The message window's frame: window tiles, glyphs with their text style,
 // the name plate, the click marker, and the tile effects that hide and show
 // the window.
-#include "script/CTEXTBOX.h"
-
 #include "resources/SheetLayout.h"
+#include "script/CTEXTBOX.h"
 
 namespace {
 
@@ -17,8 +16,8 @@ constexpr int kOutline[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
 }  // namespace
 
-void CTEXTBOX::DrawWindowPiece(int wx, int wy, int w, int h, float px, float py, float pw,
-                               float ph, int a) {
+void CTEXTBOX::DrawWindowPiece(int wx, int wy, int w, int h, float px, float py, float pw, float ph,
+                               int a) {
   int picture = 0, sx = 0, sy = 0;
   textbox_sheet::WindowSource(wx, wy, &picture, &sx, &sy);
   CTexture* tex = &windowBg[picture];
@@ -63,7 +62,7 @@ void CTEXTBOX::Draw(int32_t frameMs) {
     return;
   }
   const int boxAlpha = alpha / 5 * 4;
-  const int (*offsets)[2] = style == 1 ? kShadow : kOutline;
+  const int(*offsets)[2] = style == 1 ? kShadow : kOutline;
   const int offsetCount = style == 1 ? 1 : (style == 2 ? 4 : 0);
 
   DrawWindowTiles(boxAlpha);
@@ -84,7 +83,8 @@ void CTEXTBOX::Draw(int32_t frameMs) {
     sprite.Draw(device, 0, plateY, 224, 48);
     for (int i = 0; i < nameLength; ++i) {
       const float px = static_cast<float>((kNameChars - nameLength) * 24 / 2 + i * 28 + 16);
-      DrawStyled(&table, i * kCell, textbox_sheet::kNameRowTop, px, y - 37.0f, alpha, offsets, offsetCount);
+      DrawStyled(&table, i * kCell, textbox_sheet::kNameRowTop, px, y - 37.0f, alpha, offsets,
+                 offsetCount);
     }
   }
   if (markerShown) {

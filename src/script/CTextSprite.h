@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "platform/text/GlyphFont.h"
 #include "resources/CImage16.h"
+#include "resources/CSprite.h"
 #include "resources/CTexture.h"
 
 struct BitmapFont;

@@ -4,8 +4,8 @@
 
 #include "audio/SoundObjects.h"
 #include "input/CInput.h"
-#include "script/ScriptPlay.h"
 #include "script/Choice.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ constexpr int kRowTop = 220;
 constexpr int kRowPitch = 32;
 
 bool Available(const ScriptPlay& adv, int i) {
-  return i >= 0 && i < adv.choices.choiceCount && adv.choices.timedEntries[i].number >= adv.localVars[99];
+  return i >= 0 && i < adv.choices.choiceCount &&
+         adv.choices.timedEntries[i].number >= adv.localVars[99];
 }
 
 // The next available entry from `from` in steps of `step`, wrapping; `from`
@@ -67,7 +68,8 @@ void ScriptPlay::BattleSelect_Proc() {
 
   choices.pulseAngle += 0.3f * static_cast<float>(frameMs);
   if (choices.pulseAngle > 360.0f) choices.pulseAngle = std::fmod(choices.pulseAngle, 360.0f);
-  const int v = 128 + static_cast<int>(64.0 * std::sin(choices.pulseAngle * 3.14159265358979 / 180.0));
+  const int v =
+      128 + static_cast<int>(64.0 * std::sin(choices.pulseAngle * 3.14159265358979 / 180.0));
   const auto y0 = static_cast<float>(kRowTop + kRowPitch * choices.choiceSelected - 2);
   if (device != nullptr) {
     s.SetPlain(0, 0, 0, 0);
@@ -113,8 +115,10 @@ void ScriptPlay::BattleSelect_Proc() {
 
   choices.choiceElapsed += frameMs;
   if (choices.choiceCount > 0) {
-    if (app->Input().ConsumeKeyPress(kKeyUp)) choices.choiceSelected = StepAvailable(*this, choices.choiceSelected, -1);
-    if (app->Input().ConsumeKeyPress(kKeyDown)) choices.choiceSelected = StepAvailable(*this, choices.choiceSelected, 1);
+    if (app->Input().ConsumeKeyPress(kKeyUp))
+      choices.choiceSelected = StepAvailable(*this, choices.choiceSelected, -1);
+    if (app->Input().ConsumeKeyPress(kKeyDown))
+      choices.choiceSelected = StepAvailable(*this, choices.choiceSelected, 1);
   }
   const bool decided = ((hovered && IsDecide(&kClickAnywhere)) || IsDecide(&kKeysOnly)) &&
                        Available(*this, choices.choiceSelected);

@@ -1,8 +1,8 @@
 // The plain choice: its rounded bars, hover, keys and decide.
 #include "input/CInput.h"
 #include "platform/text/Encoding.h"
-#include "script/ScriptPlay.h"
 #include "script/Choice.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool ScriptPlay::PrepareChoiceSprites() {
   if (device == nullptr) return false;
   // Each sprite starts out holding its entry's generic label, rendered once.
   static const char* const kInitialLabels[kChoiceEntries] = {"選択肢①", "選択肢②", "選択肢③",
-                                                              "選択肢④"};
+                                                             "選択肢④"};
   for (int i = 0; i < kChoiceEntries; ++i) {
     CTextSprite& s = choices.choiceSprites[i];
     if (!s.Init(device)) return false;
@@ -114,8 +114,10 @@ void ScriptPlay::Select_Proc() {
     if (device != nullptr && choices.choiceSpritesReady) s.Draw(device);
   }
   if (!confirmOpen && n > 0) {
-    if (app->Input().ConsumeKeyPress(kKeyUp)) choices.choiceSelected = choices.choiceSelected <= 0 ? n - 1 : choices.choiceSelected - 1;
-    if (app->Input().ConsumeKeyPress(kKeyDown)) choices.choiceSelected = choices.choiceSelected >= n - 1 ? 0 : choices.choiceSelected + 1;
+    if (app->Input().ConsumeKeyPress(kKeyUp))
+      choices.choiceSelected = choices.choiceSelected <= 0 ? n - 1 : choices.choiceSelected - 1;
+    if (app->Input().ConsumeKeyPress(kKeyDown))
+      choices.choiceSelected = choices.choiceSelected >= n - 1 ? 0 : choices.choiceSelected + 1;
   }
   const bool decided = (hovered && IsDecide(&kClickAnywhere)) || IsDecide(&kKeysOnly);
   if (decided && choices.choiceSelected >= 0 && choices.choiceSelected < n) TakeChoice();

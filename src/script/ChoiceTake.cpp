@@ -8,8 +8,9 @@
 void ScriptPlay::TakeChoice() {
   std::string target;
   if (scriptState == ScriptState::kTimedChoice) {
-    target = choices.choiceSelected == kTimeoutChoice ? choices.timeoutTarget
-                                              : choices.timedEntries[choices.choiceSelected].target;
+    target = choices.choiceSelected == kTimeoutChoice
+                 ? choices.timeoutTarget
+                 : choices.timedEntries[choices.choiceSelected].target;
   } else {
     target = choices.plainEntries[choices.choiceSelected].target;
   }
@@ -24,7 +25,8 @@ void ScriptPlay::TakeChoice() {
     } else {
       if (result == 1) {
         clickableActive = false;
-        std::snprintf(msg, sizeof msg, text::J("JUMP : ラベル %s は@clickableのスコープ外です").c_str(),
+        std::snprintf(msg, sizeof msg,
+                      text::J("JUMP : ラベル %s は@clickableのスコープ外です").c_str(),
                       target.c_str());
         LogScript(script, kLogNotice, msg);
       }

@@ -17,7 +17,8 @@ ClickVerdict ClickTest(const ClickState& s, const ClickRect* area) {
   if (s.altEnterHeld || !s.windowActive || s.confirmOpen) return ClickVerdict::No;
   if (!s.mouseInside) return ClickVerdict::AskAction;
   if (area == nullptr) return s.click ? ClickVerdict::Yes : ClickVerdict::AskAction;
-  if (area->right == -1 && area->bottom == -1) return s.click ? ClickVerdict::Yes : ClickVerdict::No;
+  if (area->right == -1 && area->bottom == -1)
+    return s.click ? ClickVerdict::Yes : ClickVerdict::No;
   if (area->left == -1 && area->top == -1) return ClickVerdict::AskAction;
   const bool inside =
       area->left < s.x && s.x < area->right && area->top < s.y && s.y < area->bottom;

@@ -9,13 +9,14 @@
 
 namespace {
 
-constexpr uint32_t kKindColours[ScriptPlay::kClickableKinds] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
-                                                          0x00FFFF, 0xFF00FF, 0xFFFFFF};
+constexpr uint32_t kKindColours[ScriptPlay::kClickableKinds] = {
+    0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF};
 
 }  // namespace
 
 int ScriptPlay::HitTestMask(int x, int y) const {
-  if (x < 0 || y < 0 || x >= clickable.maskPicture.Width() || y >= clickable.maskPicture.Height()) return -1;
+  if (x < 0 || y < 0 || x >= clickable.maskPicture.Width() || y >= clickable.maskPicture.Height())
+    return -1;
   const auto* pixels = reinterpret_cast<const uint32_t*>(clickable.maskPicture.Pixels());
   const uint32_t p = pixels[static_cast<size_t>(y) * clickable.maskPicture.Width() + x];
   const uint32_t a = p >> 24;
@@ -80,9 +81,10 @@ void ScriptPlay::Clickable_Proc() {
     scriptState = ScriptState::kIdle;
     clickable.chosenKind = kind - 1;
   } else {
-    std::snprintf(msg, sizeof msg,
-                  text::J("@clickable : error : 指定されたラベル(%c%d)がありません。 [%d行目]").c_str(),
-                  letter, counter, clickable.blockPosition);
+    std::snprintf(
+        msg, sizeof msg,
+        text::J("@clickable : error : 指定されたラベル(%c%d)がありません。 [%d行目]").c_str(),
+        letter, counter, clickable.blockPosition);
     LogScript(script, kLogFailure, msg);
   }
 }

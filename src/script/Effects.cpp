@@ -138,4 +138,3 @@ bool ScreenEffects::UpdateRaster(int32_t frameMs, bool toEnd) {
   rasterAmplitude = 0.0f;
   return true;
 }
-

@@ -58,8 +58,8 @@ struct ScreenEffects {
   // Raster.
   bool rasterBackground = false;
   bool rasterCharacters = false;
-  float rasterS = 0.0f;  // degrees per tile row
-  float rasterB = 0.0f;  // final amplitude in pixels
+  float rasterS = 0.0f;          // degrees per tile row
+  float rasterB = 0.0f;          // final amplitude in pixels
   float rasterAmplitude = 0.0f;  // thousandths of a pixel
   float rasterRemaining = 0.0f;  // milliseconds
   // Required with the command and kept, but the wave's row spacing stays s

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "platform/text/GlyphFont.h"
+#include "resources/CSprite.h"
 #include "resources/CTexture.h"
 
 // The fonts made with the device, in this order.

@@ -1,6 +1,5 @@
 // The layers' buffers, their set-up and the picture loaders with their cache.
 #include "script/Layers.h"
-#include "script/EffectStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +10,9 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
-#include "script/ScriptPlay.h"
 #include "saved/SystemData.h"
+#include "script/EffectStep.h"
+#include "script/ScriptPlay.h"
 
 bool TiledPicture::Build(gfx::Device* device, int w, int h) {
   Release();

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "resources/CSprite.h"
 #include "platform/gfx/Device.h"
 #include "resources/CImage.h"
+#include "resources/CSprite.h"
 #include "resources/CTexture.h"
 
 constexpr int kTileSize = 16;
@@ -71,7 +71,7 @@ struct BackgroundLayer {
   bool scrollActive = false;
   int32_t scrollDirection = 0;  // 0 up, 1 down, 2 left, 3 right
   float scrollProgress = 0.0f;
-  float scrollSpeed = 0.0f;     // pixels per millisecond
+  float scrollSpeed = 0.0f;  // pixels per millisecond
   int32_t scrollScreens = 2;
   // Three-band wipe: the old picture's tiles take these values as alpha.
   bool wipeActive = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "script/ScriptPlay.h"
 #include "saved/SystemData.h"
+#include "script/ScriptPlay.h"
 
 void ScriptPlay::DrawLayerPicture(TiledPicture& picture, float x, float y, const RasterWave* wave) {
   if (wave != nullptr) {
@@ -17,7 +17,8 @@ void ScriptPlay::DrawLayerPicture(TiledPicture& picture, float x, float y, const
 void ScriptPlay::DrawBackgroundAt(float ox, float oy, const RasterWave* wave) {
   BackgroundLayer& bg = background;
   if (bg.fadeActive) {
-    if (!confirmOpen && !inGameMenuOpen) bg.fadeRemaining = std::max(0, bg.fadeRemaining - EffectStepMs());
+    if (!confirmOpen && !inGameMenuOpen)
+      bg.fadeRemaining = std::max(0, bg.fadeRemaining - EffectStepMs());
     if (bg.fadeRemaining <= 0) {
       bg.fadeActive = false;
       bg.current ^= 1;
@@ -33,7 +34,8 @@ void ScriptPlay::DrawBackgroundAt(float ox, float oy, const RasterWave* wave) {
   }
   if (bg.wipeActive) {
     const int32_t step = EffectStepMs();
-    const float drop = static_cast<float>(static_cast<int64_t>(static_cast<float>(step) * bg.wipeRate));
+    const float drop =
+        static_cast<float>(static_cast<int64_t>(static_cast<float>(step) * bg.wipeRate));
     bg.wipeRemaining -= step;
     if (bg.wipeRemaining < 0) {
       bg.wipeActive = false;
@@ -59,7 +61,8 @@ void ScriptPlay::DrawBackgroundAt(float ox, float oy, const RasterWave* wave) {
       // Without sync only the doubling applies: a scroll the script does not
       // wait for runs at its own pace.
       if (step == kEffectJump && !scrollSync) step = frameMs;
-      const float advance = step == kEffectJump ? distance : static_cast<float>(step) * bg.scrollSpeed;
+      const float advance =
+          step == kEffectJump ? distance : static_cast<float>(step) * bg.scrollSpeed;
       bg.scrollProgress = std::min(distance, bg.scrollProgress + advance);
     }
     if (bg.scrollProgress >= distance) {
@@ -125,7 +128,8 @@ void ScriptPlay::DrawCharactersAt(float ox, float oy, const RasterWave* wave) {
     bool allDone = true;
     const bool doubled = !endingMode && systemRecord.effectSpeed == 1;
     for (CharacterSlot& c : characters) {
-      if (c.sliding && !AdvanceSlide(c, frameStartMs, step == kEffectJump, doubled)) allDone = false;
+      if (c.sliding && !AdvanceSlide(c, frameStartMs, step == kEffectJump, doubled))
+        allDone = false;
     }
     if (allDone) {
       for (CharacterSlot& c : characters) {
@@ -201,9 +205,11 @@ void ScriptPlay::DrawCharactersAt(float ox, float oy, const RasterWave* wave) {
     bool allDone = true;
     for (CharacterSlot& c : characters) {
       if (!c.turning) continue;
-      c.turnProgress = step == kEffectJump ? c.turnLength : std::min(c.turnLength, c.turnProgress + step);
-      const int in = c.turnLength <= 0 ? 255 : Clamp255(static_cast<float>(c.turnProgress) * 255.0f /
-                                                        static_cast<float>(c.turnLength));
+      c.turnProgress =
+          step == kEffectJump ? c.turnLength : std::min(c.turnLength, c.turnProgress + step);
+      const int in = c.turnLength <= 0 ? 255
+                                       : Clamp255(static_cast<float>(c.turnProgress) * 255.0f /
+                                                  static_cast<float>(c.turnLength));
       c.buffers[c.current].SetAlpha(255 - in);
       c.buffers[c.current ^ 1].SetAlpha(in);
       if (c.turnProgress < c.turnLength) allDone = false;
@@ -228,7 +234,8 @@ void ScriptPlay::DrawCharactersAt(float ox, float oy, const RasterWave* wave) {
       int slot = 0, buffer = 0;
       if (i != 1 || !animation.CurrentPicture(&slot, &buffer)) continue;
       CharacterSlot& shown = characters[slot];
-      const float x = static_cast<float>(kStandingX[std::clamp(shown.place, 0, kStandingPlaces - 1)]);
+      const float x =
+          static_cast<float>(kStandingX[std::clamp(shown.place, 0, kStandingPlaces - 1)]);
       DrawLayerPicture(shown.buffers[buffer & 1], x + ox, oy, wave);
       continue;
     }

@@ -1,10 +1,10 @@
 // "@select" and "@battle_select": parse the block, open the choice.
+#include "audio/SoundObjects.h"
 #include "resources/Log.h"
-#include "script/ScriptPlay.h"
 #include "saved/ReadText.h"
 #include "saved/SystemData.h"
 #include "script/Choice.h"
-#include "audio/SoundObjects.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
@@ -110,9 +110,11 @@ void BattleSelect(ScriptPlay& adv, const std::string& word) {
   adv.choices.timeLimit = AtoiLike(values[0]) * 1000;
   adv.choices.timeoutTarget = values[1];
   // Rows past the parsed entries show nothing rather than an older choice.
-  for (int i = count; i < ScriptPlay::kChoiceEntries; ++i) adv.choices.timedEntries[i] = ScriptPlay::TimedChoice{};
+  for (int i = count; i < ScriptPlay::kChoiceEntries; ++i)
+    adv.choices.timedEntries[i] = ScriptPlay::TimedChoice{};
   adv.PrepareChoiceSprites();
-  for (int i = 0; i < ScriptPlay::kChoiceEntries; ++i) RenderEntry(adv, i, adv.choices.timedEntries[i].text);
+  for (int i = 0; i < ScriptPlay::kChoiceEntries; ++i)
+    RenderEntry(adv, i, adv.choices.timedEntries[i].text);
   adv.scriptState = ScriptState::kTimedChoice;
   adv.choiceOpen = false;
   adv.choices.choiceSelected = 0;

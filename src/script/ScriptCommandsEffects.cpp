@@ -5,8 +5,8 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "script/ScriptPlay.h"
 #include "script/ScriptCommands.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "script/ScriptPlay.h"
 #include "saved/GalleryData.h"
 #include "saved/ReadText.h"
 #include "script/ScriptCommands.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ void Jump(ScriptPlay& adv) {
   }
   if (result == 1) {
     adv.clickableActive = false;
-    LogScript(adv.script, kLogNotice, Format("JUMP : ラベル %s は@clickableのスコープ外です", label).text);
+    LogScript(adv.script, kLogNotice,
+              Format("JUMP : ラベル %s は@clickableのスコープ外です", label).text);
   }
   LogScript(adv.script, kLogProgress, Format("JUMP : ラベル %s ", label).text);
 }
@@ -81,7 +82,8 @@ void SetMemoryFlag(ScriptPlay& adv, const std::string& arg) {
   char msg[512];
   if (n < 1 || n > 20) {
     std::snprintf(msg, sizeof msg,
-                  text::J("@OMOIDE_FLAG_SET に指定できる数値(1-20)ではありません。 -> %d").c_str(), n);
+                  text::J("@OMOIDE_FLAG_SET に指定できる数値(1-20)ではありません。 -> %d").c_str(),
+                  n);
     LogScript(adv.script, kLogFailure, msg);
     return;
   }
@@ -94,9 +96,10 @@ void SetMemoryFlag(ScriptPlay& adv, const std::string& arg) {
 
 void LogArgumentError(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   char msg[1024];
-  std::snprintf(msg, sizeof msg,
-                text::J("(%s.SCP)%d行目 : error : '%s %s' :　コマンド引数に問題があります。").c_str(),
-                adv.script.GetName().c_str(), adv.script.GetLine(), word.c_str(), arg.c_str());
+  std::snprintf(
+      msg, sizeof msg,
+      text::J("(%s.SCP)%d行目 : error : '%s %s' :　コマンド引数に問題があります。").c_str(),
+      adv.script.GetName().c_str(), adv.script.GetLine(), word.c_str(), arg.c_str());
   Log(kLogFailure, msg);
 }
 

@@ -4,9 +4,9 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "script/ScriptPlay.h"
 #include "saved/GalleryData.h"
 #include "script/ScriptCommands.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 void LogBadNumber(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   char msg[1024];
-  std::snprintf(msg, sizeof msg, text::J("(%s.SCP)%d行目 : error : '%s %s' :　数値が異常です").c_str(),
+  std::snprintf(msg, sizeof msg,
+                text::J("(%s.SCP)%d行目 : error : '%s %s' :　数値が異常です").c_str(),
                 adv.script.GetName().c_str(), adv.script.GetLine(), word.c_str(), arg.c_str());
   Log(kLogFailure, msg);
 }
@@ -32,7 +33,8 @@ void LogNotSlot(ScriptPlay& adv, const std::string& word, const std::string& arg
   char msg[1024];
   std::snprintf(
       msg, sizeof msg,
-      text::J("(%s.SCP)%d行目 : error : '%s %s' :　引数に指定できる数値は、(0-2)の間です。").c_str(),
+      text::J("(%s.SCP)%d行目 : error : '%s %s' :　引数に指定できる数値は、(0-2)の間です。")
+          .c_str(),
       adv.script.GetName().c_str(), adv.script.GetLine(), word.c_str(), arg.c_str());
   Log(kLogFailure, msg);
 }
@@ -146,7 +148,8 @@ int SlotArgs(ScriptPlay& adv, const std::string& word, const std::string& arg, s
   return slot;
 }
 
-void StartSlide(ScriptPlay& adv, CharacterSlot& c, float sx, float sy, float ex, float ey, int speed) {
+void StartSlide(ScriptPlay& adv, CharacterSlot& c, float sx, float sy, float ex, float ey,
+                int speed) {
   c.startX = c.x = sx;
   c.startY = c.y = sy;
   c.endX = ex;
@@ -410,8 +413,12 @@ CommandResult RunLayerCommand(ScriptPlay& adv, const std::string& word) {
       {"@chr_turn", ChrTurn, true},
       {"@chr_setpos", ChrSetPos, false},
       {"@chr_shadow", ChrShadow, false},
-      {"@chr_fade_in", [](ScriptPlay& a, const std::string& w, const std::string& g) { ChrFade(a, w, g, false); }, true},
-      {"@chr_fade_out", [](ScriptPlay& a, const std::string& w, const std::string& g) { ChrFade(a, w, g, true); }, true},
+      {"@chr_fade_in",
+       [](ScriptPlay& a, const std::string& w, const std::string& g) { ChrFade(a, w, g, false); },
+       true},
+      {"@chr_fade_out",
+       [](ScriptPlay& a, const std::string& w, const std::string& g) { ChrFade(a, w, g, true); },
+       true},
   };
   for (const auto& c : kCommands) {
     if (word == c.name) {

@@ -7,8 +7,8 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/SafeFile.h"
-#include "script/ScriptPlay.h"
 #include "script/ScriptCommands.h"
+#include "script/ScriptPlay.h"
 #include "script/ScriptVariables.h"
 
 namespace {
@@ -44,7 +44,8 @@ void SeLoad(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   const uint32_t start = os::TimeMs();
   const std::string path = "SOUND\\SE\\" + file;
   if (CheckLooseName(path) && se.LoadWav(path)) {
-    LogScript(adv.script, kLogProgress, Timed("SE loaded.. [%s](DISK %dms)", file, os::TimeMs() - start));
+    LogScript(adv.script, kLogProgress,
+              Timed("SE loaded.. [%s](DISK %dms)", file, os::TimeMs() - start));
   } else {
     LogScript(adv.script, kLogFailure, "@se_load failed. " + file);
   }

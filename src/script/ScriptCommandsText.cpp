@@ -13,11 +13,11 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/SjisCut.h"
-#include "script/ScriptPlay.h"
 #include "saved/ReadText.h"
 #include "saved/SystemData.h"
 #include "saved/SystemStartup.h"
 #include "script/ScriptCommands.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
@@ -25,9 +25,11 @@ bool IsLineEnd(const std::string& t) { return t == "\n" || t == "\r" || t.empty(
 
 void LogSpeakerError(ScriptPlay& adv, const char* command) {
   char msg[1024];
-  std::snprintf(msg, sizeof msg,
-                (std::string(command) + text::J(": errror %s(%d行): キャラ名番号が(0-127)の範囲にありません")).c_str(),
-                adv.script.GetName().c_str(), adv.script.GetLine());
+  std::snprintf(
+      msg, sizeof msg,
+      (std::string(command) + text::J(": errror %s(%d行): キャラ名番号が(0-127)の範囲にありません"))
+          .c_str(),
+      adv.script.GetName().c_str(), adv.script.GetLine());
   LogScript(adv.script, kLogFailure, msg);
 }
 
@@ -205,8 +207,8 @@ void ScriptPlay::ClearWindowText() {
 void ScriptPlay::PageVoice() {
   const std::string& voice = voiceSlots[voiceSlot];
   if (!voice.empty() && systemRecord.voiceEnabled != 0) {
-    voiceChannel = PlayVoice(storyVoices, voiceChannel, voice, VoicePercent(SystemSoundSettings()),
-                             skipHeld);
+    voiceChannel =
+        PlayVoice(storyVoices, voiceChannel, voice, VoicePercent(SystemSoundSettings()), skipHeld);
     voicePending = false;
   }
   voiceSlot = (voiceSlot + 1) % kVoiceSlots;

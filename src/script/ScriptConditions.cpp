@@ -4,8 +4,8 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "script/ScriptPlay.h"
 #include "saved/GalleryData.h"
+#include "script/ScriptPlay.h"
 #include "script/ScriptVariables.h"
 
 namespace {
@@ -31,15 +31,10 @@ bool OperandValue(ScriptPlay& adv, const std::string& token, int32_t* out) {
   }
   VarRef ref;
   switch (ParseVariable(adv, token, &ref)) {
-    case VarParse::Ok:
-      *out = VariableAt(adv, ref);
-      return true;
-    case VarParse::TooLarge:
-      *out = 0;
-      return true;
+    case VarParse::Ok: *out = VariableAt(adv, ref); return true;
+    case VarParse::TooLarge: *out = 0; return true;
     case VarParse::NoBracket:
-    case VarParse::NotDigits:
-      break;
+    case VarParse::NotDigits: break;
   }
   return false;
 }

@@ -4,10 +4,10 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "script/ScriptPlay.h"
-#include "script/ScriptCommands.h"
 #include "script/Choice.h"
+#include "script/ScriptCommands.h"
 #include "script/ScriptConditions.h"
+#include "script/ScriptPlay.h"
 #include "script/ScriptVariables.h"
 
 namespace {
@@ -73,11 +73,13 @@ void ScriptPlay::Script_Exec() {
     if (word == "#endif" || word == "\n" || word == "\r" || word.empty()) continue;
 
     char msg[1024];
-    std::snprintf(msg, sizeof msg, text::J("そのような命令はありません。(%s)").c_str(), word.c_str());
+    std::snprintf(msg, sizeof msg, text::J("そのような命令はありません。(%s)").c_str(),
+                  word.c_str());
     Log(kLogFailure, msg);
   }
-  LogScript(script, kLogFailure, "the script ran " + std::to_string(kMaxTokensPerFrame) +
-                           " tokens without ending a frame; it goes on next frame");
+  LogScript(script, kLogFailure,
+            "the script ran " + std::to_string(kMaxTokensPerFrame) +
+                " tokens without ending a frame; it goes on next frame");
 }
 
 bool ScriptPlay::SkipToToken(const std::string& word) { return ::SkipToToken(script, word); }

@@ -4,9 +4,9 @@
 #include "input/Actions.h"
 #include "input/CInput.h"
 #include "resources/Log.h"
-#include "script/ScriptPlay.h"
 #include "saved/ReadText.h"
 #include "saved/SystemData.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 
@@ -168,9 +168,12 @@ void ScriptPlay::Script_Proc() {
   // The menu and the dialog take the input; a click on an auto or skip
   // button is that button's and must not also advance the text. The cursor
   // merely resting there stops nothing, or auto mode would stand still.
-  if (inGameMenuOpen || scenes->MenuSliding() || confirmOpen || (systemHovered && leftClick)) return;
+  if (inGameMenuOpen || scenes->MenuSliding() || confirmOpen || (systemHovered && leftClick))
+    return;
   const bool windowShown = !windowHiddenByScript && !windowHiddenByUser;
-  if (windowShown && scriptState >= ScriptState::kPrinting && scriptState <= ScriptState::kMessageWait && OnSystemButton(*this)) return;
+  if (windowShown && scriptState >= ScriptState::kPrinting &&
+      scriptState <= ScriptState::kMessageWait && OnSystemButton(*this))
+    return;
 
   if (skipMode && !(choiceOpen && systemRecord.skipAtChoice != 0)) {
     if (IsDecide() || IsCancel()) skipMode = false;
@@ -207,8 +210,7 @@ void ScriptPlay::Script_Proc() {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -255,12 +257,8 @@ void ScriptPlay::Script_Flip() {
     case ScriptState::kEffectWait:
       if (!effectBusy) scriptState = ScriptState::kIdle;
       break;
-    case ScriptState::kChoice:
-      Select_Proc();
-      break;
-    case ScriptState::kTimedChoice:
-      BattleSelect_Proc();
-      break;
+    case ScriptState::kChoice: Select_Proc(); break;
+    case ScriptState::kTimedChoice: BattleSelect_Proc(); break;
     case ScriptState::kClickable:
       runClickable = true;  // after the system buttons, which may take the click
       break;
@@ -320,8 +318,7 @@ void ScriptPlay::Script_Flip() {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (scene == SCENE_SCRIPT) scenes->ScriptSystem_Proc();
   if (runClickable && !inGameMenuOpen && !(systemHovered && leftClick)) Clickable_Proc();

@@ -4,8 +4,8 @@
 
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "script/ScriptPlay.h"
 #include "saved/SystemData.h"
+#include "script/ScriptPlay.h"
 
 namespace {
 

@@ -12,8 +12,8 @@ using testsupport::RunProcess;
 using testsupport::TempDir;
 
 std::vector<std::string> Headless(const TempDir& dir, std::vector<std::string> extra) {
-  std::vector<std::string> args = {"--game-dir", dir.path(), "--headless", "--log-stderr",
-                                   "--fixed-frame-ms", "16", "--frames", "30"};
+  std::vector<std::string> args = {"--game-dir",       dir.path(), "--headless", "--log-stderr",
+                                   "--fixed-frame-ms", "16",       "--frames",   "30"};
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }

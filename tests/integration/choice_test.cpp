@@ -64,11 +64,14 @@ class ChoiceRun : public ::testing::Test {
 
 TempDir* ChoiceRun::built = nullptr;
 
-bool Has(const ProcessResult& r, const std::string& s) { return r.err.find(s) != std::string::npos; }
+bool Has(const ProcessResult& r, const std::string& s) {
+  return r.err.find(s) != std::string::npos;
+}
 
 TEST_F(ChoiceRun, BarsShowAndAClickTakesTheEntry) {
   WriteGame("選択", "@select {\n北,*north\n南,*south\n}\nnorth:\n@exit\nsouth:\n@wait 1\n");
-  const ProcessResult r = Run(30, 5, "0 mouse 10 10\n20 mouse 300 300\n21 button 0 down\n22 button 0 up\n");
+  const ProcessResult r =
+      Run(30, 5, "0 mouse 10 10\n20 mouse 300 300\n21 button 0 down\n22 button 0 up\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r, "JUMP : ラベル *south ")) << r.err;
   EXPECT_FALSE(Has(r, "Starting QUIZ MODE")) << r.err;
@@ -82,8 +85,9 @@ TEST_F(ChoiceRun, BarsShowAndAClickTakesTheEntry) {
 }
 
 TEST_F(ChoiceRun, IgnoredTimedChoiceTimesOut) {
-  WriteGame("時間", "@battle_select {\n戦う,*fight,0\n逃げる,*run,0\n},10,*late\nfight:\n@exit\n"
-                    "run:\n@exit\nlate:\n@wait 1\n");
+  WriteGame("時間",
+            "@battle_select {\n戦う,*fight,0\n逃げる,*run,0\n},10,*late\nfight:\n@exit\n"
+            "run:\n@exit\nlate:\n@wait 1\n");
   const ProcessResult r = Run(640, 5, "0 mouse 10 10\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r, "JUMP : ラベル *late ")) << r.err;

@@ -1,12 +1,10 @@
 // Screen effects through the real program, headless, probed in screenshots.
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include <png.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "support/GameDir.h"
 #include "support/Png.h"
@@ -42,9 +40,9 @@ TEST(Effects, WhiteOutHoldsUntilWhiteIn) {
       {{"SCP\\start.scp",
         testsupport::GameText("@effect_white_out 320\n@wait 400\n@effect_white_in 320\n")}});
   const std::vector<int> frames = {10, 40, 100};
-  std::vector<std::string> args = {"--game-dir", dir.path(),  "--headless",     "--log-stderr",
-                                   "--fixed-frame-ms", "16", "--start-script", "start.scp",
-                                   "--frames",   "101"};
+  std::vector<std::string> args = {"--game-dir",       dir.path(), "--headless",     "--log-stderr",
+                                   "--fixed-frame-ms", "16",       "--start-script", "start.scp",
+                                   "--frames",         "101"};
   for (int f : frames) {
     args.push_back("--screenshot");
     args.push_back(ShotArg(dir, f));
@@ -87,7 +85,8 @@ std::string PlainPng(const TempDir& dir, uint32_t rgb) {
   return testsupport::ReadWholeFile(path);
 }
 
-// Runs `script` over a white background (a red one can be loaded); returns the screenshots of `frames`.
+// Runs `script` over a white background (a red one can be loaded); returns the screenshots of
+// `frames`.
 std::vector<Picture> RunOverWhite(const std::string& title, const std::string& script,
                                   const std::vector<int>& frames) {
   TempDir dir;
@@ -95,10 +94,12 @@ std::vector<Picture> RunOverWhite(const std::string& title, const std::string& s
   text.append(script);
   testsupport::WriteMinimalGame(dir, title, {{"SCP\\start.scp", testsupport::GameText(text)}});
   testsupport::WriteArchive(dir / "bg.pkd", {{"white.png", PlainPng(dir, 0xFFFFFF)},
-                                            {"red.png", PlainPng(dir, 0xFF0000)}});
-  std::vector<std::string> args = {"--game-dir", dir.path(),  "--headless",     "--log-stderr",
-                                   "--fixed-frame-ms", "16", "--start-script", "start.scp",
-                                   "--frames",   std::to_string(frames.back() + 1)};
+                                             {"red.png", PlainPng(dir, 0xFF0000)}});
+  std::vector<std::string> args = {"--game-dir",       dir.path(),
+                                   "--headless",       "--log-stderr",
+                                   "--fixed-frame-ms", "16",
+                                   "--start-script",   "start.scp",
+                                   "--frames",         std::to_string(frames.back() + 1)};
   for (int f : frames) {
     args.push_back("--screenshot");
     args.push_back(ShotArg(dir, f));

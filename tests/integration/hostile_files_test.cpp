@@ -102,17 +102,17 @@ void ExpectUntouched(const std::vector<std::pair<std::string, Stamp>>& before,
 }
 
 ProcessResult RunGame(const Folders& s, int frames, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args = {"--game-dir", s.game, "--headless", "--log-stderr",
-                                   "--fixed-frame-ms", "16", "--frames", std::to_string(frames)};
+  std::vector<std::string> args = {
+      "--game-dir",       s.game, "--headless", "--log-stderr",
+      "--fixed-frame-ms", "16",   "--frames",   std::to_string(frames)};
   args.insert(args.end(), extra.begin(), extra.end());
   // Twenty seconds is far beyond any of these runs: a kill means a hang.
   return testsupport::RunProcess(ZONAR_BIN, args, {}, 20000);
 }
 
 std::string StoryGame(const Folders& s, const std::string& scriptUtf8) {
-  testsupport::WriteMinimalGame(
-      s.gameDir, "敵意",
-      {{"SCP\\start.scp", testsupport::GameText(scriptUtf8)}});
+  testsupport::WriteMinimalGame(s.gameDir, "敵意",
+                                {{"SCP\\start.scp", testsupport::GameText(scriptUtf8)}});
   return "start.scp";
 }
 
@@ -166,8 +166,8 @@ TEST(HostileFiles, FilesTheGameReadsAreRefusedOrBoundedNeverHang) {
       // system.dat is written at start-up when it could not be read: a
       // regular file of its own now, never written through the link.
       if (name == "system.dat" && kind != Kind::Folder && !regular) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(
-            std::filesystem::symlink_status(s.game + "/" + name)));
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(s.game + "/" + name)));
       }
     }
   }
@@ -181,8 +181,8 @@ TEST(HostileFiles, FilesTheGameWritesCannotBeRedirected) {
   // system.dat, data.dat and text.dat; S and W held write the exit log.
   const std::string script = "$SYS[0]++\n@OMOIDE_FLAG_SET 1\n@QUIT_TO_OP\n";
   const std::string log = ExitLogFileName(os::GetLocalTime());
-  const std::vector<std::string> names = {"system.dat", "data.dat", "text.dat",
-                                          "system.dat.tmp", "data.dat.tmp", "text.dat.tmp", log};
+  const std::vector<std::string> names = {
+      "system.dat", "data.dat", "text.dat", "system.dat.tmp", "data.dat.tmp", "text.dat.tmp", log};
   for (Kind kind : {Kind::LinkOutside, Kind::Fifo}) {
     SCOPED_TRACE(KindName(kind));
     Folders s;
@@ -227,21 +227,29 @@ TEST(HostileFiles, ScriptNamesThatLeaveTheFolderAreRefused) {
   const std::string out = s.fromSound;
   std::string slashed = out;
   for (char& c : slashed) c = c == '\\' ? '/' : c;
-  StoryGame(s, "@se_load 0," + out + "\\fifo.wav\n"
-               "@se_load 1," + slashed + "/fifo.wav\n"
-               "@bgm_play " + out + "\\fifo.ogg\n"
-               "@se_load 2,inside.wav\n"
-               "@bgm_play inside.ogg\n"
-               "@textwindow_fast show\n"
-               "@text,0," + out + "\\fifo\n{\nあ\n},nowait\n"
-               "@wait 1\n");
+  StoryGame(s, "@se_load 0," + out +
+                   "\\fifo.wav\n"
+                   "@se_load 1," +
+                   slashed +
+                   "/fifo.wav\n"
+                   "@bgm_play " +
+                   out +
+                   "\\fifo.ogg\n"
+                   "@se_load 2,inside.wav\n"
+                   "@bgm_play inside.ogg\n"
+                   "@textwindow_fast show\n"
+                   "@text,0," +
+                   out +
+                   "\\fifo\n{\nあ\n},nowait\n"
+                   "@wait 1\n");
   const ProcessResult r = RunGame(s, 10, {"--start-script", "start.scp"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const std::string& name :
        {"SOUND\\SE\\" + out + "\\fifo.wav", "SOUND\\SE\\" + slashed + "/fifo.wav",
         "SOUND\\BGM\\" + out + "\\fifo.ogg", "SOUND\\VOICE\\" + out + "\\fifo.ogg"}) {
     EXPECT_NE(r.err.find("refused the file name \"" + name + "\""), std::string::npos)
-        << name << "\n" << r.err;
+        << name << "\n"
+        << r.err;
   }
   // FIFOs inside the folder are no sounds either, and do not block.
   EXPECT_NE(r.err.find("SOUND\\SE\\inside.wav: not a regular file"), std::string::npos) << r.err;
@@ -254,14 +262,16 @@ TEST(HostileFiles, ALoopingScriptKeepsTheLogWithinItsBudget) {
   WriteFile(s.gameDir / "input.txt", "0 key 0x1F down\n0 key 0x11 down\n");
   // Thousands of lines a frame: without the budget some hundred MB.
   const ProcessResult r = testsupport::RunProcess(
-      ZONAR_BIN, {"--game-dir", s.game, "--headless", "--fixed-frame-ms", "16", "--frames", "120",
-                  "--start-script", "start.scp", "--input", s.gameDir / "input.txt"},
+      ZONAR_BIN,
+      {"--game-dir", s.game, "--headless", "--fixed-frame-ms", "16", "--frames", "120",
+       "--start-script", "start.scp", "--input", s.gameDir / "input.txt"},
       {}, 60000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string log = ReadWholeFile(s.game + "/" + ExitLogFileName(os::GetLocalTime()));
   EXPECT_LT(log.size(), kLogBudgetBytes + kLogBudgetBytes / 8);
   EXPECT_GT(log.size(), kLogBudgetBytes / 4);
-  EXPECT_NE(log.find("older lines were dropped to keep the log within 1024 KiB"), std::string::npos);
+  EXPECT_NE(log.find("older lines were dropped to keep the log within 1024 KiB"),
+            std::string::npos);
   EXPECT_EQ(log.find("[WriteLogFile : 0] "), 0u);  // the note comes first
   EXPECT_TRUE(log.ends_with("\r\n\r\n"));          // and the newest lines are there to the end
 }
@@ -278,8 +288,7 @@ TEST(HostileFiles, ADamagedSystemArchiveSaysSoAtStartUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Folders s;
-    testsupport::WriteMinimalGame(s.gameDir, "壊",
-                                  {{"SCP\\big.scp", std::string(100, 'x')}});
+    testsupport::WriteMinimalGame(s.gameDir, "壊", {{"SCP\\big.scp", std::string(100, 'x')}});
     const std::string pkd = s.game + "/system.pkd";
     const auto size = std::filesystem::file_size(pkd);
     std::filesystem::resize_file(pkd, c.cut >= 0 ? size - c.cut : static_cast<uintmax_t>(-c.cut));

@@ -43,7 +43,8 @@ TEST(Input, HoldingSAndWAtTheEndWritesTheDatedLogAndASecondRunAppends) {
   dir.Write("holdsw.txt", "# hold S and W until the end\n1 key S down\n1 key 0x11 down\n");
   const std::string before = ExitLogFileName(os::GetLocalTime());
   for (int run = 1; run <= 2; ++run) {
-    auto r = RunProcess(ZONAR_BIN, Headless(dir, {"--input", dir / "holdsw.txt", "--frames", "10"}));
+    auto r =
+        RunProcess(ZONAR_BIN, Headless(dir, {"--input", dir / "holdsw.txt", "--frames", "10"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string log = ExitLog(dir, before);
     EXPECT_EQ(Count(log, "Version 1.01 BUILD 2 (2008/03/23)"), static_cast<size_t>(run)) << log;
@@ -69,8 +70,8 @@ TEST(Input, AMalformedScriptIsRefusedWithItsFileAndLine) {
   TempDir dir;
   testsupport::WriteMinimalGame(dir, "入力その三");
   dir.Write("bad.txt", "0 key S down\n\n3 pad 0 axis x 70000\n");
-  auto r = RunProcess(ZONAR_BIN, Headless(dir, {"--input", dir / "bad.txt", "--frames", "10",
-                                                "--log-stderr"}));
+  auto r = RunProcess(
+      ZONAR_BIN, Headless(dir, {"--input", dir / "bad.txt", "--frames", "10", "--log-stderr"}));
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find(dir / "bad.txt:3: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("axis value"), std::string::npos) << r.err;

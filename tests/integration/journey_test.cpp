@@ -74,12 +74,12 @@ class Journey : public ::testing::Test {
   // Runs the journey in the copy of the demo, headless or in a window.
   ProcessResult Run(bool window) {
     dir.Write("journey.txt", kJourney);
-    std::vector<std::string> args = {"--game-dir", dir / "game", "--fixed-frame-ms", "16",
-                                     "--frames", std::to_string(kFrameCap), "--input",
-                                     dir / "journey.txt", "--log-stderr"};
+    std::vector<std::string> args = {"--game-dir", dir / "game",        "--fixed-frame-ms",
+                                     "16",         "--frames",          std::to_string(kFrameCap),
+                                     "--input",    dir / "journey.txt", "--log-stderr"};
     if (!window) args.push_back("--headless");
-    for (int shot : {kTitleShot, kOptionsShot, kChangedShot, kStoryShot, kBackAtTitleShot,
-                     kNeverReached}) {
+    for (int shot :
+         {kTitleShot, kOptionsShot, kChangedShot, kStoryShot, kBackAtTitleShot, kNeverReached}) {
       args.insert(args.end(), {"--screenshot", std::to_string(shot) + ":" + Shot(shot)});
     }
     if (!window) return testsupport::RunProcess(ZONAR_BIN, args, {}, 120000);
@@ -110,8 +110,10 @@ class Journey : public ::testing::Test {
     // The options screen shows the stored text speed (index 5 by default),
     // and the clicked button takes over at once.
     const Picture before = Load(kOptionsShot);
-    EXPECT_TRUE(Near(TextSpeedPill(before, 5), 0xFFB060, 12)) << std::hex << TextSpeedPill(before, 5);
-    EXPECT_TRUE(Near(TextSpeedPill(before, 2), 0x8F8F8F, 12)) << std::hex << TextSpeedPill(before, 2);
+    EXPECT_TRUE(Near(TextSpeedPill(before, 5), 0xFFB060, 12))
+        << std::hex << TextSpeedPill(before, 5);
+    EXPECT_TRUE(Near(TextSpeedPill(before, 2), 0x8F8F8F, 12))
+        << std::hex << TextSpeedPill(before, 2);
     const Picture after = Load(kChangedShot);
     EXPECT_TRUE(Near(TextSpeedPill(after, 2), 0xFFB060, 12)) << std::hex << TextSpeedPill(after, 2);
     EXPECT_TRUE(Near(TextSpeedPill(after, 5), 0x8F8F8F, 12)) << std::hex << TextSpeedPill(after, 5);
@@ -125,7 +127,8 @@ class Journey : public ::testing::Test {
     // Back at the title from the in-game menu, then quit before the cap.
     const Picture back = Load(kBackAtTitleShot);
     EXPECT_TRUE(Near(EntryMarker(back, 6), 0xCCCC55)) << std::hex << EntryMarker(back, 6);
-    EXPECT_FALSE(std::filesystem::exists(Shot(kNeverReached))) << "the quit question did not end it";
+    EXPECT_FALSE(std::filesystem::exists(Shot(kNeverReached)))
+        << "the quit question did not end it";
 
     const std::string system = testsupport::ReadWholeFile(dir / "game/system.dat");
     ASSERT_EQ(system.size(), 300u);

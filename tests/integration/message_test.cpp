@@ -52,7 +52,8 @@ class MessageTest : public ::testing::Test {
     entries.emplace_back("SCP\\start.scp", testsupport::GameText(script));
     testsupport::WriteMinimalGame(dir, title, entries);
     fs::create_directories(dir / "SOUND");
-    fs::copy(*built / "game/SOUND/VOICE", dir / "SOUND/VOICE", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(*built / "game/SOUND/VOICE", dir / "SOUND/VOICE",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::string record(16, '\0');
     record[0] = 1;
     record[4] = static_cast<char>(textSpeed);
@@ -61,9 +62,9 @@ class MessageTest : public ::testing::Test {
   }
 
   ProcessResult Run(int frames, const std::vector<int>& shots, const std::string& input = "") {
-    std::vector<std::string> args = {"--game-dir", dir.path(),       "--headless", "--log-stderr",
-                                     "--fixed-frame-ms", "16", "--start-script", "start.scp",
-                                     "--frames", std::to_string(frames)};
+    std::vector<std::string> args = {
+        "--game-dir", dir.path(),       "--headless", "--log-stderr", "--fixed-frame-ms",
+        "16",         "--start-script", "start.scp",  "--frames",     std::to_string(frames)};
     for (int f : shots) {
       args.push_back("--screenshot");
       args.push_back(std::to_string(f) + ":" + (dir / ("f" + std::to_string(f) + ".png")));
@@ -128,8 +129,8 @@ TEST_F(MessageTest, TextSpeedPrintsByTime) {
       {0, {{17, 0}, {18, 1}, {34, 1}, {35, 2}}},
   };
   for (const Case& c : cases) {
-    WriteGame("速度" + std::to_string(c.speed),
-              std::string(kShow) + "@text,0\n{\nあいう\n}\n", c.speed);
+    WriteGame("速度" + std::to_string(c.speed), std::string(kShow) + "@text,0\n{\nあいう\n}\n",
+              c.speed);
     std::vector<int> frames;
     for (const auto& fc : c.frameAndCount) frames.push_back(fc.first);
     const ProcessResult r = Run(40, frames);
@@ -159,10 +160,9 @@ TEST_F(MessageTest, PlayerHidesTheWindowAndADecideShowsItAgain) {
 }
 
 TEST_F(MessageTest, WindowFadeTakes255MsAndClearsTheText) {
-  WriteGame("フェード",
-            std::string(kShow) +
-                "@text,0\n{\nあいう\n},nowait\n@textwindow hide\n@textwindow show\n",
-            7);
+  WriteGame(
+      "フェード",
+      std::string(kShow) + "@text,0\n{\nあいう\n},nowait\n@textwindow hide\n@textwindow show\n", 7);
   // Printed in frame 2; the fade draws frames 3 to 18 at 255 - 16 per
   // frame and is gone in frame 19.
   const ProcessResult r = Run(50, {2, 18, 19, 45});
@@ -201,8 +201,9 @@ TEST_F(MessageTest, EachPagePlaysTheNextVoice) {
                 "@text,3,minato_01,minato_02\n{\nあ▽い\n}\n"
                 "@text,3,nosuch\n{\nう\n}\n",
             7);
-  const ProcessResult r = Run(60, {5}, "20 button 0 down\n21 button 0 up\n40 button 0 down\n"
-                                       "41 button 0 up\n");
+  const ProcessResult r = Run(60, {5},
+                              "20 button 0 down\n21 button 0 up\n40 button 0 down\n"
+                              "41 button 0 up\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const size_t first = r.err.find("voice play : ");
   const size_t second = r.err.find("voice play : ", first + 1);
@@ -220,7 +221,7 @@ TEST_F(MessageTest, EachPagePlaysTheNextVoice) {
   EXPECT_EQ(Printed(p), 1);
   EXPECT_TRUE(InkIn(p, 2 * 24 + 40 + 8, 454 + 4, 2 * 24 + 40 + 24, 454 + 28));
   EXPECT_FALSE(InkIn(p, 28 + 24 + 2, 456, 28 + 24 + 22, 488));  // the blank
-  EXPECT_GT(p.At(200, 420) & 0xFF, 0x20u);                       // the plate
+  EXPECT_GT(p.At(200, 420) & 0xFF, 0x20u);                      // the plate
   EXPECT_TRUE(InkIn(p, (7 - 3) * 24 / 2 + 16, 407, (7 - 3) * 24 / 2 + 16 + 3 * 28, 439));
   EXPECT_FALSE(InkIn(p, 0, 300, 800, 390));
 }

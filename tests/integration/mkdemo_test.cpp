@@ -30,8 +30,7 @@ class MkdemoTest : public ::testing::Test {
     temp.Write("src/loose/SOUND/SE/beep.wav", std::string("RIFF\n\n\x00", 7));
   }
 
-  std::string Entry(const std::string& game, const std::string& archive,
-                    const std::string& name) {
+  std::string Entry(const std::string& game, const std::string& archive, const std::string& name) {
     PackArchive pack;
     std::vector<uint8_t> data;
     if (!pack.Open(game + "/" + archive) || !pack.ReadAll(text::Utf8ToSjis(name), &data)) {

@@ -26,10 +26,10 @@ TEST(PersistentData, WithoutSystemDatTheDefaultsAreWrittenAndLowMovieIsRemembere
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string b = ReadWholeFile(dir / "system.dat");
   ASSERT_EQ(b.size(), 300u);
-  EXPECT_EQ(b[0], 1);             // windowed
-  EXPECT_EQ(b[4], 5);             // text speed
-  EXPECT_EQ(b[109], 1);           // high-quality movies
-  EXPECT_EQ(b[28], 0);            // kept by a reset, so it starts from 0
+  EXPECT_EQ(b[0], 1);    // windowed
+  EXPECT_EQ(b[4], 5);    // text speed
+  EXPECT_EQ(b[109], 1);  // high-quality movies
+  EXPECT_EQ(b[28], 0);   // kept by a reset, so it starts from 0
 
   r = Start(dir, "-low_movie");
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -69,9 +69,13 @@ TEST_F(PkdTest, PackListUnpackRoundTrip) {
 }
 
 TEST_F(PkdTest, BadUsageExitsWithTwo) {
-  const std::vector<std::vector<std::string>> bad = {
-      {}, {"pack"}, {"pack", "x.pkd"}, {"unpack", "x.pkd"}, {"list"}, {"frobnicate", "a", "b"},
-      {"list", "a", "b"}};
+  const std::vector<std::vector<std::string>> bad = {{},
+                                                     {"pack"},
+                                                     {"pack", "x.pkd"},
+                                                     {"unpack", "x.pkd"},
+                                                     {"list"},
+                                                     {"frobnicate", "a", "b"},
+                                                     {"list", "a", "b"}};
   for (const auto& args : bad) {
     const testsupport::ProcessResult r = Pkd(args);
     EXPECT_EQ(r.exitCode, 2) << args.size();
@@ -99,8 +103,8 @@ TEST_F(PkdTest, DamagedOrHostileArchivesFail) {
   ASSERT_EQ(Pkd({"pack", root / "a.pkd", root / "src"}).exitCode, 0);
 
   const std::string whole = ReadFile(root / "a.pkd");
-  WriteFile(root / "cut.pkd", whole.substr(0, whole.size() - 10));     // contents cut
-  WriteFile(root / "dir.pkd", whole.substr(0, 8 + 136 + 20));          // directory cut
+  WriteFile(root / "cut.pkd", whole.substr(0, whole.size() - 10));  // contents cut
+  WriteFile(root / "dir.pkd", whole.substr(0, 8 + 136 + 20));       // directory cut
   WriteFile(root / "text.pkd", "not an archive");
   for (const char* name : {"cut.pkd", "dir.pkd", "text.pkd", "missing.pkd"}) {
     SCOPED_TRACE(name);
@@ -109,12 +113,12 @@ TEST_F(PkdTest, DamagedOrHostileArchivesFail) {
   }
   EXPECT_FALSE(fs::exists(root / "out"));
 
-  for (const char* evil : {"..\\escape.txt", "SCP\\..\\..\\escape.txt", "\\abs.txt", "/abs.txt",
-                           "C:\\drive.txt"}) {
+  for (const char* evil :
+       {"..\\escape.txt", "SCP\\..\\..\\escape.txt", "\\abs.txt", "/abs.txt", "C:\\drive.txt"}) {
     SCOPED_TRACE(evil);
     std::string error;
-    ASSERT_TRUE(WritePackArchive((root / "evil.pkd").string(),
-                                 {{"ok.txt", {'o'}}, {evil, {'x'}}}, &error));
+    ASSERT_TRUE(
+        WritePackArchive((root / "evil.pkd").string(), {{"ok.txt", {'o'}}, {evil, {'x'}}}, &error));
     EXPECT_EQ(Pkd({"unpack", root / "evil.pkd", root / "in" / "out"}).exitCode, 1);
     EXPECT_FALSE(fs::exists(root / "in"));
     EXPECT_FALSE(fs::exists(root / "escape.txt"));

@@ -29,9 +29,9 @@ void WriteGame(const TempDir& dir, const std::string& title, const Entries& scri
 }
 
 ProcessResult RunStory(const TempDir& dir, int frames, const std::string& inputScript = "") {
-  std::vector<std::string> args = {"--game-dir", dir.path(), "--headless",     "--log-stderr",
-                                   "--fixed-frame-ms", "16", "--start-script", "start.scp",
-                                   "--frames",         std::to_string(frames)};
+  std::vector<std::string> args = {
+      "--game-dir", dir.path(),       "--headless", "--log-stderr", "--fixed-frame-ms",
+      "16",         "--start-script", "start.scp",  "--frames",     std::to_string(frames)};
   if (!inputScript.empty()) {
     dir.Write("input.txt", inputScript);
     args.push_back("--input");
@@ -83,7 +83,8 @@ TEST(Script, LoadsAndJumps) {
          "end:\n@jump *none\n$[4]++\n@load gone\n"}},
        {"JUMP : ラベル *x ", "JUMP : ラベル *y ", "$[2] (0) -> (1)", "$[3] (0) -> (1)",
         "$[4] (0) -> (1)",
-        "[SCP\\start.scp : 11] ERROR : ラベル *none はスクリプトファイル SCP\\start.scp にありません。"},
+        "[SCP\\start.scp : 11] ERROR : ラベル *none はスクリプトファイル SCP\\start.scp "
+        "にありません。"},
        {"$[1] (1) -> (2)"}},
       {"不明な命令",
        {{"start.scp", "@no_such_word 3\n"}},
@@ -95,8 +96,10 @@ TEST(Script, LoadsAndJumps) {
     WriteGame(dir, c.title, c.scripts);
     const ProcessResult r = RunStory(dir, 10);
     ASSERT_EQ(r.exitCode, 0) << c.title << "\n" << r.err;
-    for (const char* line : c.logged) EXPECT_TRUE(Has(r, line)) << c.title << ": " << line << "\n" << r.err;
-    for (const char* line : c.notLogged) EXPECT_FALSE(Has(r, line)) << c.title << ": " << line << "\n" << r.err;
+    for (const char* line : c.logged)
+      EXPECT_TRUE(Has(r, line)) << c.title << ": " << line << "\n" << r.err;
+    for (const char* line : c.notLogged)
+      EXPECT_FALSE(Has(r, line)) << c.title << ": " << line << "\n" << r.err;
   }
 }
 
@@ -162,15 +165,15 @@ TEST(Script, DemoStoryRunsWithoutErrorsAndIsHeard) {
   // A reader who clicks ten times a second.
   std::string clicks = "0 mouse 400 300\n";
   for (int frame = 10; frame < 1500; frame += 6) {
-    clicks += std::to_string(frame) + " button 0 down\n" + std::to_string(frame + 1) +
-              " button 0 up\n";
+    clicks +=
+        std::to_string(frame) + " button 0 down\n" + std::to_string(frame + 1) + " button 0 up\n";
   }
   dir.Write("clicks.txt", clicks);
   const std::string wav = dir / "demo.wav";
   const ProcessResult r = testsupport::RunProcess(
-      ZONAR_BIN, {"--game-dir", game, "--headless", "--log-stderr", "--fixed-frame-ms", "16",
-                  "--start-script", "startup.scp", "--frames", "1500", "--input",
-                  dir / "clicks.txt", "--audio-capture", wav});
+      ZONAR_BIN,
+      {"--game-dir", game, "--headless", "--log-stderr", "--fixed-frame-ms", "16", "--start-script",
+       "startup.scp", "--frames", "1500", "--input", dir / "clicks.txt", "--audio-capture", wav});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r, "BGM loaded.. [daily.ogg]")) << r.err;
   EXPECT_TRUE(Has(r, "Load Script [harbour]")) << r.err;

@@ -33,7 +33,8 @@ TEST(Startup, SystemArchiveWithoutSettings) {
   testsupport::WriteArchive(dir / "system.pkd", {{"SCP\\startup.scp", "x\r\n"}});
   auto r = RunProcess(ZONAR_BIN, Headless(dir, {"--frames", "5"}));
   EXPECT_EQ(r.exitCode, 255);
-  EXPECT_NE(r.err.find("アプリケーション初期化情報の取得に失敗しました。"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("アプリケーション初期化情報の取得に失敗しました。"), std::string::npos)
+      << r.err;
 }
 
 TEST(Startup, EachMissingArchiveHasItsMessage) {

@@ -50,16 +50,16 @@ class SystemButtonsRun : public ::testing::Test {
                                                "@text,0\n{\nえ\n}\n@wait 100000\n"));
     testsupport::WriteMinimalGame(dir, title, entries);
     std::string record(16, '\0');
-    record[0] = 1;  // windowed
-    record[4] = 7;  // text speed: all at once
+    record[0] = 1;   // windowed
+    record[4] = 7;   // text speed: all at once
     record[12] = 7;  // the slowest auto mode
     dir.Write("system.dat", record);
   }
 
   ProcessResult Run(int frames, const std::vector<int>& shots, const std::string& input) {
-    std::vector<std::string> args = {"--game-dir", dir.path(), "--headless", "--log-stderr",
-                                     "--fixed-frame-ms", "16", "--start-script", "start.scp",
-                                     "--frames", std::to_string(frames)};
+    std::vector<std::string> args = {
+        "--game-dir", dir.path(),       "--headless", "--log-stderr", "--fixed-frame-ms",
+        "16",         "--start-script", "start.scp",  "--frames",     std::to_string(frames)};
     for (int f : shots) {
       std::string shot = std::to_string(f);
       shot += ':';
@@ -167,8 +167,8 @@ TEST_F(SystemButtonsRun, OrdinaryStoryMenuShowsOptionAndTitleOnly) {
   const Picture closed = Shot(15), open = Shot(80);
   EXPECT_EQ(Printed(closed), 3);  // still the script scene
   for (int x : {300, 430, 560, 688}) EXPECT_TRUE(Black(closed.At(x, 428))) << x;
-  EXPECT_TRUE(Black(open.At(300, 428)));  // Save
-  EXPECT_TRUE(Black(open.At(430, 428)));  // Load
+  EXPECT_TRUE(Black(open.At(300, 428)));   // Save
+  EXPECT_TRUE(Black(open.At(430, 428)));   // Load
   EXPECT_FALSE(Black(open.At(560, 428)));  // Option
   EXPECT_FALSE(Black(open.At(688, 428)));  // Title
 }

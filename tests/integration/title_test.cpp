@@ -21,14 +21,17 @@ using testsupport::TempDir;
 constexpr uint32_t kWhite = 0xFFFFFF, kGold = 0xCCCC55, kDimmed = 0x333333, kBlack = 0x000000;
 constexpr uint32_t kTitleGrey = 0x404040;
 
-std::string SolidPng(int w, int h, uint32_t rgb) { return testsupport::SolidPng(w, h, 0xFF000000u | rgb); }
+std::string SolidPng(int w, int h, uint32_t rgb) {
+  return testsupport::SolidPng(w, h, 0xFF000000u | rgb);
+}
 
 // A point in entry i, drawn at (32, 224 + 36i) and clickable in its top 32 rows.
 int EntryY(int entry) { return 224 + 36 * entry + 12; }
 
 bool Near(uint32_t pixel, uint32_t rgb) {
   for (int shift : {16, 8, 0}) {
-    if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > 2) {
+    if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                 static_cast<int>((rgb >> shift) & 0xFF)) > 2) {
       return false;
     }
   }
@@ -40,7 +43,8 @@ class TitleRun : public ::testing::Test {
   void WriteGame(const std::string& title) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 7; ++i) {
-      entries.emplace_back("SYSTEM\\TITLE\\" + std::to_string(i) + ".png", SolidPng(256, 48, kWhite));
+      entries.emplace_back("SYSTEM\\TITLE\\" + std::to_string(i) + ".png",
+                           SolidPng(256, 48, kWhite));
     }
     entries.emplace_back("SYSTEM\\TITLE\\title.png", SolidPng(800, 600, kTitleGrey));
     entries.emplace_back("SYSTEM\\blank.png", SolidPng(800, 600, kBlack));
@@ -50,9 +54,9 @@ class TitleRun : public ::testing::Test {
 
   ProcessResult Run(int frames, const std::string& input, const std::vector<int>& shots) {
     dir.Write("input.txt", input);
-    std::vector<std::string> args = {"--game-dir", dir.path(), "--headless", "--log-stderr",
-                                     "--fixed-frame-ms", "16", "--frames", std::to_string(frames),
-                                     "--input", dir / "input.txt"};
+    std::vector<std::string> args = {
+        "--game-dir", dir.path(), "--headless",           "--log-stderr", "--fixed-frame-ms",
+        "16",         "--frames", std::to_string(frames), "--input",      dir / "input.txt"};
     for (int shot : shots) {
       args.insert(args.end(), {"--screenshot", std::to_string(shot) + ":" + Shot(shot)});
     }
@@ -71,9 +75,13 @@ TEST_F(TitleRun, EntriesAreTintedBySelectionAndDimmedOnesIgnoreClicks) {
   WriteGame("タイトル色");
   const ProcessResult r = Run(90,
                               "0 mouse 0 0\n"
-                              "20 mouse 100 " + std::to_string(EntryY(5)) + "\n"
-                              "30 mouse 100 " + std::to_string(EntryY(2)) + "\n"
-                              "31 button 0 down\n32 button 0 up\n",
+                              "20 mouse 100 " +
+                                  std::to_string(EntryY(5)) +
+                                  "\n"
+                                  "30 mouse 100 " +
+                                  std::to_string(EntryY(2)) +
+                                  "\n"
+                                  "31 button 0 down\n32 button 0 up\n",
                               {15, 25, 85});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const struct {
@@ -81,10 +89,12 @@ TEST_F(TitleRun, EntriesAreTintedBySelectionAndDimmedOnesIgnoreClicks) {
     const char* what;
     uint32_t entries[7];
   } cases[] = {
-      {15, "nothing hovered: entry 0 is the selection",
+      {15,
+       "nothing hovered: entry 0 is the selection",
        {kWhite, kDimmed, kDimmed, kDimmed, kDimmed, kGold, kGold}},
       {25, "entry 5 hovered", {kGold, kDimmed, kDimmed, kDimmed, kDimmed, kWhite, kGold}},
-      {85, "a dimmed entry clicked: nothing changed",
+      {85,
+       "a dimmed entry clicked: nothing changed",
        {kGold, kDimmed, kDimmed, kDimmed, kDimmed, kWhite, kGold}},
   };
   for (const auto& c : cases) {
@@ -113,9 +123,10 @@ TEST_F(TitleRun, DecideWithNothingHoveredStartsTheStoryAfterTheFade) {
 TEST_F(TitleRun, QuitEntryAsksAndYesEndsWithReadTextWritten) {
   WriteGame("タイトル終了");
   const ProcessResult r = Run(100,
-                              "10 mouse 100 " + std::to_string(EntryY(6)) + "\n"
-                              "11 button 0 down\n12 button 0 up\n"
-                              "20 mouse 300 340\n21 button 0 down\n22 button 0 up\n",
+                              "10 mouse 100 " + std::to_string(EntryY(6)) +
+                                  "\n"
+                                  "11 button 0 down\n12 button 0 up\n"
+                                  "20 mouse 300 340\n21 button 0 down\n22 button 0 up\n",
                               {90});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(std::filesystem::exists(Shot(90))) << "the program ran on after Yes";

@@ -25,16 +25,16 @@ TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
     game = dir.path();
   }
   const std::string shot = dir / "window.png";
-  std::vector<std::string> args = {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN,
-                                   "--game-dir", game, "--frames", "200",
-                                   "--screenshot", "199:" + shot, "--log-stderr"};
+  std::vector<std::string> args = {
+      "-a",       "-s",  "-screen 0 1024x768x24", ZONAR_BIN,     "--game-dir",  game,
+      "--frames", "200", "--screenshot",          "199:" + shot, "--log-stderr"};
   // The demo's story opens with its message window.
   if (demo) args.insert(args.end(), {"--start-script", "startup.scp"});
-  auto r = testsupport::RunProcess(
-      "/usr/bin/xvfb-run", args,
-      // SDL's video start-up under a display leaves libdbus allocations that
-      // the leak checker of sanitizer builds would report as ours.
-      {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 120000);
+  auto r =
+      testsupport::RunProcess("/usr/bin/xvfb-run", args,
+                              // SDL's video start-up under a display leaves libdbus allocations
+                              // that the leak checker of sanitizer builds would report as ours.
+                              {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 120000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   testsupport::Picture pic;
   ASSERT_TRUE(testsupport::ReadPng(shot, &pic));

@@ -5,7 +5,6 @@
 // the software device with a fixed frame clock.
 #pragma once
 
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +13,9 @@
 #include "platform/gfx/Device.h"
 #include "platform/os/Os.h"
 #include "resources/PackArchive.h"
-#include "screens/CADV.h"
 #include "saved/GalleryData.h"
 #include "saved/SystemData.h"
+#include "screens/CADV.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/TempDir.h"

@@ -19,7 +19,7 @@
 namespace testsupport {
 
 struct ProcessResult {
-  int exitCode = -1000;   // -1000: did not finish in time (killed)
+  int exitCode = -1000;  // -1000: did not finish in time (killed)
   std::string out;
   std::string err;
 };
@@ -97,8 +97,10 @@ inline ProcessResult WaitProcess(RunningProcess& p, int timeoutMs = 60000) {
   while (true) {
     pid_t w = waitpid(p.pid, &status, WNOHANG);
     if (w == p.pid) {
-      if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-      else if (WIFSIGNALED(status)) r.exitCode = 128 + WTERMSIG(status);
+      if (WIFEXITED(status))
+        r.exitCode = WEXITSTATUS(status);
+      else if (WIFSIGNALED(status))
+        r.exitCode = 128 + WTERMSIG(status);
       break;
     }
     if (std::chrono::steady_clock::now() > deadline) {
@@ -116,8 +118,7 @@ inline ProcessResult WaitProcess(RunningProcess& p, int timeoutMs = 60000) {
 }
 
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& env = {},
-                                int timeoutMs = 60000) {
+                                const std::vector<std::string>& env = {}, int timeoutMs = 60000) {
   RunningProcess p = StartProcess(program, args, env);
   return WaitProcess(p, timeoutMs);
 }

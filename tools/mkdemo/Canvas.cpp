@@ -34,8 +34,8 @@ uint32_t BlendOver(uint32_t dest, uint32_t source, int coverage) {
   if (sa == 255) return source | 0xFF000000u;
   const int da = Channel(dest, 24);
   // Straight alpha: out = (src*sa + dst*da*(1-sa)) / outA, all over 255.
-  const int dw = da * (255 - sa);               // dest weight, x255
-  const int outA255 = sa * 255 + dw;            // out alpha, x255
+  const int dw = da * (255 - sa);     // dest weight, x255
+  const int outA255 = sa * 255 + dw;  // out alpha, x255
   auto channel = [&](int shift) {
     const int v = Channel(source, shift) * sa * 255 + Channel(dest, shift) * dw;
     return (v + outA255 / 2) / outA255;
@@ -137,8 +137,7 @@ void Canvas::FillRoundRect(int x, int y, int w, int h, double radius, const Pain
 void Canvas::StrokeRoundRect(int x, int y, int w, int h, double radius, double thickness,
                              const Paint& paint) {
   if (thickness <= 0) return;
-  FillShape({double(x), double(y), double(x) + w, double(y) + h, radius, false}, thickness,
-            paint);
+  FillShape({double(x), double(y), double(x) + w, double(y) + h, radius, false}, thickness, paint);
 }
 
 void Canvas::FillCircle(double cx, double cy, double radius, const Paint& paint) {
@@ -148,15 +147,13 @@ void Canvas::FillCircle(double cx, double cy, double radius, const Paint& paint)
 void Canvas::StrokeCircle(double cx, double cy, double radius, double thickness,
                           const Paint& paint) {
   if (thickness <= 0) return;
-  FillShape({cx - radius, cy - radius, cx + radius, cy + radius, radius, true}, thickness,
-            paint);
+  FillShape({cx - radius, cy - radius, cx + radius, cy + radius, radius, true}, thickness, paint);
 }
 
 void Canvas::Draw(const Canvas& source, int x, int y, int opacity) {
   for (int sy = 0; sy < source.height_; ++sy) {
     for (int sx = 0; sx < source.width_; ++sx) {
-      Blend(x + sx, y + sy, source.pixels_[static_cast<size_t>(sy) * source.width_ + sx],
-            opacity);
+      Blend(x + sx, y + sy, source.pixels_[static_cast<size_t>(sy) * source.width_ + sx], opacity);
     }
   }
 }

@@ -156,12 +156,15 @@ struct Bar {
   int bass;
 };
 
-void PadAndBass(Track& t, double beat, const std::vector<Bar>& bars, double padGain, double bassGain) {
+void PadAndBass(Track& t, double beat, const std::vector<Bar>& bars, double padGain,
+                double bassGain) {
   for (size_t b = 0; b < bars.size(); ++b) {
     const double start = static_cast<double>(b) * 4 * beat;
-    for (int n : bars[b].chord) t.Add(start, 4 * beat + 0.5, 0.0, padGain, Pad(MidiHz(n), 4 * beat + 0.5), true);
+    for (int n : bars[b].chord)
+      t.Add(start, 4 * beat + 0.5, 0.0, padGain, Pad(MidiHz(n), 4 * beat + 0.5), true);
     for (int k = 0; k < 2; ++k) {
-      t.Add(start + k * 2 * beat, 2 * beat, 0.0, bassGain, Bass(MidiHz(bars[b].bass), 2 * beat), true);
+      t.Add(start + k * 2 * beat, 2 * beat, 0.0, bassGain, Bass(MidiHz(bars[b].bass), 2 * beat),
+            true);
     }
   }
 }
@@ -204,11 +207,11 @@ std::vector<int16_t> TitleMusic() {
             Bell(MidiHz(pattern[k]), 0.35), true);
     }
   }
-  Melody(t, beat,
-         {{0, 1.5, 76}, {1.5, 0.5, 74}, {2, 2, 72}, {4, 1.5, 72}, {5.5, 0.5, 71}, {6, 2, 69},
-          {8, 1, 69}, {9, 1, 72}, {10, 2, 77}, {12, 3, 74}, {15, 1, 0},
-          {16, 1.5, 79}, {17.5, 0.5, 77}, {18, 2, 76}, {20, 1.5, 76}, {21.5, 0.5, 74}, {22, 2, 72},
-          {24, 1, 77}, {25, 1, 76}, {26, 2, 74}, {28, 4, 72}},
+  Melody(t, beat, {{0, 1.5, 76},    {1.5, 0.5, 74}, {2, 2, 72},      {4, 1.5, 72}, {5.5, 0.5, 71},
+                   {6, 2, 69},      {8, 1, 69},     {9, 1, 72},      {10, 2, 77},  {12, 3, 74},
+                   {15, 1, 0},      {16, 1.5, 79},  {17.5, 0.5, 77}, {18, 2, 76},  {20, 1.5, 76},
+                   {21.5, 0.5, 74}, {22, 2, 72},    {24, 1, 77},     {25, 1, 76},  {26, 2, 74},
+                   {28, 4, 72}},
          0.1, 0.16, false);
   t.Echo(beat * 0.75, 0.25f);
   return t.Samples(2, 0.7);
@@ -226,16 +229,17 @@ std::vector<int16_t> DailyMusic() {
   for (size_t b = 0; b < bars.size(); ++b) {
     for (int k = 0; k < 4; ++k) {
       for (int n : bars[b].chord) {
-        t.Add((static_cast<double>(b) * 4 + k + 0.5) * beat, 0.4, 0.3, 0.07, Pluck(MidiHz(n + 12), 0.12), true);
+        t.Add((static_cast<double>(b) * 4 + k + 0.5) * beat, 0.4, 0.3, 0.07,
+              Pluck(MidiHz(n + 12), 0.12), true);
       }
     }
   }
-  Melody(t, beat,
-         {{0, 0.5, 74}, {0.5, 0.5, 76}, {1, 1, 79}, {2, 1, 76}, {3, 1, 74}, {4, 1.5, 71},
-          {5.5, 0.5, 74}, {6, 2, 76}, {8, 0.5, 72}, {8.5, 0.5, 74}, {9, 1, 76}, {10, 1, 74},
-          {11, 1, 72}, {12, 3, 74}, {15, 1, 0}, {16, 0.5, 74}, {16.5, 0.5, 76}, {17, 1, 79},
-          {18, 1, 81}, {19, 1, 83}, {20, 1.5, 79}, {21.5, 0.5, 76}, {22, 2, 76}, {24, 1, 72},
-          {25, 1, 76}, {26, 1, 74}, {27, 1, 72}, {28, 4, 67}},
+  Melody(t, beat, {{0, 0.5, 74},  {0.5, 0.5, 76},  {1, 1, 79},  {2, 1, 76},   {3, 1, 74},
+                   {4, 1.5, 71},  {5.5, 0.5, 74},  {6, 2, 76},  {8, 0.5, 72}, {8.5, 0.5, 74},
+                   {9, 1, 76},    {10, 1, 74},     {11, 1, 72}, {12, 3, 74},  {15, 1, 0},
+                   {16, 0.5, 74}, {16.5, 0.5, 76}, {17, 1, 79}, {18, 1, 81},  {19, 1, 83},
+                   {20, 1.5, 79}, {21.5, 0.5, 76}, {22, 2, 76}, {24, 1, 72},  {25, 1, 76},
+                   {26, 1, 74},   {27, 1, 72},     {28, 4, 67}},
          -0.2, 0.14, false);
   t.Echo(beat * 0.5, 0.18f);
   return t.Samples(2, 0.7);
@@ -244,13 +248,23 @@ std::vector<int16_t> DailyMusic() {
 // Quiet and a little wistful, A minor: evening scenes.
 std::vector<int16_t> NightMusic() {
   const double beat = 60.0 / 66.0;
-  const std::vector<Bar> bars = {{{57, 60, 64}, 33}, {{53, 57, 60}, 29}, {{48, 52, 55}, 36},
-                                 {{52, 56, 59}, 28}};
+  const std::vector<Bar> bars = {
+      {{57, 60, 64}, 33}, {{53, 57, 60}, 29}, {{48, 52, 55}, 36}, {{52, 56, 59}, 28}};
   Track t(bars.size() * 4 * beat, kMusicRate);
   PadAndBass(t, beat, bars, 0.07, 0.15);
   Melody(t, beat,
-         {{0, 1, 76}, {1, 1, 72}, {2, 2, 69}, {4, 1, 77}, {5, 1, 76}, {6, 2, 72}, {8, 1, 79},
-          {9, 1, 76}, {10, 2, 72}, {12, 1, 71}, {13, 1, 68}, {14, 2, 64}},
+         {{0, 1, 76},
+          {1, 1, 72},
+          {2, 2, 69},
+          {4, 1, 77},
+          {5, 1, 76},
+          {6, 2, 72},
+          {8, 1, 79},
+          {9, 1, 76},
+          {10, 2, 72},
+          {12, 1, 71},
+          {13, 1, 68},
+          {14, 2, 64}},
          0.2, 0.2, true);
   t.Echo(beat * 1.5, 0.3f);
   return t.Samples(2, 0.65);
@@ -279,7 +293,8 @@ std::vector<int16_t> AtRate(const std::vector<int16_t>& s, int channels, int rat
   std::vector<int16_t> out;
   for (size_t i = 0; i < outFrames; ++i) {
     const size_t from = i * kRate / static_cast<size_t>(rate);
-    for (int c = 0; c < channels; ++c) out.push_back(s[from * static_cast<size_t>(channels) + static_cast<size_t>(c)]);
+    for (int c = 0; c < channels; ++c)
+      out.push_back(s[from * static_cast<size_t>(channels) + static_cast<size_t>(c)]);
   }
   return out;
 }
@@ -304,7 +319,8 @@ std::vector<SoundFile> EffectFiles() {
        [] {
          return Effect(2.2, 2, 0.6, [](Track& t) {
            const int notes[] = {72, 76, 79, 84, 88};
-           for (int k = 0; k < 5; ++k) t.Add(k * 0.12, 2.0, -0.6 + 0.3 * k, 1.0, Bell(MidiHz(notes[k]), 0.7));
+           for (int k = 0; k < 5; ++k)
+             t.Add(k * 0.12, 2.0, -0.6 + 0.3 * k, 1.0, Bell(MidiHz(notes[k]), 0.7));
          });
        }},
       {"SOUND/SE/SYSTEM/test.wav", 1, 22050, 16,
@@ -317,7 +333,8 @@ std::vector<SoundFile> EffectFiles() {
            for (int k = 0; k < 2; ++k) {
              Noise n;
              t.Add(k * 0.35, 0.03, 0, 1.0, [n, k](double s) mutable {
-               return n.Next() * std::exp(-s * 180) + std::sin(2 * kPi * (k ? 2000 : 2600) * s) * std::exp(-s * 120);
+               return n.Next() * std::exp(-s * 180) +
+                      std::sin(2 * kPi * (k ? 2000 : 2600) * s) * std::exp(-s * 120);
              });
            }
          });
@@ -369,7 +386,8 @@ std::vector<SoundFile> EffectFiles() {
        [] {
          return Effect(1.4, 2, 0.55, [](Track& t) {
            const int notes[] = {84, 88, 91, 96, 100, 103};
-           for (int k = 0; k < 6; ++k) t.Add(k * 0.07, 1.0, k % 2 ? 0.5 : -0.5, 1.0, Bell(MidiHz(notes[k]), 0.25));
+           for (int k = 0; k < 6; ++k)
+             t.Add(k * 0.07, 1.0, k % 2 ? 0.5 : -0.5, 1.0, Bell(MidiHz(notes[k]), 0.25));
          });
        }},
   };
@@ -400,7 +418,8 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std:
 bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int channels,
                   int rate, int bits, std::string* error) {
   const uint32_t block = static_cast<uint32_t>(channels * bits / 8);
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size()) * static_cast<uint32_t>(bits / 8);
+  const uint32_t dataBytes =
+      static_cast<uint32_t>(samples.size()) * static_cast<uint32_t>(bits / 8);
   std::vector<uint8_t> out;
   out.insert(out.end(), {'R', 'I', 'F', 'F'});
   PutLe(out, 36 + dataBytes, 4);
@@ -424,8 +443,8 @@ bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, 
   return WriteBytes(path, out, error);
 }
 
-bool WriteOggVorbisFile(const std::string& path, const std::vector<int16_t>& samples,
-                        int channels, int rate, float quality, std::string* error) {
+bool WriteOggVorbisFile(const std::string& path, const std::vector<int16_t>& samples, int channels,
+                        int rate, float quality, std::string* error) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
@@ -467,7 +486,9 @@ bool WriteOggVorbisFile(const std::string& path, const std::vector<int16_t>& sam
       float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
       for (size_t i = 0; i < n; ++i) {
         for (int c = 0; c < channels; ++c) {
-          buffer[c][i] = samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] / 32768.0f;
+          buffer[c][i] =
+              samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] /
+              32768.0f;
         }
       }
       vorbis_analysis_wrote(&vd, static_cast<int>(n));
@@ -497,7 +518,8 @@ bool WriteOggVorbisFile(const std::string& path, const std::vector<int16_t>& sam
 bool WriteDemoSounds(const std::string& gameDir, std::string* error) {
   for (const SoundFile& f : EffectFiles()) {
     const std::vector<int16_t> samples = AtRate(f.make(), f.channels, f.rate);
-    if (!WriteWavFile(gameDir + "/" + f.path, samples, f.channels, f.rate, f.bits, error)) return false;
+    if (!WriteWavFile(gameDir + "/" + f.path, samples, f.channels, f.rate, f.bits, error))
+      return false;
   }
   const struct {
     const char* path;
@@ -506,7 +528,8 @@ bool WriteDemoSounds(const std::string& gameDir, std::string* error) {
                {"SOUND/BGM/daily.ogg", DailyMusic},
                {"SOUND/BGM/night.ogg", NightMusic}};
   for (const auto& m : music) {
-    if (!WriteOggVorbisFile(gameDir + "/" + m.path, m.make(), 2, kMusicRate, 0.3f, error)) return false;
+    if (!WriteOggVorbisFile(gameDir + "/" + m.path, m.make(), 2, kMusicRate, 0.3f, error))
+      return false;
   }
   return true;
 }

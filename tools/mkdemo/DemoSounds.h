@@ -17,5 +17,5 @@ bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, 
 
 // An Ogg Vorbis file of the interleaved samples at `quality` (-0.1 .. 1.0).
 // The same samples always give the same bytes.
-bool WriteOggVorbisFile(const std::string& path, const std::vector<int16_t>& samples,
-                        int channels, int rate, float quality, std::string* error);
+bool WriteOggVorbisFile(const std::string& path, const std::vector<int16_t>& samples, int channels,
+                        int rate, float quality, std::string* error);

@@ -19,7 +19,7 @@ constexpr double kFormants[5][2] = {{800, 1200}, {300, 2300}, {350, 1300}, {500,
 // little, built from harmonics weighted by the vowel's two formants.
 struct Voice {
   const char* name;
-  double pitch;            // Hz
+  double pitch;             // Hz
   std::vector<int> vowels;  // 0..4
 };
 
@@ -58,10 +58,8 @@ std::vector<int16_t> Speak(const Voice& v) {
 
 bool WriteDemoVoices(const std::string& gameDir, std::string* error) {
   const Voice voices[] = {
-      {"minato_01", 260.0, {2, 0, 4, 1, 3, 0}},
-      {"minato_02", 270.0, {0, 3, 1, 4, 2}},
-      {"minato_03", 250.0, {1, 0, 3, 2, 4, 0, 1}},
-      {"kai_01", 130.0, {4, 0, 2, 3}},
+      {"minato_01", 260.0, {2, 0, 4, 1, 3, 0}},    {"minato_02", 270.0, {0, 3, 1, 4, 2}},
+      {"minato_03", 250.0, {1, 0, 3, 2, 4, 0, 1}}, {"kai_01", 130.0, {4, 0, 2, 3}},
       {"kai_02", 125.0, {3, 1, 0, 4, 2}},
   };
   for (const Voice& v : voices) {

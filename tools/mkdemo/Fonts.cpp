@@ -1,7 +1,7 @@
 #include "Fonts.h"
 
-const text::FontFace* Fonts::Get(const std::string& family, int pixelSize, bool bold,
-                                 bool italic, std::string* error) {
+const text::FontFace* Fonts::Get(const std::string& family, int pixelSize, bool bold, bool italic,
+                                 std::string* error) {
   const auto key = std::make_tuple(family, pixelSize, bold, italic);
   auto it = faces_.find(key);
   if (it != faces_.end()) return &it->second;

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-bool EncodePng(const Canvas& canvas, PngKind kind, std::vector<uint8_t>* out,
-               std::string* error) {
+bool EncodePng(const Canvas& canvas, PngKind kind, std::vector<uint8_t>* out, std::string* error) {
   out->clear();
   const int w = canvas.Width(), h = canvas.Height();
   if (w <= 0 || h <= 0) {

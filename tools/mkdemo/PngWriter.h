@@ -11,5 +11,4 @@
 enum class PngKind { Rgb, Rgba };
 
 // False with a reason in *error when libpng refuses.
-bool EncodePng(const Canvas& canvas, PngKind kind, std::vector<uint8_t>* out,
-               std::string* error);
+bool EncodePng(const Canvas& canvas, PngKind kind, std::vector<uint8_t>* out, std::string* error);

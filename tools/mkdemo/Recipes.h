@@ -18,7 +18,7 @@ struct PictureRecipe {
   Target target;
   const char* name;  // entry name or loose path, with backslashes: "BG\\demo_sky.png"
   int width, height;
-  bool alpha;        // RGBA; otherwise RGB and the canvas starts opaque black
+  bool alpha;  // RGBA; otherwise RGB and the canvas starts opaque black
   // Paints the canvas (transparent, or opaque black). False with a reason.
   bool (*draw)(Canvas& canvas, Fonts& fonts, std::string* error);
 };

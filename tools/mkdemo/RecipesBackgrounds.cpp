@@ -23,8 +23,8 @@ bool DrawSky(Canvas& canvas, Fonts&, std::string*) {
   Canvas layer(canvas.Width(), canvas.Height());
   for (const auto& cloud : clouds) {
     for (const Puff& p : puffs) {
-      layer.FillCircle(cloud.x + p.x * cloud.scale, cloud.y + p.y * cloud.scale,
-                       p.r * cloud.scale, Paint::Vertical(0xFFFFFFFF, 0xFFDCE2F0));
+      layer.FillCircle(cloud.x + p.x * cloud.scale, cloud.y + p.y * cloud.scale, p.r * cloud.scale,
+                       Paint::Vertical(0xFFFFFFFF, 0xFFDCE2F0));
     }
   }
   canvas.Draw(layer, 0, 0, 232);
@@ -41,7 +41,8 @@ bool DrawHarbour(Canvas& canvas, Fonts&, std::string*) {
   canvas.FillRect(0, 0, 800, 360, Paint::Vertical(0xFF2A1E4A, 0xFFE88A5A));
   canvas.FillCircle(200, 330, 60, 0xFFFFC880);
   canvas.FillRect(0, 360, 800, 240, Paint::Vertical(0xFF1C3A5C, 0xFF0A1628));
-  for (int k = 0; k < 12; ++k) canvas.FillRect(140 + k * 9, 380 + k * 16, 120 - k * 6, 3, 0x80FFC880);
+  for (int k = 0; k < 12; ++k)
+    canvas.FillRect(140 + k * 9, 380 + k * 16, 120 - k * 6, 3, 0x80FFC880);
   for (int k = 0; k < 5; ++k) {
     const int x = 420 + k * 76;
     canvas.FillRect(x, 250 - (k % 2) * 30, 70, 110 + (k % 2) * 30,

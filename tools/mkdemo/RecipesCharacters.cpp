@@ -15,7 +15,8 @@ constexpr Look kKai = {0xFF3A3A3A, 0xFF1A1A1A, 0xFF4E8A56, 0xFF2C5A34, 0xFF3A2A1
 
 void DrawFigure(Canvas& canvas, const Look& look, bool smiling) {
   const uint32_t skin = 0xFFF6DCC4;
-  if (look.longHair) canvas.FillRoundRect(166, 120, 180, 300, 60, Paint::Vertical(look.hair, look.hairDark));
+  if (look.longHair)
+    canvas.FillRoundRect(166, 120, 180, 300, 60, Paint::Vertical(look.hair, look.hairDark));
   // Body and shoulders, then the neck and the head.
   canvas.FillRoundRect(116, 330, 280, 290, 90, Paint::Vertical(look.clothes, look.clothesDark));
   canvas.FillRect(232, 280, 48, 70, skin);

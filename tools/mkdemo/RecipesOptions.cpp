@@ -47,8 +47,8 @@ void PaintFrame(Canvas& canvas) {
 void PaintTab(Canvas& canvas, bool lit) {
   using namespace option_sheet;
   Canvas tab(32, 128);
-  const Paint fill = lit ? Paint::Horizontal(0xFFE0A050, 0xFFB07030)
-                         : Paint::Horizontal(0xFF4A4C60, 0xFF30323F);
+  const Paint fill =
+      lit ? Paint::Horizontal(0xFFE0A050, 0xFFB07030) : Paint::Horizontal(0xFF4A4C60, 0xFF30323F);
   tab.FillRoundRect(-12, 2, 42, 124, 10.0, fill);
   tab.StrokeRoundRect(-12, 2, 42, 124, 10.0, 1.5, lit ? 0xFFFFE0B0 : 0xFF8890A8);
   const SheetRect top = TabPiece(0, lit).rect;
@@ -72,8 +72,9 @@ bool PaintTabLabel(Canvas& canvas, Fonts& fonts, const SheetRect& r, const char*
 // The close button: a round plate with a cross.
 void PaintClose(Canvas& canvas, const SheetRect& r, bool lit) {
   Canvas b(64, 64);
-  b.FillCircle(32, 32, 26, lit ? Paint::Vertical(0xFFF0B060, 0xFFB06820)
-                               : Paint::Vertical(0xFF5A5E74, 0xFF2E3040));
+  b.FillCircle(
+      32, 32, 26,
+      lit ? Paint::Vertical(0xFFF0B060, 0xFFB06820) : Paint::Vertical(0xFF5A5E74, 0xFF2E3040));
   b.StrokeCircle(32, 32, 26, 2.0, lit ? 0xFFFFE8C0 : 0xFFA0A8C0);
   const uint32_t ink = lit ? 0xFF402000 : 0xFFE8ECF4;
   for (int k = -12; k <= 12; ++k) {
@@ -86,8 +87,9 @@ void PaintClose(Canvas& canvas, const SheetRect& r, bool lit) {
 // The reset button: a small plate with a turning arrow.
 void PaintReset(Canvas& canvas, const SheetRect& r, bool lit) {
   Canvas b(32, 32);
-  b.FillRoundRect(1, 1, 30, 30, 7.0, lit ? Paint::Vertical(0xFFF0B060, 0xFFB06820)
-                                           : Paint::Vertical(0xFF5A5E74, 0xFF2E3040));
+  b.FillRoundRect(
+      1, 1, 30, 30, 7.0,
+      lit ? Paint::Vertical(0xFFF0B060, 0xFFB06820) : Paint::Vertical(0xFF5A5E74, 0xFF2E3040));
   b.StrokeRoundRect(1, 1, 30, 30, 7.0, 1.5, lit ? 0xFFFFE8C0 : 0xFFA0A8C0);
   const uint32_t ink = lit ? 0xFF402000 : 0xFFE8ECF4;
   const uint32_t ground = lit ? 0xFFD89040 : 0xFF444858;

@@ -56,8 +56,8 @@ bool DrawTitle(Canvas& canvas, Fonts& fonts, std::string* error) {
 // rows, which are the part the engine takes clicks in.
 template <int kEntry>
 bool DrawEntry(Canvas& canvas, Fonts& fonts, std::string* error) {
-  static const char* const kLabels[7] = {"はじめから",   "つづきから",     "ＣＧモード", "思い出モード",
-                                         "サウンドモード", "設定",           "終了"};
+  static const char* const kLabels[7] = {
+      "はじめから", "つづきから", "ＣＧモード", "思い出モード", "サウンドモード", "設定", "終了"};
   canvas.FillRect(0, 0, 256, 48, 0xFF000000);
   canvas.FillCircle(16, 16, 6, 0xFFFFFFFF);
   canvas.FillRect(32, 29, 200, 1, 0x60FFFFFF);

@@ -29,12 +29,14 @@ int main(int argc, char** argv) {
   }
   BuildReport report;
   if (!BuildDemo(argv[1], argv[2], &report)) {
-    for (const std::string& error : report.errors) std::fprintf(stderr, "mkdemo: %s\n", error.c_str());
+    for (const std::string& error : report.errors)
+      std::fprintf(stderr, "mkdemo: %s\n", error.c_str());
     return 1;
   }
-  std::printf("mkdemo: built %s (system.pkd %d, bg.pkd %d, chr.pkd %d, thumb.pkd %d entries, "
-              "%d loose files)\n",
-              argv[2], report.archiveEntries[0], report.archiveEntries[1],
-              report.archiveEntries[2], report.archiveEntries[3], report.looseFiles);
+  std::printf(
+      "mkdemo: built %s (system.pkd %d, bg.pkd %d, chr.pkd %d, thumb.pkd %d entries, "
+      "%d loose files)\n",
+      argv[2], report.archiveEntries[0], report.archiveEntries[1], report.archiveEntries[2],
+      report.archiveEntries[3], report.looseFiles);
   return 0;
 }

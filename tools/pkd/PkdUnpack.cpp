@@ -125,8 +125,8 @@ int ListCommand(const std::string& archivePath) {
     }
   }
   if (directory.truncated) {
-    status = Fail("the directory ends after " + std::to_string(directory.entries.size()) +
-                  " of " + std::to_string(directory.entryCount) + " entries");
+    status = Fail("the directory ends after " + std::to_string(directory.entries.size()) + " of " +
+                  std::to_string(directory.entryCount) + " entries");
   }
   return status;
 }

@@ -53,7 +53,8 @@ class ClockedDevice : public Device {
     if (target <= mixedFrames) return;
     StepSoundThreads();
     while (mixedFrames < target) {
-      uint32_t frames = static_cast<uint32_t>(std::min<uint64_t>(target - mixedFrames, kChunkFrames));
+      uint32_t frames =
+          static_cast<uint32_t>(std::min<uint64_t>(target - mixedFrames, kChunkFrames));
       uint32_t due = mixer->FramesBeforeRefillDue();
       // A stream is about to play a half it has been told to refill: let it.
       for (int tries = 0; due == 0 && tries < 3; ++tries) {

@@ -222,7 +222,8 @@ class MixerBuffer : public Buffer {
     for (const Notification& n : notes) {
       const uint64_t frame = n.offset / format.blockAlign;
       const bool reached = (frame > from && frame <= to);
-      const bool reachedAfterWrap = looping && frame + frameCount > from && frame + frameCount <= to;
+      const bool reachedAfterWrap =
+          looping && frame + frameCount > from && frame + frameCount <= to;
       if (reached || reachedAfterWrap) Fire(n);
     }
     if (to >= frameCount) {
@@ -242,8 +243,8 @@ class MixerBuffer : public Buffer {
   std::vector<uint8_t> data;
   const uint32_t frameCount;
   const uint32_t capabilities;
-  uint64_t step;        // source frames per output frame, 32.32 fixed point
-  uint64_t pos = 0;     // source frame, 32.32 fixed point
+  uint64_t step;     // source frames per output frame, 32.32 fixed point
+  uint64_t pos = 0;  // source frame, 32.32 fixed point
   uint64_t nextMark = 0;
   bool playing = false;
   bool looping = false;

@@ -34,13 +34,13 @@ enum class Format {
   Unknown,
   A8R8G8B8,
   X8R8G8B8,
-  R8G8B8,   // only ever reported as a desktop format (24-bit desktops)
+  R8G8B8,  // only ever reported as a desktop format (24-bit desktops)
   R5G6B5,
   A1R5G5B5,
   A4R4G4B4,
   A8P8,
   P8,
-  D16,      // depth surfaces
+  D16,  // depth surfaces
 };
 
 int BytesPerPixel(Format f);  // 0 for Unknown
@@ -158,11 +158,11 @@ class Device {
 
   // Resources. Managed textures survive a reset; default-pool ones (render
   // targets among them) must be released before Reset and made again.
-  virtual Result CreateTexture(int width, int height, Format format, Pool pool,
-                               bool renderTarget, std::unique_ptr<Texture>* out) = 0;
+  virtual Result CreateTexture(int width, int height, Format format, Pool pool, bool renderTarget,
+                               std::unique_ptr<Texture>* out) = 0;
   virtual Result CreateDepthSurface(int width, int height, std::unique_ptr<Surface>* out) = 0;
-  virtual Surface* GetBackBuffer() = 0;     // owned by the device
-  virtual Surface* GetDepthSurface() = 0;   // the automatic depth surface; owned by the device
+  virtual Surface* GetBackBuffer() = 0;    // owned by the device
+  virtual Surface* GetDepthSurface() = 0;  // the automatic depth surface; owned by the device
   virtual Result SetRenderTarget(Surface* colour) = 0;
   virtual Result SetDepthSurface(Surface* depth) = 0;  // nullptr: no depth buffer
 
@@ -176,7 +176,7 @@ class Device {
   // States.
   virtual Result SetBlend(Blend src, Blend dst) = 0;
   virtual Result SetAlphaBlendEnable(bool on) = 0;
-  virtual Result SetDepthTest(bool on) = 0;    // compare is always less-or-equal
+  virtual Result SetDepthTest(bool on) = 0;  // compare is always less-or-equal
   virtual Result SetDepthWrite(bool on) = 0;
   virtual Result SetFilter(Filter mag, Filter min) = 0;
   virtual Result SetAddress(Address u, Address v) = 0;

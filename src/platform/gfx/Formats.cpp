@@ -7,20 +7,15 @@ namespace gfx {
 int BytesPerPixel(Format f) {
   switch (f) {
     case Format::A8R8G8B8:
-    case Format::X8R8G8B8:
-      return 4;
-    case Format::R8G8B8:
-      return 3;
+    case Format::X8R8G8B8: return 4;
+    case Format::R8G8B8: return 3;
     case Format::R5G6B5:
     case Format::A1R5G5B5:
     case Format::A4R4G4B4:
     case Format::A8P8:
-    case Format::D16:
-      return 2;
-    case Format::P8:
-      return 1;
-    case Format::Unknown:
-      break;
+    case Format::D16: return 2;
+    case Format::P8: return 1;
+    case Format::Unknown: break;
   }
   return 0;
 }
@@ -33,10 +28,8 @@ bool IsTextureFormat(Format f) {
     case Format::A1R5G5B5:
     case Format::A4R4G4B4:
     case Format::A8P8:
-    case Format::P8:
-      return true;
-    default:
-      return false;
+    case Format::P8: return true;
+    default: return false;
   }
 }
 
@@ -53,9 +46,7 @@ uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <<
 
 void RowToArgb(Format f, const uint8_t* src, uint32_t* dst, int n, const uint32_t* palette) {
   switch (f) {
-    case Format::A8R8G8B8:
-      std::memcpy(dst, src, static_cast<size_t>(n) * 4);
-      return;
+    case Format::A8R8G8B8: std::memcpy(dst, src, static_cast<size_t>(n) * 4); return;
     case Format::X8R8G8B8:
       for (int i = 0; i < n; ++i) {
         uint32_t v;
@@ -66,8 +57,8 @@ void RowToArgb(Format f, const uint8_t* src, uint32_t* dst, int n, const uint32_
     case Format::R5G6B5:
       for (int i = 0; i < n; ++i) {
         uint32_t v = Load16(src + i * 2);
-        dst[i] = 0xFF000000u | (Widen5(v >> 11) << 16) | (Widen6((v >> 5) & 63) << 8) |
-                 Widen5(v & 31);
+        dst[i] =
+            0xFF000000u | (Widen5(v >> 11) << 16) | (Widen6((v >> 5) & 63) << 8) | Widen5(v & 31);
       }
       return;
     case Format::A1R5G5B5:
@@ -94,9 +85,7 @@ void RowToArgb(Format f, const uint8_t* src, uint32_t* dst, int n, const uint32_
     case Format::P8:
       for (int i = 0; i < n; ++i) dst[i] = palette[src[i]];
       return;
-    default:
-      std::memset(dst, 0, static_cast<size_t>(n) * 4);
-      return;
+    default: std::memset(dst, 0, static_cast<size_t>(n) * 4); return;
   }
 }
 

@@ -40,8 +40,8 @@ void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
     return;
   }
   valid_ = true;
-  bool sameTargets = previousValid_ && previousTargetId_ == IdOf(backBuffer) &&
-                     previousDepthId_ == IdOf(depth);
+  bool sameTargets =
+      previousValid_ && previousTargetId_ == IdOf(backBuffer) && previousDepthId_ == IdOf(depth);
   mode_ = sameTargets ? Mode::Matching : Mode::Live;
 }
 
@@ -81,8 +81,8 @@ void FrameRecorder::Invalidate() {
 
 bool FrameRecorder::CanSkip(uint64_t backBufferVersion, uint64_t depthVersion) const {
   return mode_ == Mode::Matching && valid_ && previousValid_ &&
-         current_.size() == previous_.size() &&
-         backBufferVersion == previousBackBufferVersion_ && depthVersion == previousDepthVersion_;
+         current_.size() == previous_.size() && backBufferVersion == previousBackBufferVersion_ &&
+         depthVersion == previousDepthVersion_;
 }
 
 void FrameRecorder::EndFrame(uint64_t backBufferVersion, uint64_t depthVersion) {

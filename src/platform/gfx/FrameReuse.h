@@ -56,9 +56,9 @@ static_assert(sizeof(CommandKey) == 4 + 44 + 40 + 8 + 8 + 16 + 8 + 64 + 8);
 struct Command {
   CommandKey key;
   SurfaceImpl* target = nullptr;
-  SurfaceImpl* depth = nullptr;    // the depth surface in use, tested or not
+  SurfaceImpl* depth = nullptr;  // the depth surface in use, tested or not
   SurfaceImpl* texture = nullptr;
-  size_t vertexOffset = 0;         // into the recorder's vertex bytes
+  size_t vertexOffset = 0;  // into the recorder's vertex bytes
 };
 
 // The vertex bytes of a recording, appended draw by draw: grown by doubling
@@ -105,9 +105,9 @@ class FrameRecorder {
   // A new frame begins with a whole clear of this back buffer and depth.
   void Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth);
   enum class Appended {
-    Matched,   // stored; the frame still matches: do not rasterize it now
-    Stored,    // stored
-    Dropped,   // not stored (the recording is full); the frame is no reference any more
+    Matched,  // stored; the frame still matches: do not rasterize it now
+    Stored,   // stored
+    Dropped,  // not stored (the recording is full); the frame is no reference any more
   };
   Appended Append(const Command& c, const void* vertices);
   const std::vector<Command>& Commands() const { return current_; }
@@ -129,8 +129,8 @@ class FrameRecorder {
 
  private:
   Mode mode_ = Mode::Off;
-  int pause_ = 0;          // frames still to go unrecorded
-  int pauseLength_ = 0;    // the last pause; the next one is twice as long
+  int pause_ = 0;        // frames still to go unrecorded
+  int pauseLength_ = 0;  // the last pause; the next one is twice as long
   bool repeatFailed_ = false;
   bool valid_ = false;
   bool usesPalette_ = false;

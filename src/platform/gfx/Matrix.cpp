@@ -54,9 +54,15 @@ Matrix MatrixLookAtLH(float eyeX, float eyeY, float eyeZ, float atX, float atY, 
   Vec3 xaxis = Normalize(Cross(Vec3{upX, upY, upZ}, zaxis));
   Vec3 yaxis = Cross(zaxis, xaxis);
   Matrix r = MatrixIdentity();
-  r.m[0][0] = xaxis.x; r.m[0][1] = yaxis.x; r.m[0][2] = zaxis.x;
-  r.m[1][0] = xaxis.y; r.m[1][1] = yaxis.y; r.m[1][2] = zaxis.y;
-  r.m[2][0] = xaxis.z; r.m[2][1] = yaxis.z; r.m[2][2] = zaxis.z;
+  r.m[0][0] = xaxis.x;
+  r.m[0][1] = yaxis.x;
+  r.m[0][2] = zaxis.x;
+  r.m[1][0] = xaxis.y;
+  r.m[1][1] = yaxis.y;
+  r.m[1][2] = zaxis.y;
+  r.m[2][0] = xaxis.z;
+  r.m[2][1] = yaxis.z;
+  r.m[2][2] = zaxis.z;
   r.m[3][0] = -Dot(xaxis, eye);
   r.m[3][1] = -Dot(yaxis, eye);
   r.m[3][2] = -Dot(zaxis, eye);
@@ -87,30 +93,38 @@ Matrix MatrixOrthoLH(float w, float h, float zn, float zf) {
 Matrix MatrixRotationX(float radians) {
   float c = std::cos(radians), s = std::sin(radians);
   Matrix r = MatrixIdentity();
-  r.m[1][1] = c; r.m[1][2] = s;
-  r.m[2][1] = -s; r.m[2][2] = c;
+  r.m[1][1] = c;
+  r.m[1][2] = s;
+  r.m[2][1] = -s;
+  r.m[2][2] = c;
   return r;
 }
 
 Matrix MatrixRotationY(float radians) {
   float c = std::cos(radians), s = std::sin(radians);
   Matrix r = MatrixIdentity();
-  r.m[0][0] = c; r.m[0][2] = -s;
-  r.m[2][0] = s; r.m[2][2] = c;
+  r.m[0][0] = c;
+  r.m[0][2] = -s;
+  r.m[2][0] = s;
+  r.m[2][2] = c;
   return r;
 }
 
 Matrix MatrixRotationZ(float radians) {
   float c = std::cos(radians), s = std::sin(radians);
   Matrix r = MatrixIdentity();
-  r.m[0][0] = c; r.m[0][1] = s;
-  r.m[1][0] = -s; r.m[1][1] = c;
+  r.m[0][0] = c;
+  r.m[0][1] = s;
+  r.m[1][0] = -s;
+  r.m[1][1] = c;
   return r;
 }
 
 Matrix MatrixTranslation(float x, float y, float z) {
   Matrix r = MatrixIdentity();
-  r.m[3][0] = x; r.m[3][1] = y; r.m[3][2] = z;
+  r.m[3][0] = x;
+  r.m[3][1] = y;
+  r.m[3][2] = z;
   return r;
 }
 

@@ -14,8 +14,8 @@ namespace gfx {
 
 constexpr int kSubPixelBits = 8;  // vertex positions snap to 1/256 pixel
 constexpr int64_t kSubPixel = int64_t{1} << kSubPixelBits;
-constexpr double kTexScale = 16777216.0;   // texel coordinates: 24 fraction bits
-constexpr double kColorScale = 65536.0;    // colour channels: 16 fraction bits
+constexpr double kTexScale = 16777216.0;           // texel coordinates: 24 fraction bits
+constexpr double kColorScale = 65536.0;            // colour channels: 16 fraction bits
 constexpr double kDepthScale = 65535.0 * 65536.0;  // 16-bit depth, 16 fraction bits
 
 // value(px, py) = c + dx * px + dy * py, for the pixel centre (px, py).
@@ -58,8 +58,10 @@ bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool t
 inline int64_t RoundNearest(double x) {
   int64_t i = static_cast<int64_t>(x);
   double f = x - static_cast<double>(i);
-  if (f >= 0.5) ++i;
-  else if (f < -0.5) --i;
+  if (f >= 0.5)
+    ++i;
+  else if (f < -0.5)
+    --i;
   return i;
 }
 
@@ -69,7 +71,7 @@ inline int64_t RoundNearest(double x) {
 inline int64_t RoundScaled(double v, double scale) {
   double x = v * scale;
   constexpr double kLimit = 70368744177664.0;  // 2^46
-  if (!(x > -kLimit)) x = -kLimit;  // also catches NaN
+  if (!(x > -kLimit)) x = -kLimit;             // also catches NaN
   if (x > kLimit) x = kLimit;
   return RoundNearest(x);
 }

@@ -156,9 +156,9 @@ namespace {
 // far inside its rounding to 1/256 texel: it reads the same texels with
 // zero filter weights, and both paths agree byte for byte.
 // s0, s1: the left and right columns' s; t0, t2: the top and bottom rows' t.
-[[gnu::always_inline]] inline bool OneToOne(double s0, double s1, double t0, double t2,
-                                            int64_t X0, int64_t X1, int64_t Y0, int64_t Y2,
-                                            int rx0, int ry0, int64_t* col0, int64_t* row0) {
+[[gnu::always_inline]] inline bool OneToOne(double s0, double s1, double t0, double t2, int64_t X0,
+                                            int64_t X1, int64_t Y0, int64_t Y2, int rx0, int ry0,
+                                            int64_t* col0, int64_t* row0) {
   const double values[4] = {s0, s1, t0, t2};
   for (double x : values) {
     double scaled = x * 65536.0;
@@ -207,16 +207,15 @@ void DepthTestedRows(const RasterState& rs, DepthTarget* depth, uint16_t z, int 
 // row's texels are filtered once into a buffer, exactly as the general path
 // samples them, and the row kernel blends them.
 bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
-                    const ScreenVertex v[4], int rx0, int ry0, int rx1, int ry1,
-                    uint32_t diffuse, DepthTarget* depth, uint16_t z) {
+                    const ScreenVertex v[4], int rx0, int ry0, int rx1, int ry1, uint32_t diffuse,
+                    DepthTarget* depth, uint16_t z) {
   const ScreenVertex* t0[3] = {&v[0], &v[1], &v[2]};
   const ScreenVertex* t1[3] = {&v[2], &v[1], &v[3]};
   Setup s0, s1;
   if (!SetupTriangle(rs, t0, true, &s0) || !SetupTriangle(rs, t1, true, &s1)) return false;
   const Plane& S = s0.plane[kS];
   const Plane& T = s0.plane[kT];
-  if (S != s1.plane[kS] || T != s1.plane[kT] || S.dy != 0 || T.dx != 0 ||
-      s0.magnify != s1.magnify)
+  if (S != s1.plane[kS] || T != s1.plane[kT] || S.dy != 0 || T.dx != 0 || s0.magnify != s1.magnify)
     return false;
   const bool point = (s0.magnify ? rs.magFilter : rs.minFilter) == Filter::Point;
 
@@ -311,8 +310,8 @@ bool TryDrawRect(const RasterState& rs, const RasterTargets& targets, const Samp
   int64_t col0 = 0, row0 = 0;
   const bool alongAxes =
       tex && v[0].s == v[2].s && v[1].s == v[3].s && v[0].t == v[1].t && v[2].t == v[3].t;
-  if (tex && !(alongAxes && OneToOne(v[0].s, v[1].s, v[0].t, v[2].t, X0, X1, Y0, Y2, rx0, ry0,
-                                     &col0, &row0)))
+  if (tex && !(alongAxes &&
+               OneToOne(v[0].s, v[1].s, v[0].t, v[2].t, X0, X1, Y0, Y2, rx0, ry0, &col0, &row0)))
     return DrawScaledRect(rs, targets, *tex, v, rx0, ry0, rx1, ry1, diffuse, depth, z);
   // Clamped columns outside the texture repeat the edge texel: not a run.
   if (tex && rs.addressU == Address::Clamp && (col0 < 0 || col0 + (rx1 - rx0) >= tex->width))

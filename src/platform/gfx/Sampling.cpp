@@ -57,8 +57,8 @@ void SampleLinearRun(const SampleSource& tex, const LinearRows& rows, int64_t sf
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + k),
                        Bilinear4(r0 + x0 + k, r1 + x0 + k, mask, wx0, wx1, wy));
     for (; k < len; ++k)
-      out[i + k] = Bilinear(r0[x0 + k] | m, r0[x0 + k + 1] | m, r1[x0 + k] | m,
-                            r1[x0 + k + 1] | m, fx, fy);
+      out[i + k] =
+          Bilinear(r0[x0 + k] | m, r0[x0 + k + 1] | m, r1[x0 + k] | m, r1[x0 + k + 1] | m, fx, fy);
     i += len;
     x0 += len;
   }

@@ -38,7 +38,8 @@ inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11,
   const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy);
   const uint64_t w01 = (256 - fx) * fy, w11 = fx * fy;
   const uint64_t half = 0x0000800000008000ull;
-  uint64_t lo = Spread(c00) * w00 + Spread(c10) * w10 + Spread(c01) * w01 + Spread(c11) * w11 + half;
+  uint64_t lo =
+      Spread(c00) * w00 + Spread(c10) * w10 + Spread(c01) * w01 + Spread(c11) * w11 + half;
   uint64_t hi = Spread(c00 >> 8) * w00 + Spread(c10 >> 8) * w10 + Spread(c01 >> 8) * w01 +
                 Spread(c11 >> 8) * w11 + half;
   auto pack = [](uint64_t v) {

@@ -44,14 +44,14 @@ ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len,
     const __m256i round = _mm256_set1_epi16(128);
     for (; k + 8 <= len; k += 8) {
       const __m256i a = LoadTexels8(r0 + k, mask), b = LoadTexels8(r0 + k + 1, mask);
-      const __m256i lo = _mm256_add_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, z), wx0),
-                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, z), wx1)),
-          round);
-      const __m256i hi = _mm256_add_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, z), wx0),
-                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, z), wx1)),
-          round);
+      const __m256i lo =
+          _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, z), wx0),
+                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, z), wx1)),
+                           round);
+      const __m256i hi =
+          _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, z), wx0),
+                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, z), wx1)),
+                           round);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
                           _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
     }
@@ -68,8 +68,9 @@ ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len,
     const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), wy);
     const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), wy);
     const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), wy);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                        _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3)));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out + k),
+        _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3)));
   }
   const __m128i mask4 = _mm_set1_epi32(static_cast<int>(m));
   const __m128i wy4 = _mm_set1_epi32(static_cast<int>((fy << 16) | (256 - fy)));
@@ -90,8 +91,8 @@ ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len,
     uint32_t* o = out + static_cast<size_t>(i) * pitch;
     if (r.n > 0) BilinearRunAvx2(r.r0, r.r1, r.n, m, r.fx, r.fy, o);
     if (r.wrap > 0) {
-      o[r.n] = Bilinear(r.r0[r.n] | m, *(r.r0 - r.first) | m, r.r1[r.n] | m,
-                        *(r.r1 - r.first) | m, r.fx, r.fy);
+      o[r.n] = Bilinear(r.r0[r.n] | m, *(r.r0 - r.first) | m, r.r1[r.n] | m, *(r.r1 - r.first) | m,
+                        r.fx, r.fy);
     }
   }
 }

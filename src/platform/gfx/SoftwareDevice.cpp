@@ -41,7 +41,9 @@ uint32_t Widen565(uint32_t c) {
 class SoftwareDevice final : public Device, public DeviceHooks {
  public:
   explicit SoftwareDevice(const DeviceConfig& config)
-      : link_(std::make_shared<DeviceLink>()), params_(config.params), presenter_(config.presenter) {
+      : link_(std::make_shared<DeviceLink>()),
+        params_(config.params),
+        presenter_(config.presenter) {
     link_->device = this;
     backBuffer_ = std::make_unique<SurfaceImpl>(link_, SurfaceKind::BackBuffer, true, false);
     autoDepth_ = std::make_unique<SurfaceImpl>(link_, SurfaceKind::Depth, false, false);
@@ -96,8 +98,8 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     if (!out) return E_Pointer;
     out->reset();
     if (!SizeOk(width, height) || !IsTextureFormat(format)) return Err_InvalidCall;
-    if (renderTarget && (pool != Pool::Default ||
-                         (format != Format::X8R8G8B8 && format != Format::A8R8G8B8)))
+    if (renderTarget &&
+        (pool != Pool::Default || (format != Format::X8R8G8B8 && format != Format::A8R8G8B8)))
       return Err_InvalidCall;
     std::unique_ptr<TextureImpl> tex;
     try {
@@ -131,7 +133,9 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   }
 
   Surface* GetBackBuffer() override { return backBuffer_.get(); }
-  Surface* GetDepthSurface() override { return params_.autoDepthStencil ? autoDepth_.get() : nullptr; }
+  Surface* GetDepthSurface() override {
+    return params_.autoDepthStencil ? autoDepth_.get() : nullptr;
+  }
 
   Result SetRenderTarget(Surface* colour) override {
     std::lock_guard<DeviceLock> lock(link_->mutex);
@@ -441,9 +445,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       }
       const bool wasMatching = recorder_.Matching();
       switch (recorder_.Append(cmd, vertices)) {
-        case FrameRecorder::Appended::Matched:
-          Stamp(cmd);
-          return;
+        case FrameRecorder::Appended::Matched: Stamp(cmd); return;
         case FrameRecorder::Appended::Stored:
           if (wasMatching)
             MaterialiseAll();  // the stored commands include this one
@@ -544,15 +546,16 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     if (geometry_.quad) {
       DrawQuad(rs, targets, tex, v.data());
     } else {
-      for (size_t i = 0; i + 2 < v.size(); i += 3) DrawTriangle(rs, targets, tex, v[i], v[i + 1], v[i + 2]);
+      for (size_t i = 0; i + 2 < v.size(); i += 3)
+        DrawTriangle(rs, targets, tex, v[i], v[i + 1], v[i + 2]);
     }
     Drawn(c);
   }
 
   // A strip's two triangles (0, 1, 2) and (2, 1, 3), as one rectangle where
   // the fast path can take it.
-  static void DrawQuad(const RasterState& rs, const RasterTargets& targets,
-                       const SampleSource* tex, const ScreenVertex* v) {
+  static void DrawQuad(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+                       const ScreenVertex* v) {
     DrawStripQuad(rs, targets, tex, v);
   }
 
@@ -578,8 +581,8 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     }
     if (c.key.clearDepth && c.depth) {
       DepthTarget d = c.depth->AsDepthTarget();
-      ClearDepth(&d, rs.clipX0, rs.clipY0, std::min(rs.clipX1, d.width), std::min(rs.clipY1, d.height),
-                 c.key.depth);
+      ClearDepth(&d, rs.clipX0, rs.clipY0, std::min(rs.clipX1, d.width),
+                 std::min(rs.clipY1, d.height), c.key.depth);
       c.depth->ContentsDrawn();
     }
   }

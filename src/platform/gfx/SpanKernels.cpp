@@ -33,10 +33,22 @@ namespace {
 // this device offers is one of these.
 void FactorCoefficients(Blend b, int16_t* k, int16_t* c) {
   switch (b) {
-    case Blend::Zero: *k = 0; *c = 0; return;
-    case Blend::One: *k = 0; *c = 255; return;
-    case Blend::SrcAlpha: *k = 1; *c = 0; return;
-    case Blend::InvSrcAlpha: *k = -1; *c = 255; return;
+    case Blend::Zero:
+      *k = 0;
+      *c = 0;
+      return;
+    case Blend::One:
+      *k = 0;
+      *c = 255;
+      return;
+    case Blend::SrcAlpha:
+      *k = 1;
+      *c = 0;
+      return;
+    case Blend::InvSrcAlpha:
+      *k = -1;
+      *c = 255;
+      return;
   }
   *k = 0;
   *c = 0;
@@ -130,8 +142,8 @@ inline void Step4(uint32_t* dst, const uint32_t* texels, const Consts& c) {
 }
 
 template <bool Textured, bool Mod, int Kind>
-void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitch, int n,
-                int rows, const SpanParams& p) {
+void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitch, int n, int rows,
+                const SpanParams& p) {
   (void)texPitch;  // unused without a texture
   const Consts c = MakeConsts(p);
   PrefetchSpriteRows(dst, dstPitch, Textured ? texels : nullptr, texPitch, n, rows);

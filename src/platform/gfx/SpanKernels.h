@@ -102,6 +102,7 @@ constexpr int kBlendNormal = 1;
 constexpr int kBlendGeneric = 2;
 using SpanKernelTable = SpanKernel[2][2][3];
 void FillSse2Kernels(SpanKernelTable& table);
-void FillAvx2Kernels(SpanKernelTable& table);  // leaves the table alone without AVX2 support in the compiler
+void FillAvx2Kernels(
+    SpanKernelTable& table);  // leaves the table alone without AVX2 support in the compiler
 
 }  // namespace gfx

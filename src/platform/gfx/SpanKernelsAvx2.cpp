@@ -12,10 +12,22 @@ namespace {
 
 void Coefficients(Blend b, int16_t* k, int16_t* c) {
   switch (b) {
-    case Blend::Zero: *k = 0; *c = 0; return;
-    case Blend::One: *k = 0; *c = 255; return;
-    case Blend::SrcAlpha: *k = 1; *c = 0; return;
-    case Blend::InvSrcAlpha: *k = -1; *c = 255; return;
+    case Blend::Zero:
+      *k = 0;
+      *c = 0;
+      return;
+    case Blend::One:
+      *k = 0;
+      *c = 255;
+      return;
+    case Blend::SrcAlpha:
+      *k = 1;
+      *c = 0;
+      return;
+    case Blend::InvSrcAlpha:
+      *k = -1;
+      *c = 255;
+      return;
   }
   *k = 0;
   *c = 0;

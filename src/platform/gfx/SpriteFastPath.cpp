@@ -130,8 +130,8 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
     const __m128d grid = _mm_set1_pd(65536.0);
     const __m128d sf = _mm_mul_pd(st, grid), tf = _mm_mul_pd(tt, grid);
     const __m128i si = _mm_cvttpd_epi32(sf), ti = _mm_cvttpd_epi32(tf);
-    const __m128d whole = _mm_and_pd(_mm_cmpeq_pd(_mm_cvtepi32_pd(si), sf),
-                                     _mm_cmpeq_pd(_mm_cvtepi32_pd(ti), tf));
+    const __m128d whole =
+        _mm_and_pd(_mm_cmpeq_pd(_mm_cvtepi32_pd(si), sf), _mm_cmpeq_pd(_mm_cvtepi32_pd(ti), tf));
     if (_mm_movemask_pd(whole) != 0x3) return false;
     const int64_t S0 = _mm_cvtsi128_si32(si), S1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(si, 1));
     const int64_t T0 = _mm_cvtsi128_si32(ti), T2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
@@ -154,14 +154,13 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
     cell = tex->cells[(row0 >> kCellShift) * ((tex->width + kCellSize - 1) >> kCellShift) +
                       (col0 >> kCellShift)];
 
-  const SpanParams sp =
-      KernelParams(rs, tex, diffuse, TexelsFrom::kTexture, cell == kCellOpaque);
+  const SpanParams sp = KernelParams(rs, tex, diffuse, TexelsFrom::kTexture, cell == kCellOpaque);
   // Clear texels (whatever the diffuse colour) leave every pixel as it is.
   const bool untouched = NormalBlend(rs) && cell == kCellClear;
   const ColorTarget& ct = targets.color;
   if (ct.pending && *ct.pendingCount > 0) {
-    const bool replaces = !untouched && (!sp.blendEnable || (sp.srcBlend == Blend::One &&
-                                                             sp.dstBlend == Blend::Zero));
+    const bool replaces = !untouched && (!sp.blendEnable ||
+                                         (sp.srcBlend == Blend::One && sp.dstBlend == Blend::Zero));
     SettlePendingColor(ct, rx0, ry0, rx1, ry1, replaces);
   }
   if (!untouched)

@@ -48,9 +48,9 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
       depth_.assign(n, 0xFFFF);
       depthMinBound = 0xFFFF;
       const int block = 1 << kDepthBlockShift;
-      depthBlocks_.assign(static_cast<size_t>((width + block - 1) / block) *
-                              ((height + block - 1) / block),
-                          0xFFFF);
+      depthBlocks_.assign(
+          static_cast<size_t>((width + block - 1) / block) * ((height + block - 1) / block),
+          0xFFFF);
     } else {
       argb_.assign(n, 0u);
       if (kind_ == SurfaceKind::BackBuffer)
@@ -132,12 +132,8 @@ void SurfaceImpl::RefreshFromNative(const DeviceHooks* device) {
     RowToArgb(format_, native_.data() + static_cast<size_t>(y) * width_ * bpp,
               argb_.data() + static_cast<size_t>(y) * width_, width_, palette);
   switch (format_) {
-    case Format::R5G6B5:
-      opaque_ = true;
-      break;
-    default:
-      ClassifyCells();
-      break;
+    case Format::R5G6B5: opaque_ = true; break;
+    default: ClassifyCells(); break;
   }
 }
 
@@ -164,8 +160,9 @@ void SurfaceImpl::ClassifyCells() {
       any &= 0xFF000000u;
       if (all != 0xFF000000u) opaque_ = false;
       if (cellsKnown_)
-        cells_[static_cast<size_t>(cy) * cellsPerRow + cx] =
-            all == 0xFF000000u ? kCellOpaque : any == 0 ? kCellClear : kCellMixed;
+        cells_[static_cast<size_t>(cy) * cellsPerRow + cx] = all == 0xFF000000u ? kCellOpaque
+                                                             : any == 0         ? kCellClear
+                                                                                : kCellMixed;
     }
   }
 }

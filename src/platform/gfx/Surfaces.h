@@ -128,7 +128,7 @@ class SurfaceImpl final : public Surface {
  private:
   void RefreshFromNative(const DeviceHooks* device);
   void RefreshPalette(const DeviceHooks* device);  // converts again after a palette change
-  void ClassifyCells();  // cells_ and opaque_ from the texels
+  void ClassifyCells();                            // cells_ and opaque_ from the texels
 
   std::shared_ptr<DeviceLink> link_;
   SurfaceKind kind_;
@@ -146,8 +146,8 @@ class SurfaceImpl final : public Surface {
   std::vector<uint32_t> argb_;
   std::vector<uint8_t> native_;  // formats that are not 32-bit ARGB
   std::vector<uint16_t> depth_;
-  std::vector<int32_t> depthBlocks_;  // see DepthTarget::blocks
-  std::vector<uint8_t> cells_;        // see SampleSource::cells
+  std::vector<int32_t> depthBlocks_;   // see DepthTarget::blocks
+  std::vector<uint8_t> cells_;         // see SampleSource::cells
   std::vector<uint8_t> colorPending_;  // the back buffer's; see ColorTarget::pending
   int pendingBlocks_ = 0;
   uint32_t pendingColor_ = 0;
@@ -156,7 +156,9 @@ class SurfaceImpl final : public Surface {
 class TextureImpl final : public Texture {
  public:
   TextureImpl(std::shared_ptr<DeviceLink> link, Pool pool, bool renderTarget);
-  bool Allocate(int width, int height, Format format) { return level_.Allocate(width, height, format); }
+  bool Allocate(int width, int height, Format format) {
+    return level_.Allocate(width, height, format);
+  }
 
   int Width() const override { return level_.Width(); }
   int Height() const override { return level_.Height(); }

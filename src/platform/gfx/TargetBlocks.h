@@ -83,8 +83,7 @@ inline void ForEachPassingRun(uint16_t* drow, int from, int to, uint16_t z, bool
 // Whether the depth blocks under a sprite of at most 16 x 16 pixels (two
 // blocks each way), [x0, x1] x [y0, y1], all hold z already, stored or
 // pending: sprites at one depth over others at that depth, the usual case.
-inline bool SpriteBlocksHold(const DepthTarget& depth, int x0, int y0, int x1, int y1,
-                             uint16_t z) {
+inline bool SpriteBlocksHold(const DepthTarget& depth, int x0, int y0, int x1, int y1, uint16_t z) {
   constexpr int size = 1 << kDepthBlockShift;
   if (x1 - x0 >= size || y1 - y0 >= size) return false;
   const int32_t* top = depth.blocks + (y0 >> kDepthBlockShift) * depth.blocksPerRow;
@@ -96,8 +95,7 @@ inline bool SpriteBlocksHold(const DepthTarget& depth, int x0, int y0, int x1, i
 
 // A sprite that covers exactly one depth block (a whole 16 x 16 one, or one
 // cut short by the buffer's edges): the block holds z from now on, pending.
-inline bool SpriteCoversOneBlock(DepthTarget& depth, int x0, int y0, int x1, int y1,
-                                 uint16_t z) {
+inline bool SpriteCoversOneBlock(DepthTarget& depth, int x0, int y0, int x1, int y1, uint16_t z) {
   constexpr int size = 1 << kDepthBlockShift;
   if (((x0 | y0) & (size - 1)) != 0) return false;
   if (x1 != std::min(x0 + size, depth.width) - 1 || y1 != std::min(y0 + size, depth.height) - 1)

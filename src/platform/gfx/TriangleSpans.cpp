@@ -73,9 +73,12 @@ class RowWalker {
     int64_t lo = su_.minX, hi = su_.maxX;
     bool empty = false;
     for (Bound& b : bound_) {
-      if (b.kind > 0) lo = std::max(lo, -b.q);  // CeilDiv(-r, dx)
-      else if (b.kind < 0) hi = std::min(hi, b.q);
-      else empty |= b.q < 0;
+      if (b.kind > 0)
+        lo = std::max(lo, -b.q);  // CeilDiv(-r, dx)
+      else if (b.kind < 0)
+        hi = std::min(hi, b.q);
+      else
+        empty |= b.q < 0;
       b.q += b.dq;
       if (b.kind != 0) {
         b.rem += b.drem;
@@ -126,16 +129,14 @@ void ShadePixels(const RasterState& rs, const RasterTargets& targets, const Samp
         int64_t s = val[kS], t = val[kT];
         uint32_t color;
         if (su.affine) {
-          color = PackArgb(ColorOf(val[kA]), ColorOf(val[kR]), ColorOf(val[kG]),
-                           ColorOf(val[kB]));
+          color = PackArgb(ColorOf(val[kA]), ColorOf(val[kR]), ColorOf(val[kG]), ColorOf(val[kB]));
         } else {
           double q = su.q.At(px, py);
           double inv = q != 0.0 ? 1.0 / q : 0.0;
           auto at = [&](int k) { return su.persp[k].At(px, py) * inv; };
-          color = PackArgb(ColorOf(RoundScaled(at(kA), kColorScale)),
-                           ColorOf(RoundScaled(at(kR), kColorScale)),
-                           ColorOf(RoundScaled(at(kG), kColorScale)),
-                           ColorOf(RoundScaled(at(kB), kColorScale)));
+          color = PackArgb(
+              ColorOf(RoundScaled(at(kA), kColorScale)), ColorOf(RoundScaled(at(kR), kColorScale)),
+              ColorOf(RoundScaled(at(kG), kColorScale)), ColorOf(RoundScaled(at(kB), kColorScale)));
           if (tex) {
             s = RoundScaled(at(kS), kTexScale);
             t = RoundScaled(at(kT), kTexScale);
@@ -267,8 +268,9 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
         const int64_t j = TexelFixed(T.At(minX, py)) >> 8;
         const int64_t first = (TexelFixed(S.At(minX, py)) >> 8) & columns;
         const int64_t n = std::min<int64_t>(width + 1, tex->width - first);
-        PrefetchRows(tex->texels + static_cast<size_t>(AddressOf(j, tex->height, rs.addressV)) *
-                                       tex->width + first,
+        PrefetchRows(tex->texels +
+                         static_cast<size_t>(AddressOf(j, tex->height, rs.addressV)) * tex->width +
+                         first,
                      0, static_cast<int>(n) * 4, 1, false);
       }
     }
@@ -285,8 +287,7 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
     bool has[2] = {false, false};
     for (int k = 0; k < count; ++k)
       has[k] = py >= su[k].minY && py <= su[k].maxY && walker[k].Next(&x0[k], &x1[k]);
-    if (sameDepth && has[0] && has[1] &&
-        std::max(x0[0], x0[1]) == std::min(x1[0], x1[1]) + 1) {
+    if (sameDepth && has[0] && has[1] && std::max(x0[0], x0[1]) == std::min(x1[0], x1[1]) + 1) {
       const int lo = std::min(x0[0], x0[1]), hi = std::max(x1[0], x1[1]);
       if (tex && sameTexture) {  // both halves in one run
         sample(0, py, lo, hi, texels.data());

@@ -64,8 +64,16 @@ uint32_t ColorOf(const ClipVertex& v) {
 }
 
 ClipVertex FromColor(double x, double y, double z, double w, double s, double t, uint32_t color) {
-  return {x, y, z, w, s, t, double(ChannelA(color)), double(ChannelR(color)),
-          double(ChannelG(color)), double(ChannelB(color))};
+  return {x,
+          y,
+          z,
+          w,
+          s,
+          t,
+          double(ChannelA(color)),
+          double(ChannelR(color)),
+          double(ChannelG(color)),
+          double(ChannelB(color))};
 }
 
 bool Finite(const ClipVertex& v) {
@@ -148,7 +156,7 @@ bool InBand(const VertexTL& a) {
 }
 
 ScreenVertex Direct(const VertexTL& a, int texWidth, int texHeight) {
-  return ScreenVertex{a.x, a.y, a.z, RhwOf(a), double(a.u) * texWidth, double(a.v) * texHeight,
+  return ScreenVertex{a.x,      a.y, a.z, RhwOf(a), double(a.u) * texWidth, double(a.v) * texHeight,
                       a.diffuse};
 }
 
@@ -172,8 +180,8 @@ void BuildGeometryTL(Primitive prim, int primitiveCount, const VertexTL* v, int 
   auto direct = [&](const VertexTL& a) { return Direct(a, texWidth, texHeight); };
   auto toClip = [&](const VertexTL& a) {
     double w = 1.0 / RhwOf(a);
-    return FromColor(a.x * w, a.y * w, a.z * w, w, double(a.u) * texWidth,
-                     double(a.v) * texHeight, a.diffuse);
+    return FromColor(a.x * w, a.y * w, a.z * w, w, double(a.u) * texWidth, double(a.v) * texHeight,
+                     a.diffuse);
   };
   ScreenVertex quad[4];
   if (prim == Primitive::TriangleStrip && primitiveCount == 2 &&
@@ -219,9 +227,8 @@ void BuildGeometryTL(Primitive prim, int primitiveCount, const VertexTL* v, int 
   }
 }
 
-void BuildGeometryXYZ(Primitive prim, int primitiveCount, const VertexXYZ* v,
-                      const Matrix& m, const Viewport& vp, int texWidth, int texHeight,
-                      Geometry* geometry) {
+void BuildGeometryXYZ(Primitive prim, int primitiveCount, const VertexXYZ* v, const Matrix& m,
+                      const Viewport& vp, int texWidth, int texHeight, Geometry* geometry) {
   geometry->quad = false;
   geometry->vertices.clear();
   int n = VertexCount(prim, primitiveCount);
@@ -241,9 +248,9 @@ void BuildGeometryXYZ(Primitive prim, int primitiveCount, const VertexXYZ* v,
   double kx = (kGuardBand / 2) / (vp.width / 2.0);
   double ky = (kGuardBand / 2) / (vp.height / 2.0);
   Planes planes;
-  planes.p[planes.count++] = {0, 0, 1, 0, 0};       // near: z >= 0
-  planes.p[planes.count++] = {0, 0, -1, 1, 0};      // far: z <= w
-  planes.p[planes.count++] = {0, 0, 0, 1, -1e-9};   // in front of the eye
+  planes.p[planes.count++] = {0, 0, 1, 0, 0};      // near: z >= 0
+  planes.p[planes.count++] = {0, 0, -1, 1, 0};     // far: z <= w
+  planes.p[planes.count++] = {0, 0, 0, 1, -1e-9};  // in front of the eye
   planes.p[planes.count++] = {-1, 0, 0, kx, 0};
   planes.p[planes.count++] = {1, 0, 0, kx, 0};
   planes.p[planes.count++] = {0, -1, 0, ky, 0};

@@ -31,7 +31,7 @@ void BuildGeometryTL(Primitive prim, int primitiveCount, const VertexTL* v, int 
 bool SpriteQuadTL(const VertexTL v[4], int texWidth, int texHeight, ScreenVertex out[4]);
 
 void BuildGeometryXYZ(Primitive prim, int primitiveCount, const VertexXYZ* v,
-                      const Matrix& worldViewProj, const Viewport& vp, int texWidth,
-                      int texHeight, Geometry* geometry);
+                      const Matrix& worldViewProj, const Viewport& vp, int texWidth, int texHeight,
+                      Geometry* geometry);
 
 }  // namespace gfx

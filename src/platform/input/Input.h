@@ -15,13 +15,13 @@ constexpr int kMouseButtons = 3;
 constexpr int kMaxPads = 16;
 constexpr int kPadButtons = 32;
 constexpr int kPadHats = 4;
-constexpr int32_t kAxisCentre = 32767;      // axes run 0..65535
+constexpr int32_t kAxisCentre = 32767;         // axes run 0..65535
 constexpr uint32_t kHatCentred = 0xFFFFFFFFu;  // a centred hat has 0xFFFF in its low 16 bits
-constexpr int32_t kWheelNotch = 120;        // wheel delta of one notch
+constexpr int32_t kWheelNotch = 120;           // wheel delta of one notch
 
 struct MouseState {
-  int32_t dx = 0, dy = 0;  // motion since the last successful read
-  int32_t wheel = 0;       // wheel since the last successful read, forward positive
+  int32_t dx = 0, dy = 0;   // motion since the last successful read
+  int32_t wheel = 0;        // wheel since the last successful read, forward positive
   uint8_t buttons[4] = {};  // 0x80 while down: 0 left, 1 right, 2 middle
 };
 

@@ -15,6 +15,7 @@ struct Named {
 };
 
 // Names of the scan codes; the aliases follow the canonical names.
+// clang-format off
 constexpr Named kNames[] = {
     {"ESCAPE", 0x01}, {"1", 0x02}, {"2", 0x03}, {"3", 0x04}, {"4", 0x05}, {"5", 0x06},
     {"6", 0x07}, {"7", 0x08}, {"8", 0x09}, {"9", 0x0A}, {"0", 0x0B}, {"MINUS", 0x0C},
@@ -111,6 +112,7 @@ constexpr std::pair<int, uint8_t> kFromSdl[] = {
     {SDL_SCANCODE_AC_REFRESH, 0xE7}, {SDL_SCANCODE_AC_BOOKMARKS, 0xE6},
     {SDL_SCANCODE_SLEEP, 0xDF},
 };
+// clang-format on
 
 constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildSdlTable() {
   std::array<uint8_t, SDL_NUM_SCANCODES> table{};

@@ -19,22 +19,16 @@ constexpr int32_t kWheelLimit = 1 << 20;  // keeps the sum far from overflow
 
 PadKind KindOf(SDL_JoystickType type) {
   switch (type) {
-    case SDL_JOYSTICK_TYPE_GAMECONTROLLER:
-      return PadKind::Gamepad;
-    case SDL_JOYSTICK_TYPE_WHEEL:
-      return PadKind::Driving;
+    case SDL_JOYSTICK_TYPE_GAMECONTROLLER: return PadKind::Gamepad;
+    case SDL_JOYSTICK_TYPE_WHEEL: return PadKind::Driving;
     case SDL_JOYSTICK_TYPE_FLIGHT_STICK:
-    case SDL_JOYSTICK_TYPE_THROTTLE:
-      return PadKind::Flight;
-    case SDL_JOYSTICK_TYPE_ARCADE_STICK:
-      return PadKind::Joystick;
+    case SDL_JOYSTICK_TYPE_THROTTLE: return PadKind::Flight;
+    case SDL_JOYSTICK_TYPE_ARCADE_STICK: return PadKind::Joystick;
     case SDL_JOYSTICK_TYPE_DANCE_PAD:
     case SDL_JOYSTICK_TYPE_GUITAR:
     case SDL_JOYSTICK_TYPE_DRUM_KIT:
-    case SDL_JOYSTICK_TYPE_ARCADE_PAD:
-      return PadKind::Supplemental;
-    case SDL_JOYSTICK_TYPE_UNKNOWN:
-      break;
+    case SDL_JOYSTICK_TYPE_ARCADE_PAD: return PadKind::Supplemental;
+    case SDL_JOYSTICK_TYPE_UNKNOWN: break;
   }
   return PadKind::Other;
 }
@@ -47,24 +41,15 @@ int32_t AxisValue(Sint16 v) {
 
 uint32_t HatValue(Uint8 hat) {
   switch (hat) {
-    case SDL_HAT_UP:
-      return 0;
-    case SDL_HAT_RIGHTUP:
-      return 4500;
-    case SDL_HAT_RIGHT:
-      return 9000;
-    case SDL_HAT_RIGHTDOWN:
-      return 13500;
-    case SDL_HAT_DOWN:
-      return 18000;
-    case SDL_HAT_LEFTDOWN:
-      return 22500;
-    case SDL_HAT_LEFT:
-      return 27000;
-    case SDL_HAT_LEFTUP:
-      return 31500;
-    default:
-      return kHatCentred;
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return kHatCentred;
   }
 }
 

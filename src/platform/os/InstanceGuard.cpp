@@ -3,6 +3,8 @@
 // start. While the holder has a window it listens on a Unix socket; a later
 // start sends one request byte and the holder, polled once per frame,
 // answers with one byte meaning "I have a window and come forward".
+#include "platform/os/InstanceGuard.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -19,16 +21,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/os/InstanceGuard.h"
-
 namespace os {
 namespace {
 
 constexpr char kRequest = 'R';
 constexpr char kAck = 'A';
-constexpr int kAnswerWaitMs = 1000;   // how long a later start waits for the holder
-constexpr int kRequestWaitMs = 20;    // how long the holder waits for a connected peer's byte
-constexpr int kAcceptsPerPoll = 8;    // a flood of connections cannot stall a frame for long
+constexpr int kAnswerWaitMs = 1000;  // how long a later start waits for the holder
+constexpr int kRequestWaitMs = 20;   // how long the holder waits for a connected peer's byte
+constexpr int kAcceptsPerPoll = 8;   // a flood of connections cannot stall a frame for long
 
 uint64_t Fnv1a(const std::string& bytes) {
   uint64_t h = 14695981039346656037ull;

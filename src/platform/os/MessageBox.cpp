@@ -15,14 +15,11 @@ std::atomic<bool> g_headless{false};
 
 Uint32 BoxFlags(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Error:
-      return SDL_MESSAGEBOX_ERROR;
-    case MessageIcon::Warning:
-      return SDL_MESSAGEBOX_WARNING;
+    case MessageIcon::Error: return SDL_MESSAGEBOX_ERROR;
+    case MessageIcon::Warning: return SDL_MESSAGEBOX_WARNING;
     case MessageIcon::None:
     case MessageIcon::Information:
-    case MessageIcon::Question:
-      break;
+    case MessageIcon::Question: break;
   }
   return SDL_MESSAGEBOX_INFORMATION;
 }
@@ -42,8 +39,7 @@ void SetHeadless(bool on) { g_headless.store(on); }
 
 bool Headless() { return g_headless.load(); }
 
-void ShowMessageBox(const std::string& textSjis, const std::string& captionSjis,
-                    MessageIcon icon) {
+void ShowMessageBox(const std::string& textSjis, const std::string& captionSjis, MessageIcon icon) {
   const std::string body = text::SjisToUtf8(textSjis);
   const std::string caption = text::SjisToUtf8(captionSjis);
   if (Headless()) {

@@ -29,23 +29,22 @@ enum class MessageIcon { None, Error, Warning, Information, Question };
 void SetHeadless(bool on);
 bool Headless();
 // Text and caption are Shift-JIS; they are shown as UTF-8.
-void ShowMessageBox(const std::string& textSjis, const std::string& captionSjis,
-                    MessageIcon icon);
+void ShowMessageBox(const std::string& textSjis, const std::string& captionSjis, MessageIcon icon);
 
 // ---- local time ----
 struct LocalTime {
-  int year;    // e.g. 2026
-  int month;   // 1..12
-  int day;     // 1..31
+  int year;   // e.g. 2026
+  int month;  // 1..12
+  int day;    // 1..31
   int hour, minute, second;
-  int weekday; // 0 = Sunday
+  int weekday;  // 0 = Sunday
 };
 LocalTime GetLocalTime();
 
 // ---- directories ----
-std::string ProgramDir();  // folder of the running executable, no trailing slash
+std::string ProgramDir();                 // folder of the running executable, no trailing slash
 void SetGameDir(const std::string& dir);  // made absolute; default: current directory
-std::string GameDir();     // absolute, no trailing slash (except "/")
+std::string GameDir();                    // absolute, no trailing slash (except "/")
 
 // ---- paths ----
 // Resolve a game path written with backslashes (or slashes), relative to the

@@ -93,8 +93,9 @@ std::string ResolveGamePath(const std::string& path) { return ResolvePathIn(Game
 bool IsSafeRelativePath(const std::string& path) {
   if (path.empty() || IsSeparator(path[0])) return false;
   if (path.find('\0') != std::string::npos) return false;
-  const bool driveLetter = path.size() >= 2 && path[1] == ':' &&
-                           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  const bool driveLetter =
+      path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   if (driveLetter) return false;
   for (const std::string& part : SplitComponents(path)) {
     if (part == "..") return false;

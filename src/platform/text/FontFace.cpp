@@ -19,8 +19,8 @@ namespace {
 // Metric-compatible stand-ins for the Windows Japanese gothics, best first.
 // The fixed-pitch and the proportional faces each lead their own list and
 // close the other's, so either family still gets a face when one is missing.
-const char* const kFixedGothics[] = {"IPAGothic", "IPAexGothic", "Noto Sans CJK JP",
-                                     "VL Gothic", "IPAPGothic"};
+const char* const kFixedGothics[] = {"IPAGothic", "IPAexGothic", "Noto Sans CJK JP", "VL Gothic",
+                                     "IPAPGothic"};
 const char* const kProportionalGothics[] = {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP",
                                             "VL PGothic", "IPAGothic"};
 

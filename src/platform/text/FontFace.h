@@ -17,11 +17,11 @@
 namespace text {
 
 struct FontRequest {
-  std::string family;         // UTF-8
-  int pixelSize = 16;         // em height in pixels
-  bool bold = false;          // synthesised when the file has no bold face
-  bool italic = false;        // synthesised (slanted) when the file has none
-  std::u32string mustCover;   // characters the chosen face must have
+  std::string family;        // UTF-8
+  int pixelSize = 16;        // em height in pixels
+  bool bold = false;         // synthesised when the file has no bold face
+  bool italic = false;       // synthesised (slanted) when the file has none
+  std::u32string mustCover;  // characters the chosen face must have
 };
 
 // Coverage of one glyph or one line of text: 0 (none) to 255 (full) per

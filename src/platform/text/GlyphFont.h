@@ -19,10 +19,10 @@ namespace text {
 struct GlyphOutline {
   int blackBoxX = 0;  // box width and height; 0 for a glyph without ink
   int blackBoxY = 0;
-  int originX = 0;    // box left from the pen's x
-  int originY = 0;    // box top above the baseline
-  int cellIncX = 0;   // how far the pen moves
-  int pitch = 0;      // bytes per row: blackBoxX rounded up to 4
+  int originX = 0;   // box left from the pen's x
+  int originY = 0;   // box top above the baseline
+  int cellIncX = 0;  // how far the pen moves
+  int pitch = 0;     // bytes per row: blackBoxX rounded up to 4
   std::vector<uint8_t> coverage;
 
   uint8_t At(int x, int y) const { return coverage[static_cast<size_t>(y) * pitch + x]; }
@@ -43,8 +43,7 @@ class GlyphFont {
  public:
   // Finds a face for the UTF-8 family name. Weights of 600 and more are bold.
   // False with the reason in *error when no face can be opened.
-  bool Create(const std::string& family, int height, int weight, bool italic,
-              std::string* error);
+  bool Create(const std::string& family, int height, int weight, bool italic, std::string* error);
   void Release();
   bool IsOpen() const { return face.IsOpen(); }
   int Height() const { return height; }

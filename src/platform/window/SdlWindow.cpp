@@ -112,8 +112,8 @@ void SdlWindow::PlaceOuter(int x, int y) {
 
 bool SdlWindow::Create(const std::string& titleUtf8, int x, int y) {
   if (window_ != nullptr || !InitVideo()) return false;
-  window_ = SDL_CreateWindow(titleUtf8.c_str(), x, y, kClientWidth, kClientHeight,
-                             SDL_WINDOW_HIDDEN);
+  window_ =
+      SDL_CreateWindow(titleUtf8.c_str(), x, y, kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
   outerX_ = x;
   outerY_ = y;
@@ -187,25 +187,14 @@ bool SdlWindow::PollEvent(Event* out) {
   if (SDL_PollEvent(&e) == 0) return false;
   out->kind = Event::Kind::Other;
   switch (e.type) {
-    case SDL_QUIT:
-      out->kind = Event::Kind::Close;
-      break;
+    case SDL_QUIT: out->kind = Event::Kind::Close; break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          out->kind = Event::Kind::Close;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          out->kind = Event::Kind::Activate;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          out->kind = Event::Kind::Deactivate;
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          out->kind = Event::Kind::Expose;
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_CLOSE: out->kind = Event::Kind::Close; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = Event::Kind::Activate; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = Event::Kind::Deactivate; break;
+        case SDL_WINDOWEVENT_EXPOSED: out->kind = Event::Kind::Expose; break;
+        default: break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -215,8 +204,7 @@ bool SdlWindow::PollEvent(Event* out) {
       texture_ = nullptr;
       textureWidth_ = textureHeight_ = 0;
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }
@@ -265,8 +253,8 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
 void SdlWindow::Letterbox(float* scale, float* offsetX, float* offsetY) const {
   int w = kClientWidth, h = kClientHeight;
   SDL_GetWindowSize(window_, &w, &h);
-  const float s = std::min(static_cast<float>(w) / kClientWidth,
-                           static_cast<float>(h) / kClientHeight);
+  const float s =
+      std::min(static_cast<float>(w) / kClientWidth, static_cast<float>(h) / kClientHeight);
   *scale = s > 0.0f ? s : 1.0f;
   *offsetX = (static_cast<float>(w) - kClientWidth * *scale) / 2.0f;
   *offsetY = (static_cast<float>(h) - kClientHeight * *scale) / 2.0f;

@@ -18,11 +18,11 @@ constexpr int kClientHeight = 600;
 
 struct Event {
   enum class Kind {
-    Close,        // the user closed the window (close button, Alt+F4)
-    Activate,     // the window became active
-    Deactivate,   // another window became active
-    Expose,       // needs repainting (nothing to do: the next frame redraws)
-    Other,        // keyboard, mouse, pads, ... (read through the input layer)
+    Close,       // the user closed the window (close button, Alt+F4)
+    Activate,    // the window became active
+    Deactivate,  // another window became active
+    Expose,      // needs repainting (nothing to do: the next frame redraws)
+    Other,       // keyboard, mouse, pads, ... (read through the input layer)
   };
   Kind kind = Kind::Other;
 };

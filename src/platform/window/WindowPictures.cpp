@@ -21,6 +21,7 @@ uint32_t PaletteColour(char c) {
   }
 }
 
+// clang-format off
 constexpr const char* kLargeIcon[32] = {
     ".....kkkkkkkkkkkkkkkkkkkkkk.....",
     "..kkkbbbbbbbbbbbbbbbbbbbbbbkkk..",
@@ -110,6 +111,7 @@ constexpr const char* kCursor[32] = {
     "................................",
     "................................",
 };
+// clang-format on
 
 template <size_t N>
 constexpr bool RowsAreSquare(const char* const (&rows)[N]) {

@@ -63,7 +63,9 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  return AllocateAligned(size, align);
+}
 void* operator new[](std::size_t size, std::align_val_t align) {
   return AllocateAligned(size, align);
 }
@@ -84,9 +86,9 @@ constexpr int kMeasuredFrames = 250;
 
 struct SteadyState {
   const char* name;
-  std::string tail;   // the script after the scene's set-up
-  int textSpeed;      // 0 prints a character every 250 ms, 7 at once
-  bool clickThrough;  // a click during warm-up leaves the message
+  std::string tail;                        // the script after the scene's set-up
+  int textSpeed;                           // 0 prints a character every 250 ms, 7 at once
+  bool clickThrough;                       // a click during warm-up leaves the message
   std::function<bool(const CADV&)> holds;  // true before and after the count
 };
 
@@ -136,15 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const CADV& a) { return a.effects.quakeActive; }},
         SteadyState{"colour_fade", Message() + testsupport::kLoopedFade, 7, true,
                     [](const CADV& a) { return a.effects.overlayActive && a.effectBusy; }},
-        SteadyState{"raster", Message() + testsupport::kLoopedRaster, 7, true,
-                    [](const CADV& a) {
-                      return a.effects.rasterBackground && a.effects.rasterCharacters;
-                    }},
+        SteadyState{
+            "raster", Message() + testsupport::kLoopedRaster, 7, true,
+            [](const CADV& a) { return a.effects.rasterBackground && a.effects.rasterCharacters; }},
         // A command name too long for a string's inline buffer, every frame.
         SteadyState{"dispatcher_loop",
-                    Message() + "loop:\n$[1]++\n@charname_window show\n@wait 16\n@jump *loop\n",
-                    7, true,
-                    [](const CADV& a) { return a.scriptState == 0 && a.localVars[1] > 0; }}),
+                    Message() + "loop:\n$[1]++\n@charname_window show\n@wait 16\n@jump *loop\n", 7,
+                    true, [](const CADV& a) { return a.scriptState == 0 && a.localVars[1] > 0; }}),
     [](const ::testing::TestParamInfo<SteadyState>& p) { return std::string(p.param.name); });
 
 }  // namespace

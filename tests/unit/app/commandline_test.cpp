@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
 
 namespace {
 
@@ -9,9 +9,9 @@ using Action = ParsedCommandLine::Action;
 TEST(CommandLine, OurOptionsAreTakenOutBeforeTheGameSwitches) {
   ParsedCommandLine p = ParseCommandLine(
       {"--game-dir", "/home/me/my-window-game", "-full", "--frames=12", "--headless",
-       "--fixed-frame-ms", "16", "--screenshot", "3:a.png", "--screenshot=7:b:c.png",
-       "-low_movie", "--log-stderr", "--input", "-window-keys.txt",
-       "--audio-capture", "-full-mix.wav", "--start-script", "-window.scp"});
+       "--fixed-frame-ms", "16", "--screenshot", "3:a.png", "--screenshot=7:b:c.png", "-low_movie",
+       "--log-stderr", "--input", "-window-keys.txt", "--audio-capture", "-full-mix.wav",
+       "--start-script", "-window.scp"});
   ASSERT_EQ(p.action, Action::Run) << p.error;
   EXPECT_EQ(p.options.gameDir, "/home/me/my-window-game");
   EXPECT_EQ(p.commandLine, "-full -low_movie");  // the directory switches nothing
@@ -58,9 +58,9 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::Help);
   EXPECT_EQ(ParseCommandLine({"--version"}).action, Action::Version);
   const std::string usage = UsageText();
-  for (const char* opt : {"--game-dir", "--headless", "--frames", "--fixed-frame-ms",
-                          "--screenshot", "--log-stderr", "--input", "--audio-capture",
-                          "--start-script", "-window", "-full", "-low_movie"}) {
+  for (const char* opt :
+       {"--game-dir", "--headless", "--frames", "--fixed-frame-ms", "--screenshot", "--log-stderr",
+        "--input", "--audio-capture", "--start-script", "-window", "-full", "-low_movie"}) {
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
   }
 }

@@ -70,15 +70,15 @@ TEST_F(FrameTest, LostDeviceSkipsFramesUntilItCanBeReset) {
 
   app->device->ForceLost(3);
   for (int i = 0; i < 3; ++i) app->Frame();
-  EXPECT_EQ(app->story.framesRun, 1);   // nothing drawn while lost
+  EXPECT_EQ(app->story.framesRun, 1);  // nothing drawn while lost
   EXPECT_FALSE(app->deviceResetNotice);
 
-  app->Frame();                          // resettable: reset, still no drawing
+  app->Frame();  // resettable: reset, still no drawing
   EXPECT_EQ(app->story.framesRun, 1);
   EXPECT_TRUE(app->deviceResetNotice);
   EXPECT_NE(app->backBuffer, nullptr);
 
-  app->Frame();                          // the reset notice reaches the action game
+  app->Frame();  // the reset notice reaches the action game
   EXPECT_EQ(app->captureGame.resetNotices, 1);
   EXPECT_FALSE(app->deviceResetNotice);
   EXPECT_EQ(app->story.framesRun, 2);

@@ -6,9 +6,8 @@
 #pragma once
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +35,8 @@ inline std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
 
 // A chunk; `declared` overrides the length written in its header.
 inline std::string Chunk(const char* tag, const std::string& body, int64_t declared = -1) {
-  return std::string(tag, 4) + Le32(static_cast<uint32_t>(declared < 0 ? body.size() : declared)) + body;
+  return std::string(tag, 4) + Le32(static_cast<uint32_t>(declared < 0 ? body.size() : declared)) +
+         body;
 }
 
 // The 16 bytes of a plain PCM "fmt " body (block alignment and byte rate as
@@ -62,12 +62,14 @@ inline std::string Pcm16(const std::vector<int16_t>& samples) {
 // A square wave of +-amplitude, `frames` long, period 100 frames.
 inline std::vector<int16_t> Square(int frames, int amplitude) {
   std::vector<int16_t> s(static_cast<size_t>(frames));
-  for (int i = 0; i < frames; ++i) s[static_cast<size_t>(i)] = static_cast<int16_t>((i / 50) % 2 ? -amplitude : amplitude);
+  for (int i = 0; i < frames; ++i)
+    s[static_cast<size_t>(i)] = static_cast<int16_t>((i / 50) % 2 ? -amplitude : amplitude);
   return s;
 }
 
 inline std::string SquareWav(int frames, int amplitude, int rate = 44100) {
-  return Riff(Chunk("fmt ", FmtBody(1, rate, 16)) + Chunk("data", Pcm16(Square(frames, amplitude))));
+  return Riff(Chunk("fmt ", FmtBody(1, rate, 16)) +
+              Chunk("data", Pcm16(Square(frames, amplitude))));
 }
 
 // Every 16-bit sample of an Ogg Vorbis file, interleaved.
@@ -80,7 +82,8 @@ inline std::vector<int16_t> DecodeOgg(const std::string& path) {
   long got;
   while ((got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
     for (long i = 0; i + 1 < got; i += 2) {
-      out.push_back(static_cast<int16_t>(static_cast<uint8_t>(buf[i]) | (static_cast<uint8_t>(buf[i + 1]) << 8)));
+      out.push_back(static_cast<int16_t>(static_cast<uint8_t>(buf[i]) |
+                                         (static_cast<uint8_t>(buf[i + 1]) << 8)));
     }
   }
   ov_clear(&vf);
@@ -89,7 +92,8 @@ inline std::vector<int16_t> DecodeOgg(const std::string& path) {
 
 inline double Peak(const std::vector<int16_t>& s, size_t from, size_t to) {
   int peak = 0;
-  for (size_t i = from; i < std::min(to, s.size()); ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+  for (size_t i = from; i < std::min(to, s.size()); ++i)
+    peak = std::max(peak, std::abs(static_cast<int>(s[i])));
   return peak;
 }
 
@@ -132,7 +136,8 @@ class SoundTest : public ::testing::Test {
     const std::string bytes = testsupport::ReadWholeFile(capturePath);
     std::vector<int16_t> left;
     for (size_t i = 44; i + 3 < bytes.size(); i += 4) {
-      left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+      left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                          (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     }
     return left;
   }

@@ -61,7 +61,8 @@ TEST_F(SoundDeviceTest, LockGivesTwoRegionsAcrossTheEnd) {
   EXPECT_EQ(p1[199], 9);
   b->Unlock();
   for (const auto& [offset, bytes] : {std::pair{1000u, 10u}, {0u, 0u}, {0u, 1001u}}) {
-    EXPECT_EQ(b->Lock(offset, bytes, &p1, &n1, &p2, &n2), audio::Result::Failed) << offset << " " << bytes;
+    EXPECT_EQ(b->Lock(offset, bytes, &p1, &n1, &p2, &n2), audio::Result::Failed)
+        << offset << " " << bytes;
   }
 }
 
@@ -71,12 +72,9 @@ TEST_F(SoundDeviceTest, RefusesWhatItCannotPlay) {
     audio::WaveFormat format;
     uint32_t bytes;
   } cases[] = {
-      {"24-bit", Pcm(1, 44100, 24), 300},
-      {"no channels", Pcm(0, 44100, 16), 300},
-      {"nine channels", Pcm(9, 44100, 16), 360},
-      {"99 Hz", Pcm(1, 99, 16), 300},
-      {"200001 Hz", Pcm(1, 200001, 16), 300},
-      {"3 bytes", Pcm(1, 44100, 8), 3},
+      {"24-bit", Pcm(1, 44100, 24), 300},          {"no channels", Pcm(0, 44100, 16), 300},
+      {"nine channels", Pcm(9, 44100, 16), 360},   {"99 Hz", Pcm(1, 99, 16), 300},
+      {"200001 Hz", Pcm(1, 200001, 16), 300},      {"3 bytes", Pcm(1, 44100, 8), 3},
       {"less than a frame", Pcm(8, 44100, 16), 8},
   };
   for (const auto& c : cases) EXPECT_FALSE(device->CreateBuffer(c.format, c.bytes, 0)) << c.what;

@@ -16,8 +16,8 @@ using soundtest::Chunk;
 using soundtest::FmtBody;
 using soundtest::Le16;
 using soundtest::Le32;
-using soundtest::Peak;
 using soundtest::Pcm16;
+using soundtest::Peak;
 using soundtest::Riff;
 
 class SoundEffectTest : public soundtest::SoundTest {
@@ -34,8 +34,8 @@ TEST(SoundLevel, LawAtItsExamples) {
     float volume, fade;
     int32_t level;
   } cases[] = {
-      {100, 0, 0},     {1, 0, -9210},   {100, 50, -1386}, {50, 0, -1386},
-      {99, 0, -20},    {100, 100, -10000}, {100, 120, -10000}, {0, 0, -10000},
+      {100, 0, 0},  {1, 0, -9210},      {100, 50, -1386},   {50, 0, -1386},
+      {99, 0, -20}, {100, 100, -10000}, {100, 120, -10000}, {0, 0, -10000},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BufferLevel(LevelLaw(c.volume, c.fade)), c.level) << c.volume << " " << c.fade;
@@ -133,7 +133,8 @@ TEST_F(SoundEffectTest, WithoutADeviceNothingLoadsOrPlays) {
   const std::string wav = Write("a.wav", bytes);
   PackArchive archive;
   std::string error;
-  ASSERT_TRUE(WritePackArchive(dir / "se.pkd", {{"SE\\A.WAV", {bytes.begin(), bytes.end()}}}, &error))
+  ASSERT_TRUE(
+      WritePackArchive(dir / "se.pkd", {{"SE\\A.WAV", {bytes.begin(), bytes.end()}}}, &error))
       << error;
   ASSERT_TRUE(archive.Open(dir / "se.pkd"));
 
@@ -163,21 +164,33 @@ TEST_F(SoundEffectTest, HostileWavFiles) {
     int firstHeard;  // the first sample as heard, when it loads
   } cases[] = {
       {"plain PCM", Riff(Chunk("fmt ", mono16) + Chunk("data", samples)), true, 8, 12000},
-      {"no RIFF header, chunks only", Chunk("fmt ", mono16) + Chunk("data", samples), true, 8, 12000},
+      {"no RIFF header, chunks only", Chunk("fmt ", mono16) + Chunk("data", samples), true, 8,
+       12000},
       {"fmt longer than the format record",
-       Riff(Chunk("fmt ", mono16 + Le16(22) + std::string(22, '\x7f')) + Chunk("data", samples)), true, 8, 12000},
-      {"fmt length past the end of the file", Riff(Chunk("fmt ", mono16, 0xFFFFFFF0) + Chunk("data", samples)), true, 8, 12000},
-      {"data length past the end of the file", Riff(Chunk("fmt ", mono16) + Chunk("data", samples, 1000000)), true, 8, 12000},
-      {"data length of 0xFFFFFFFF", Riff(Chunk("fmt ", mono16) + Chunk("data", samples, 0xFFFFFFFF)), true, 8, 12000},
+       Riff(Chunk("fmt ", mono16 + Le16(22) + std::string(22, '\x7f')) + Chunk("data", samples)),
+       true, 8, 12000},
+      {"fmt length past the end of the file",
+       Riff(Chunk("fmt ", mono16, 0xFFFFFFF0) + Chunk("data", samples)), true, 8, 12000},
+      {"data length past the end of the file",
+       Riff(Chunk("fmt ", mono16) + Chunk("data", samples, 1000000)), true, 8, 12000},
+      {"data length of 0xFFFFFFFF",
+       Riff(Chunk("fmt ", mono16) + Chunk("data", samples, 0xFFFFFFFF)), true, 8, 12000},
       {"0 bits per sample plays as 16-bit",
-       Riff(Chunk("fmt ", Le16(1) + Le16(1) + Le32(44100) + Le32(0) + Le16(0) + Le16(0)) + Chunk("data", samples)), true, 8, 12000},
-      {"8-bit stereo", Riff(Chunk("fmt ", FmtBody(2, 22050, 8)) + Chunk("data", std::string("\xC0\x40\x80\x80", 4))), true, 4, 64 * 256},
+       Riff(Chunk("fmt ", Le16(1) + Le16(1) + Le32(44100) + Le32(0) + Le16(0) + Le16(0)) +
+            Chunk("data", samples)),
+       true, 8, 12000},
+      {"8-bit stereo",
+       Riff(Chunk("fmt ", FmtBody(2, 22050, 8)) +
+            Chunk("data", std::string("\xC0\x40\x80\x80", 4))),
+       true, 4, 64 * 256},
       {"no fmt chunk", Riff(Chunk("data", samples)), false, 0, 0},
       {"no data chunk", Riff(Chunk("fmt ", mono16)), false, 0, 0},
       {"data before fmt", Riff(Chunk("data", samples) + Chunk("fmt ", mono16)), false, 0, 0},
       {"empty data", Riff(Chunk("fmt ", mono16) + Chunk("data", "")), false, 0, 0},
-      {"24 bits per sample", Riff(Chunk("fmt ", FmtBody(1, 44100, 24)) + Chunk("data", samples + "ab")), false, 0, 0},
-      {"no channels", Riff(Chunk("fmt ", FmtBody(0, 44100, 16)) + Chunk("data", samples)), false, 0, 0},
+      {"24 bits per sample",
+       Riff(Chunk("fmt ", FmtBody(1, 44100, 24)) + Chunk("data", samples + "ab")), false, 0, 0},
+      {"no channels", Riff(Chunk("fmt ", FmtBody(0, 44100, 16)) + Chunk("data", samples)), false, 0,
+       0},
       {"rate 0", Riff(Chunk("fmt ", FmtBody(1, 0, 16)) + Chunk("data", samples)), false, 0, 0},
       {"rate 4 GHz", Riff(Chunk("fmt ", FmtBody(1, -1, 16)) + Chunk("data", samples)), false, 0, 0},
       {"cut inside the fmt header", std::string("RIFF\x10\0\0\0WAVEfmt \x10", 17), false, 0, 0},

@@ -84,7 +84,8 @@ TEST_F(SoundStreamTest, ALoopContinuesWithTheStartOfTheFile) {
   const size_t loops = (heard.size() - at) / ref.size();
   ASSERT_GE(loops, 5u);
   for (size_t i = 0; i < loops * ref.size(); ++i) {
-    ASSERT_EQ(heard[at + i], ref[i % ref.size()]) << "loop " << i / ref.size() << ", sample " << i % ref.size();
+    ASSERT_EQ(heard[at + i], ref[i % ref.size()])
+        << "loop " << i / ref.size() << ", sample " << i % ref.size();
   }
 }
 
@@ -231,7 +232,8 @@ TEST_F(SoundStreamTest, ALostBufferIsRestoredAndPlayingGoesOn) {
 TEST_F(SoundStreamTest, HostileOggFiles) {
   const std::string good = testsupport::ReadWholeFile(Fixture("long.ogg"));
   std::string flipped = good;
-  for (size_t i = 4000; i < flipped.size(); i += 97) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+  for (size_t i = 4000; i < flipped.size(); i += 97)
+    flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
   std::string badHeader = good;
   badHeader[40] = static_cast<char>(badHeader[40] ^ 0xFF);
   const struct {
@@ -241,7 +243,8 @@ TEST_F(SoundStreamTest, HostileOggFiles) {
   } cases[] = {
       {"empty", "", -1},
       {"not Ogg at all", std::string(5000, 'x'), -1},
-      {"an Ogg page header and nothing else", std::string("OggS\0\2", 6) + std::string(100, '\0'), -1},
+      {"an Ogg page header and nothing else", std::string("OggS\0\2", 6) + std::string(100, '\0'),
+       -1},
       {"cut in the headers", good.substr(0, 200), -1},
       {"damaged identification header", badHeader, -1},
       {"cut in the middle of the audio", good.substr(0, good.size() / 2), 0},

@@ -97,11 +97,12 @@ TEST_F(ActionsTest, ButtonsFollowTheChosenConfiguration) {
     int setting;
     int action;
     int button;  // -1: none may trigger it
-  } cases[] = {
-      {0, ACTION_DECIDE, 0}, {0, ACTION_CANCEL, 1}, {0, ACTION_6, 2},
-      {1, ACTION_DECIDE, 14}, {1, ACTION_CANCEL, -1}, {1, ACTION_6, -1},
-      {3, ACTION_DECIDE, -1},  // no such configuration
-  };
+  } cases[] =
+      {
+          {0, ACTION_DECIDE, 0},  {0, ACTION_CANCEL, 1},  {0, ACTION_6, 2},
+          {1, ACTION_DECIDE, 14}, {1, ACTION_CANCEL, -1}, {1, ACTION_6, -1},
+          {3, ACTION_DECIDE, -1},  // no such configuration
+      };
   for (const auto& c : cases) {
     SetPadTypeSetting(c.setting);
     for (int b = 0; b < 32; ++b) {

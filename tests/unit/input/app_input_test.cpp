@@ -48,8 +48,9 @@ TEST_F(AppInputTest, WithoutPadSettingsTheStartEnds) {
 
 TEST_F(AppInputTest, EachFrameAppliesItsScriptLinesBeforePolling) {
   dir.Write("padsetting.txt", testsupport::MinimalPadSettings());
-  Script("0 mouse 810 20\n0 button 0 down\n1 button 0 up\n1 mouse 30 40\n"
-         "2 key RETURN down\n3 pad 0 button 0 down\n");
+  Script(
+      "0 mouse 810 20\n0 button 0 down\n1 button 0 up\n1 mouse 30 40\n"
+      "2 key RETURN down\n3 pad 0 button 0 down\n");
   ASSERT_TRUE(app->InitInput());
   EXPECT_EQ(theInput.padCount, 1);
 

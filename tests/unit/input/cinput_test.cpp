@@ -1,8 +1,7 @@
 // CInput's edges and latches over scripted devices, frame by frame.
-#include "input/CInput.h"
-
 #include <gtest/gtest.h>
 
+#include "input/CInput.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 
@@ -41,8 +40,10 @@ struct Sequence {
 
 TEST_F(CInputTest, KeyPressesAreReportedOncePerPress) {
   const Sequence cases[] = {
-      {"held for frames: one press", {{true, true, true}, {true, true, false}, {true, true, false}}},
-      {"asked late: still reported", {{true, false, false}, {true, false, false}, {true, true, true}}},
+      {"held for frames: one press",
+       {{true, true, true}, {true, true, false}, {true, true, false}}},
+      {"asked late: still reported",
+       {{true, false, false}, {true, false, false}, {true, true, true}}},
       {"never asked: dropped on release", {{true, false, false}, {false, true, false}}},
       {"pressed again", {{true, true, true}, {false, true, false}, {true, true, true}}},
   };
@@ -151,11 +152,13 @@ TEST_F(CInputTest, HatReportsEachNewDirectionOnce) {
     bool held;
   };
   const HatStep steps[] = {
-      {0, 0, true, true},          {0, 0, false, true},  // held up: once
-      {9000, 0, false, false},     {9000, 9000, true, true},
-      {0, 0, true, true},          // back to up after right: up again
+      {0, 0, true, true},
+      {0, 0, false, true},  // held up: once
+      {9000, 0, false, false},
+      {9000, 9000, true, true},
+      {0, 0, true, true},  // back to up after right: up again
       {input::kHatCentred, 0, false, false},
-      {0, 0, true, true},          // centred in between: reported again
+      {0, 0, true, true},              // centred in between: reported again
       {0x0000FFFFu, 0, false, false},  // only the low 16 bits say centred
   };
   for (size_t i = 0; i < std::size(steps); ++i) {

@@ -1,9 +1,8 @@
 // Input scripts: the reader's forms and errors, and the player.
-#include "platform/input/InputScript.h"
-
 #include <gtest/gtest.h>
 
 #include "input/CInput.h"
+#include "platform/input/InputScript.h"
 #include "platform/input/ScriptPlayer.h"
 #include "platform/window/Window.h"
 #include "support/TempDir.h"
@@ -120,20 +119,20 @@ class ScriptPlayerTest : public ::testing::Test {
 };
 
 TEST_F(ScriptPlayerTest, FramesInOrderAndAPressBetweenTwoPollsIsMissed) {
-  input::ScriptPlayer player(Parse(
-      "2 key W up\n"
-      "1 key W down\n"
-      "1 key S down\n"
-      "1 key S up\n"  // down and up before the poll: never seen
-      "3 pad 2 button 4 down\n"));
+  input::ScriptPlayer player(
+      Parse("2 key W up\n"
+            "1 key W down\n"
+            "1 key S down\n"
+            "1 key S up\n"  // down and up before the poll: never seen
+            "3 pad 2 button 4 down\n"));
   EXPECT_EQ(player.PadCount(), 3);
   state.padCount = player.PadCount();
   CInput in;
   ASSERT_TRUE(in.Init(input::CreateScriptedSource(&state)));
   const struct {
     bool w, s, padButton;
-  } expect[] = {{false, false, false}, {true, false, false}, {false, false, false},
-                {false, false, true}};
+  } expect[] = {
+      {false, false, false}, {true, false, false}, {false, false, false}, {false, false, true}};
   for (int frame = 0; frame < 4; ++frame) {
     player.Apply(frame, &state, nullptr);
     in.PollKeyboard();
@@ -147,9 +146,9 @@ TEST_F(ScriptPlayerTest, FramesInOrderAndAPressBetweenTwoPollsIsMissed) {
 TEST_F(ScriptPlayerTest, MouseWheelAndPadAxes) {
   auto win = window::CreateWindow(true);
   ASSERT_TRUE(win->Create("player", 0, 0));
-  input::ScriptPlayer player(Parse(
-      "0 mouse 100 50\n0 mouse 120 40\n0 wheel +1\n0 wheel +2\n"
-      "0 pad 0 axis x 5\n0 pad 0 hat 9000\n5 pad 0 hat center\n"));
+  input::ScriptPlayer player(
+      Parse("0 mouse 100 50\n0 mouse 120 40\n0 wheel +1\n0 wheel +2\n"
+            "0 pad 0 axis x 5\n0 pad 0 hat 9000\n5 pad 0 hat center\n"));
   player.Apply(0, &state, win.get());
   int x = 0, y = 0;
   win->CursorPos(&x, &y);

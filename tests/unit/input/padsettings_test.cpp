@@ -1,8 +1,7 @@
 // "padsetting.txt": values, every complaint, and what a bad line changes.
-#include "input/PadSettings.h"
-
 #include <gtest/gtest.h>
 
+#include "input/PadSettings.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "support/TempDir.h"
@@ -121,7 +120,8 @@ TEST(PadSettings, LoadFromTheGameDirectory) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(LoadPadSettings("padsetting.txt"));
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(":TYPEに指定できるのはDEGITAL/ANALOG/HANDLEのいずれかです。"), std::string::npos)
+  EXPECT_NE(err.find(":TYPEに指定できるのはDEGITAL/ANALOG/HANDLEのいずれかです。"),
+            std::string::npos)
       << err;
   EXPECT_EQ(padConfigs[1].type, PAD_HANDLE);
   padConfigs[1] = before;

@@ -12,10 +12,10 @@ TEST(EncodingTest, RoundTripsCodePage932Characters) {
   const Case cases[] = {
       {"abc 123", "abc 123"},
       {"あ", "\x82\xA0"},
-      {"～", "\x81\x60"},   // full-width tilde: code page 932, not plain Shift-JIS
-      {"①", "\x87\x40"},   // NEC extension
+      {"～", "\x81\x60"},            // full-width tilde: code page 932, not plain Shift-JIS
+      {"①", "\x87\x40"},             // NEC extension
       {"表示", "\x95\x5C\x8E\xA6"},  // trail byte 0x5C
-      {"ｱ", "\xB1"},        // half-width katakana, one byte
+      {"ｱ", "\xB1"},                 // half-width katakana, one byte
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -25,10 +25,16 @@ TEST(EncodingTest, RoundTripsCodePage932Characters) {
 }
 
 TEST(EncodingTest, UnconvertibleInputBecomesOneQuestionMarkPerCharacter) {
-  EXPECT_EQ(text::SjisToUtf8("a\x85\x40" "b"), "a?b");  // unassigned double-byte code
-  EXPECT_EQ(text::SjisToUtf8("a\x82"), "a?");           // lead byte cut off
-  EXPECT_EQ(text::Utf8ToSjis("a\xF0\x9F\x98\x80" "b"), "a?b");  // emoji
-  EXPECT_EQ(text::Utf8ToSjis("a\xFF" "b"), "a?b");      // not UTF-8
+  EXPECT_EQ(text::SjisToUtf8("a\x85\x40"
+                             "b"),
+            "a?b");                            // unassigned double-byte code
+  EXPECT_EQ(text::SjisToUtf8("a\x82"), "a?");  // lead byte cut off
+  EXPECT_EQ(text::Utf8ToSjis("a\xF0\x9F\x98\x80"
+                             "b"),
+            "a?b");  // emoji
+  EXPECT_EQ(text::Utf8ToSjis("a\xFF"
+                             "b"),
+            "a?b");  // not UTF-8
 }
 
 TEST(EncodingTest, JConvertsOnceAndKeepsItsAnswer) {

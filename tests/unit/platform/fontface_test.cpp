@@ -32,11 +32,8 @@ TEST_F(FontFaceTest, WindowsJapaneseFacesResolveToIpaGothics) {
     const char* family;
     const char* expected;
   } cases[] = {
-      {"ＭＳ ゴシック", "IPAGothic"},
-      {"ＭＳ Ｐゴシック", "IPAPGothic"},
-      {"MS Gothic", "IPAGothic"},
-      {"ms pgothic", "IPAPGothic"},
-      {"知らない書体", "IPAGothic"},  // any unknown Japanese face
+      {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS Gothic", "IPAGothic"},
+      {"ms pgothic", "IPAPGothic"},   {"知らない書体", "IPAGothic"},  // any unknown Japanese face
   };
   for (const auto& c : cases) {
     text::FontFace face;

@@ -54,8 +54,8 @@ class GfxDeviceTest : public ::testing::Test {
     device->SetBlend(Blend::SrcAlpha, Blend::InvSrcAlpha);
   }
 
-  void Quad(float x, float y, float w, float h, uint32_t diffuse, float z = 0.0f,
-            float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+  void Quad(float x, float y, float w, float h, uint32_t diffuse, float z = 0.0f, float u0 = 0,
+            float v0 = 0, float u1 = 1, float v1 = 1) {
     VertexTL q[4] = {{x - 0.5f, y - 0.5f, z, 1, diffuse, 0, u0, v0},
                      {x + w - 0.5f, y - 0.5f, z, 1, diffuse, 0, u1, v0},
                      {x - 0.5f, y + h - 0.5f, z, 1, diffuse, 0, u0, v1},
@@ -88,7 +88,8 @@ class GfxDeviceTest : public ::testing::Test {
       uint16_t c;
       std::memcpy(&c, row + x * 2, 2);
       uint32_t r5 = c >> 11, g6 = (c >> 5) & 63, b5 = c & 31;
-      v = 0xFF000000u | ((r5 << 3 | r5 >> 2) << 16) | ((g6 << 2 | g6 >> 4) << 8) | (b5 << 3 | b5 >> 2);
+      v = 0xFF000000u | ((r5 << 3 | r5 >> 2) << 16) | ((g6 << 2 | g6 >> 4) << 8) |
+          (b5 << 3 | b5 >> 2);
     } else {
       std::memcpy(&v, row + x * 4, 4);
       v |= 0xFF000000u;
@@ -123,13 +124,13 @@ TEST_F(GfxDeviceTest, AClearShowsWhereverNothingCoversIt) {
     device->SetTexture(opaque.get());
     if (scene == 0) {
       // Texels one to a pixel, as sprites are drawn.
-      Quad(0, 0, 16, 16, 0xFFFFFFFFu);                       // a whole block, replaced
-      Quad(0, 16, 16, 8, 0xFFFFFFFFu, 0, 0, 0, 1, 0.5f);     // the bottom's short block, whole
-      Quad(20, 18, 8, 4, 0xFFFFFFFFu, 0, 0, 0, 0.5f, 0.25f); // part of a block
+      Quad(0, 0, 16, 16, 0xFFFFFFFFu);                        // a whole block, replaced
+      Quad(0, 16, 16, 8, 0xFFFFFFFFu, 0, 0, 0, 1, 0.5f);      // the bottom's short block, whole
+      Quad(20, 18, 8, 4, 0xFFFFFFFFu, 0, 0, 0, 0.5f, 0.25f);  // part of a block
       device->SetTexture(nullptr);
       Quad(16, 0, 16, 16, 0x80FF0000u);  // blended over the clear colour
     } else if (scene == 1) {
-      device->SetTexture(nullptr);       // triangles, not a sprite
+      device->SetTexture(nullptr);  // triangles, not a sprite
       VertexTL list[3] = {{0, 0, 0, 1, 0x8000FF00u, 0, 0, 0},
                           {30, 2, 0, 1, 0x8000FF00u, 0, 0, 0},
                           {4, 22, 0, 1, 0x8000FF00u, 0, 0, 0}};
@@ -229,10 +230,13 @@ TEST_F(GfxDeviceTest, ClearIsLimitedToTheViewport) {
 
 TEST_F(GfxDeviceTest, ResourceRules) {
   std::unique_ptr<Texture> tex;
-  EXPECT_EQ(device->CreateTexture(0, 4, Format::A8R8G8B8, Pool::Managed, false, &tex), Err_InvalidCall);
+  EXPECT_EQ(device->CreateTexture(0, 4, Format::A8R8G8B8, Pool::Managed, false, &tex),
+            Err_InvalidCall);
   EXPECT_EQ(device->CreateTexture(4, 4, Format::D16, Pool::Managed, false, &tex), Err_InvalidCall);
-  EXPECT_EQ(device->CreateTexture(4, 4, Format::X8R8G8B8, Pool::Managed, true, &tex), Err_InvalidCall);
-  EXPECT_EQ(device->CreateTexture(4, 4, Format::A8R8G8B8, Pool::Managed, false, nullptr), E_Pointer);
+  EXPECT_EQ(device->CreateTexture(4, 4, Format::X8R8G8B8, Pool::Managed, true, &tex),
+            Err_InvalidCall);
+  EXPECT_EQ(device->CreateTexture(4, 4, Format::A8R8G8B8, Pool::Managed, false, nullptr),
+            E_Pointer);
   ASSERT_EQ(device->CreateTexture(4, 4, Format::A4R4G4B4, Pool::Managed, false, &tex), Ok);
   LockedRect r;
   ASSERT_EQ(tex->Lock(&r), Ok);
@@ -354,13 +358,17 @@ TEST_F(GfxDeviceTest, MatrixHelpers) {
   const float pi = 3.14159265f;
   const Case cases[] = {
       {MatrixOrthoLH(800, 600, -3000, 3000), {400, -300, 0}, {1, -1, 0.5f, 1}},
-      {MatrixPerspectiveFovLH(pi / 2, 1, 0.1f, 4000), {2, 1, 2}, {2, 1, 2 * 4000 / 3999.9f - 0.1f * 4000 / 3999.9f, 2}},
+      {MatrixPerspectiveFovLH(pi / 2, 1, 0.1f, 4000),
+       {2, 1, 2},
+       {2, 1, 2 * 4000 / 3999.9f - 0.1f * 4000 / 3999.9f, 2}},
       {MatrixLookAtLH(0, 0, -5, 0, 0, 0, 0, 1, 0), {1, 2, 3}, {1, 2, 8, 1}},
       {MatrixLookAtLH(400, 300, 1, 400, 300, 0, 0, -1, 0), {410, 290, 0}, {10, 10, 1, 1}},
       {MatrixRotationZ(pi / 2), {1, 0, 0}, {0, 1, 0, 1}},
       {MatrixRotationX(pi / 2), {0, 1, 0}, {0, 0, 1, 1}},
       {MatrixRotationY(pi / 2), {0, 0, 1}, {1, 0, 0, 1}},
-      {MatrixMultiply(MatrixRotationZ(pi / 2), MatrixTranslation(5, 6, 7)), {1, 0, 0}, {5, 7, 7, 1}},
+      {MatrixMultiply(MatrixRotationZ(pi / 2), MatrixTranslation(5, 6, 7)),
+       {1, 0, 0},
+       {5, 7, 7, 1}},
       {MatrixMultiply(MatrixTranslation(5, 6, 7), MatrixIdentity()), {1, 1, 1}, {6, 7, 8, 1}},
   };
   for (const Case& c : cases) {

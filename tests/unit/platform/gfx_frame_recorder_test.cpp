@@ -57,16 +57,14 @@ class FrameRecorderTest : public ::testing::Test {
   VertexTL vertices[4] = {};
 };
 
-TEST_F(FrameRecorderTest, RepeatedFramesAreSkipped) {
-  EXPECT_EQ(Frames("aaaa"), "LSSS");
-}
+TEST_F(FrameRecorderTest, RepeatedFramesAreSkipped) { EXPECT_EQ(Frames("aaaa"), "LSSS"); }
 
 TEST_F(FrameRecorderTest, ChangingFramesPauseRecordingLongerEachTime) {
   // a a: skipped; b fails to repeat: one frame unrecorded, then a reference
   // (L) and a compare (M) that fails again: two, then four, then eight.
-  EXPECT_EQ(Frames("aabcdefghijklmnopqrstuvwxyzABCDEFGHI"),
-            std::string("LSM") + "-" + "LM" + "--" + "LM" + "----" + "LM" + "--------" + "LM" +
-                "--------" + "LM");
+  EXPECT_EQ(Frames("aabcdefghijklmnopqrstuvwxyzABCDEFGHI"), std::string("LSM") + "-" + "LM" + "--" +
+                                                                "LM" + "----" + "LM" + "--------" +
+                                                                "LM" + "--------" + "LM");
 }
 
 TEST_F(FrameRecorderTest, AFullRepeatEndsThePauses) {

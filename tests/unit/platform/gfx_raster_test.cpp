@@ -141,7 +141,8 @@ TEST_F(GfxRasterTest, TexturedQuadReproducesTexelsOneToOne) {
   struct Case {
     int x, y, w, h, tx, ty;
   };
-  for (const Case& k : {Case{0, 0, 32, 16, 0, 0}, Case{5, 30, 9, 7, 11, 3}, Case{50, 2, 14, 13, 18, 3}}) {
+  for (const Case& k :
+       {Case{0, 0, 32, 16, 0, 0}, Case{5, 30, 9, 7, 11, 3}, Case{50, 2, 14, 13, 18, 3}}) {
     device->Clear(true, 0xFF000000u, true, 1.0f);
     Quad(float(k.x), float(k.y), float(k.w), float(k.h), float(k.tx) / tw, float(k.ty) / th,
          float(k.tx + k.w) / tw, float(k.ty + k.h) / th, 0xFFFFFFFFu);
@@ -215,19 +216,19 @@ TEST_F(GfxRasterTest, DiffuseIsInterpolatedAtPixelCentres) {
 TEST_F(GfxRasterTest, DepthLessOrEqual) {
   device->SetAlphaBlendEnable(false);
   Plain(0, 0, 8, 8, 0xFFFF0000u, 0.5f);
-  Plain(0, 0, 8, 4, 0xFF0000FFu, 0.8f);   // behind: hidden
-  Plain(0, 4, 8, 4, 0xFF00FF00u, 0.5f);   // equal depth: drawn
+  Plain(0, 0, 8, 4, 0xFF0000FFu, 0.8f);  // behind: hidden
+  Plain(0, 4, 8, 4, 0xFF00FF00u, 0.5f);  // equal depth: drawn
   EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
   EXPECT_EQ(Pixel(2, 6), 0xFF00FF00u);
 
   device->SetDepthWrite(false);
-  Plain(0, 0, 8, 8, 0xFFFFFF00u, 0.2f);   // drawn, depth kept at 0.5
+  Plain(0, 0, 8, 8, 0xFFFFFF00u, 0.2f);  // drawn, depth kept at 0.5
   device->SetDepthWrite(true);
   Plain(0, 0, 8, 4, 0xFF00FFFFu, 0.3f);
   EXPECT_EQ(Pixel(2, 2), 0xFF00FFFFu);
 
   device->SetDepthTest(false);
-  Plain(0, 0, 8, 8, 0xFF123456u, 1.0f);   // test off: drawn regardless
+  Plain(0, 0, 8, 8, 0xFF123456u, 1.0f);  // test off: drawn regardless
   EXPECT_EQ(Pixel(2, 6), 0xFF123456u);
 }
 
@@ -276,7 +277,8 @@ void RunDepthOps(const std::vector<DepthOp>& ops, const char* name) {
     if (op.kind == DepthOp::ClearDepth) {
       ASSERT_EQ(device->SetViewport(Viewport{op.x, op.y, op.w, op.h, 0.0f, 1.0f}), Ok);
       ASSERT_EQ(device->Clear(false, 0, true, op.z), Ok);
-      ASSERT_EQ(device->SetViewport(Viewport{0, 0, DepthModel::kW, DepthModel::kH, 0.0f, 1.0f}), Ok);
+      ASSERT_EQ(device->SetViewport(Viewport{0, 0, DepthModel::kW, DepthModel::kH, 0.0f, 1.0f}),
+                Ok);
       continue;
     }
     device->SetDepthWrite(op.write);
@@ -296,7 +298,8 @@ void RunDepthOps(const std::vector<DepthOp>& ops, const char* name) {
   ASSERT_EQ(device->GetBackBuffer()->Lock(&r), Ok);
   for (int y = 0; y < DepthModel::kH; ++y)
     for (int x = 0; x < DepthModel::kW; ++x) {
-      uint32_t got = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(r.bits) + y * r.pitch)[x];
+      uint32_t got =
+          reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(r.bits) + y * r.pitch)[x];
       ASSERT_EQ(got, model.pixels[y * DepthModel::kW + x]) << name << " at " << x << "," << y;
     }
   device->GetBackBuffer()->Unlock();
@@ -311,24 +314,34 @@ TEST(GfxRasterDepthBlocks, MatchThePlainDepthTest) {
       {"whole blocks at 0, then behind them",
        {{K::Sprite, 16, 16, 32, 16, 0.0f}, {K::Sprite, 8, 8, 48, 32, 0.5f}}},
       {"whole block at 0, a part at 0.25, then 0.5 and 0.25 over all of it",
-       {{K::Sprite, 16, 0, 16, 16, 0.0f}, {K::Sprite, 20, 4, 5, 5, 0.25f},
-        {K::Sprite, 0, 0, 48, 16, 0.5f}, {K::Sprite, 0, 0, 48, 16, 0.25f}}},
+       {{K::Sprite, 16, 0, 16, 16, 0.0f},
+        {K::Sprite, 20, 4, 5, 5, 0.25f},
+        {K::Sprite, 0, 0, 48, 16, 0.5f},
+        {K::Sprite, 0, 0, 48, 16, 0.25f}}},
       {"a block taken whole twice, then cut",
-       {{K::Sprite, 32, 16, 16, 16, 0.5f}, {K::Sprite, 32, 16, 16, 16, 0.25f},
-        {K::Sprite, 30, 20, 4, 4, 0.75f}, {K::Triangles, 24, 12, 24, 24, 0.25f}}},
+       {{K::Sprite, 32, 16, 16, 16, 0.5f},
+        {K::Sprite, 32, 16, 16, 16, 0.25f},
+        {K::Sprite, 30, 20, 4, 4, 0.75f},
+        {K::Triangles, 24, 12, 24, 24, 0.25f}}},
       {"triangles read blocks taken whole",
-       {{K::Sprite, 0, 0, 72, 40, 0.5f}, {K::Triangles, 3, 3, 40, 30, 0.75f},
+       {{K::Sprite, 0, 0, 72, 40, 0.5f},
+        {K::Triangles, 3, 3, 40, 30, 0.75f},
         {K::Triangles, 5, 5, 10, 10, 0.5f}}},
       {"no depth write leaves the blocks",
-       {{K::Sprite, 0, 0, 32, 32, 0.5f}, {K::Sprite, 0, 0, 32, 32, 0.25f, false},
+       {{K::Sprite, 0, 0, 32, 32, 0.5f},
+        {K::Sprite, 0, 0, 32, 32, 0.25f, false},
         {K::Sprite, 0, 0, 32, 32, 0.5f}}},
       {"edge blocks cut by the buffer",
-       {{K::Sprite, 64, 32, 8, 8, 0.25f}, {K::Sprite, 60, 30, 20, 20, 0.5f},
+       {{K::Sprite, 64, 32, 8, 8, 0.25f},
+        {K::Sprite, 60, 30, 20, 20, 0.5f},
         {K::Sprite, 64, 32, 8, 8, 0.25f}}},
       {"depth cleared in a viewport",
-       {{K::Sprite, 0, 0, 72, 40, 0.0f}, {K::ClearDepth, 16, 8, 24, 20, 1.0f},
-        {K::Sprite, 0, 0, 72, 40, 0.5f}, {K::ClearDepth, 0, 0, 72, 40, 0.25f},
-        {K::Triangles, 10, 10, 30, 20, 0.5f}, {K::Sprite, 10, 10, 30, 20, 0.25f}}},
+       {{K::Sprite, 0, 0, 72, 40, 0.0f},
+        {K::ClearDepth, 16, 8, 24, 20, 1.0f},
+        {K::Sprite, 0, 0, 72, 40, 0.5f},
+        {K::ClearDepth, 0, 0, 72, 40, 0.25f},
+        {K::Triangles, 10, 10, 30, 20, 0.5f},
+        {K::Sprite, 10, 10, 30, 20, 0.25f}}},
   };
   for (const auto& c : cases) RunDepthOps(c.ops, c.name);
 
@@ -389,7 +402,8 @@ TEST_F(GfxRasterTest, TextureFormatsSample) {
     ASSERT_EQ(tex->Lock(&r), Ok);
     int bpp = BytesPerPixel(c.format);
     ASSERT_EQ(r.pitch, 4 * bpp);
-    for (int i = 0; i < 16; ++i) std::memcpy(static_cast<uint8_t*>(r.bits) + i * bpp, &c.stored, bpp);
+    for (int i = 0; i < 16; ++i)
+      std::memcpy(static_cast<uint8_t*>(r.bits) + i * bpp, &c.stored, bpp);
     ASSERT_EQ(tex->Unlock(), Ok);
     device->SetTexture(tex.get());
     Quad(0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFFFFu);
@@ -459,19 +473,20 @@ TEST_F(GfxRasterTest, UntransformedTrianglesUnderOrthoLandOnPixels) {
   auto dev = CreateSoftwareDevice(config);
   ASSERT_NE(dev, nullptr);
   dev->Clear(true, 0xFF000000u, true, 1.0f);
-  dev->SetTransform(TransformKind::View,
-                    MatrixLookAtLH(400, 300, 1, 400, 300, 0, 0, -1, 0));
+  dev->SetTransform(TransformKind::View, MatrixLookAtLH(400, 300, 1, 400, 300, 0, 0, -1, 0));
   dev->SetTransform(TransformKind::Projection, MatrixOrthoLH(800, 600, -3000, 3000));
   dev->SetTransform(TransformKind::World, MatrixTranslation(100, 200, 0.1f));
   // Corners relative to the centre; edges on half pixels: pixels -5..4 around it.
   const uint32_t c = 0xFFFFFFFFu;
   VertexXYZ tri[6] = {{-5.5f, -5.5f, 0, c, 0, 0, 0}, {4.5f, -5.5f, 0, c, 0, 1, 0},
-                      {-5.5f, 4.5f, 0, c, 0, 0, 1}, {-5.5f, 4.5f, 0, c, 0, 0, 1},
-                      {4.5f, -5.5f, 0, c, 0, 1, 0}, {4.5f, 4.5f, 0, c, 0, 1, 1}};
+                      {-5.5f, 4.5f, 0, c, 0, 0, 1},  {-5.5f, 4.5f, 0, c, 0, 0, 1},
+                      {4.5f, -5.5f, 0, c, 0, 1, 0},  {4.5f, 4.5f, 0, c, 0, 1, 1}};
   ASSERT_EQ(dev->DrawXYZ(Primitive::TriangleList, 2, tri), Ok);
   LockedRect r;
   ASSERT_EQ(dev->GetBackBuffer()->Lock(&r), Ok);
-  auto at = [&](int x, int y) { return static_cast<uint32_t*>(r.bits)[y * r.pitch / 4 + x] | 0xFF000000u; };
+  auto at = [&](int x, int y) {
+    return static_cast<uint32_t*>(r.bits)[y * r.pitch / 4 + x] | 0xFF000000u;
+  };
   for (int y = 190; y < 210; ++y)
     for (int x = 90; x < 110; ++x) {
       bool inside = x >= 95 && x < 105 && y >= 195 && y < 205;
@@ -594,55 +609,97 @@ TEST_F(GfxRasterTest, UnusualSpriteQuadsMatchTheirTriangles) {
   };
   const Case cases[] = {
       {"plain", [](VertexTL*) {}},
-      {"rhw NaN", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = kNaN; }},
-      {"rhw infinite", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = kInf; }},
-      {"rhw 0.5", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].rhw = 0.5f; }},
+      {"rhw NaN",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].rhw = kNaN;
+       }},
+      {"rhw infinite",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].rhw = kInf;
+       }},
+      {"rhw 0.5",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].rhw = 0.5f;
+       }},
       {"one rhw differs", [](VertexTL* q) { q[3].rhw = 0.5f; }},
-      {"z NaN", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].z = kNaN; }},
-      {"z infinite", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].z = kInf; }},
+      {"z NaN",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].z = kNaN;
+       }},
+      {"z infinite",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].z = kInf;
+       }},
       {"one z differs", [](VertexTL* q) { q[1].z = 0.75f; }},
       {"one colour differs", [](VertexTL* q) { q[2].diffuse = 0xFF00FF00u; }},
-      {"negative zero", [](VertexTL* q) { q[0].x = q[2].x = -0.0f; q[1].x = q[3].x = 15.0f; }},
+      {"negative zero",
+       [](VertexTL* q) {
+         q[0].x = q[2].x = -0.0f;
+         q[1].x = q[3].x = 15.0f;
+       }},
       {"beyond the guard band", [](VertexTL* q) { q[0].x = q[2].x = -20000.0f; }},
       {"at the guard band", [](VertexTL* q) { q[0].x = q[2].x = -16384.0f; }},
-      {"quarter pixel", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].x += 0.25f; }},
-      {"mirrored", [](VertexTL* q) { std::swap(q[0].x, q[1].x); std::swap(q[2].x, q[3].x); }},
+      {"quarter pixel",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].x += 0.25f;
+       }},
+      {"mirrored",
+       [](VertexTL* q) {
+         std::swap(q[0].x, q[1].x);
+         std::swap(q[2].x, q[3].x);
+       }},
       {"no height", [](VertexTL* q) { q[2].y = q[3].y = q[0].y; }},
       {"one y differs", [](VertexTL* q) { q[3].y += 1.0f; }},
-      {"stretched", [](VertexTL* q) { q[1].u = q[3].u = 0.75f; q[2].v = q[3].v = 0.75f; }},
-      {"texels far to the right", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 600; }},
-      {"texels to the left", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u -= 1.0f; }},
-      {"texels wrap inside", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 0.5f; }},
+      {"stretched",
+       [](VertexTL* q) {
+         q[1].u = q[3].u = 0.75f;
+         q[2].v = q[3].v = 0.75f;
+       }},
+      {"texels far to the right",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].u += 600;
+       }},
+      {"texels to the left",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].u -= 1.0f;
+       }},
+      {"texels wrap inside",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].u += 0.5f;
+       }},
       {"texel v NaN", [](VertexTL* q) { q[0].v = q[1].v = kNaN; }},
       {"one u differs", [](VertexTL* q) { q[2].u += 1.0f / 64; }},
-      {"half a texel off", [](VertexTL* q) { for (int i = 0; i < 4; ++i) q[i].u += 0.5f / 64; }},
+      {"half a texel off",
+       [](VertexTL* q) {
+         for (int i = 0; i < 4; ++i) q[i].u += 0.5f / 64;
+       }},
   };
   for (bool textured : {true, false})
-  for (const Case& c : cases) {
-    VertexTL q[4] = {V(9.5f, 5.5f, 0.25f, 0.125f, 0xC0FFFFFFu, 0.5f),
-                     V(25.5f, 5.5f, 0.5f, 0.125f, 0xC0FFFFFFu, 0.5f),
-                     V(9.5f, 21.5f, 0.25f, 0.625f, 0xC0FFFFFFu, 0.5f),
-                     V(25.5f, 21.5f, 0.5f, 0.625f, 0xC0FFFFFFu, 0.5f)};
-    c.change(q);
-    std::vector<uint32_t> results[2];
-    for (int pass = 0; pass < 2; ++pass) {
-      SetBackBuffer(background);
-      device->Clear(false, 0, true, 1.0f);
-      device->SetTexture(textured ? tex.get() : nullptr);
-      if (pass == 0) {
-        ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, q), Ok);
-      } else {
-        VertexTL list[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
-        ASSERT_EQ(device->DrawTL(Primitive::TriangleList, 2, list), Ok);
+    for (const Case& c : cases) {
+      VertexTL q[4] = {V(9.5f, 5.5f, 0.25f, 0.125f, 0xC0FFFFFFu, 0.5f),
+                       V(25.5f, 5.5f, 0.5f, 0.125f, 0xC0FFFFFFu, 0.5f),
+                       V(9.5f, 21.5f, 0.25f, 0.625f, 0xC0FFFFFFu, 0.5f),
+                       V(25.5f, 21.5f, 0.5f, 0.625f, 0xC0FFFFFFu, 0.5f)};
+      c.change(q);
+      std::vector<uint32_t> results[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        SetBackBuffer(background);
+        device->Clear(false, 0, true, 1.0f);
+        device->SetTexture(textured ? tex.get() : nullptr);
+        if (pass == 0) {
+          ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, q), Ok);
+        } else {
+          VertexTL list[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
+          ASSERT_EQ(device->DrawTL(Primitive::TriangleList, 2, list), Ok);
+        }
+        results[pass] = Pixels();
+        device->SetTexture(nullptr);
+        Quad(0, 0, kSize, kSize, 0, 0, 1, 1, 0xFFFFFFFFu, 0.6f);  // shows the depth buffer
+        std::vector<uint32_t> depthPicture = Pixels();
+        results[pass].insert(results[pass].end(), depthPicture.begin(), depthPicture.end());
       }
-      results[pass] = Pixels();
-      device->SetTexture(nullptr);
-      Quad(0, 0, kSize, kSize, 0, 0, 1, 1, 0xFFFFFFFFu, 0.6f);  // shows the depth buffer
-      std::vector<uint32_t> depthPicture = Pixels();
-      results[pass].insert(results[pass].end(), depthPicture.begin(), depthPicture.end());
+      EXPECT_EQ(results[0], results[1]) << c.name << (textured ? ", textured" : "");
     }
-    EXPECT_EQ(results[0], results[1]) << c.name << (textured ? ", textured" : "");
-  }
 }
 
 // Sprites of one texture cell whose texels are all clear or all opaque take
@@ -917,7 +974,8 @@ TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
       rs.addressV = frame % 3 == 2 ? Address::Clamp : Address::Wrap;
       Buffers fast;
       for (uint32_t& c : fast.color) c = rng();
-      DepthTarget clear{fast.depth.data(), kW, kH, kW, &fast.minBound, fast.blocks.data(), kBlocksX};
+      DepthTarget clear{fast.depth.data(),  kW,      kH, kW, &fast.minBound,
+                        fast.blocks.data(), kBlocksX};
       ClearDepth(&clear, 0, 0, kW, kH, 65535);
       Buffers slow = fast;
       DepthTarget fd, sd;

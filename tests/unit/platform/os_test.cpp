@@ -43,9 +43,9 @@ TEST_F(PathResolverTest, MatchesEachComponentIgnoringCase) {
       {"SOUND\\BGM\\missing.ogg", "/SOUND/BGM/missing.ogg"},
       {"sound\\NewDir\\Take.wav", "/SOUND/NewDir/Take.wav"},  // missing: spelling kept below it
       {".\\sound\\\\bgm\\", "/SOUND/BGM"},
-      {"Data", "/Data"},   // exact match wins over the other spelling
+      {"Data", "/Data"},  // exact match wins over the other spelling
       {"DATA", "/DATA"},
-      {"data", "/DATA"},   // several candidates: the byte-wise smallest
+      {"data", "/DATA"},  // several candidates: the byte-wise smallest
       {"SAVE\\s01.dat", "/sAve/s01.dat"},
       {"", ""},
   };

@@ -15,11 +15,11 @@ TEST(Utf8, DecodesAndRefusesBadSequences) {
   } cases[] = {
       {"aé表😀", true, U"aé表😀", 0},
       {"", true, U"", 0},
-      {"a\x80", false, U"a", 1},             // stray continuation byte
-      {"ab\xC0\xAF", false, U"ab", 2},       // overlong "/"
-      {"\xED\xA0\x80", false, U"", 0},       // a surrogate
-      {"x\xF4\x90\x80\x80", false, U"x", 1}, // above U+10FFFF
-      {"\xE8\xA1", false, U"", 0},           // cut off
+      {"a\x80", false, U"a", 1},              // stray continuation byte
+      {"ab\xC0\xAF", false, U"ab", 2},        // overlong "/"
+      {"\xED\xA0\x80", false, U"", 0},        // a surrogate
+      {"x\xF4\x90\x80\x80", false, U"x", 1},  // above U+10FFFF
+      {"\xE8\xA1", false, U"", 0},            // cut off
       {"\xFF", false, U"", 0},
   };
   for (const auto& c : cases) {

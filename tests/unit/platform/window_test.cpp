@@ -24,9 +24,8 @@ TEST_F(DesktopBppEnv, OverrideFakesTheDesktopFormat) {
     const char* bpp;  // nullptr: unset
     gfx::Format expected;
   } cases[] = {
-      {nullptr, gfx::Format::X8R8G8B8}, {"16", gfx::Format::R5G6B5},
-      {"24", gfx::Format::R8G8B8},      {"32", gfx::Format::X8R8G8B8},
-      {"15", gfx::Format::X8R8G8B8},    {"", gfx::Format::X8R8G8B8},
+      {nullptr, gfx::Format::X8R8G8B8}, {"16", gfx::Format::R5G6B5},   {"24", gfx::Format::R8G8B8},
+      {"32", gfx::Format::X8R8G8B8},    {"15", gfx::Format::X8R8G8B8}, {"", gfx::Format::X8R8G8B8},
   };
   auto w = window::CreateWindow(true);
   for (const Case& c : cases) {
@@ -112,8 +111,8 @@ TEST_F(FramePngTest, WrittenPixelsReadBackUnchanged) {
   std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
   ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
   for (size_t i = 0; i < frame.size(); ++i) {
-    const uint32_t got = (uint32_t{rgb[i * 3]} << 16) | (uint32_t{rgb[i * 3 + 1]} << 8) |
-                         uint32_t{rgb[i * 3 + 2]};
+    const uint32_t got =
+        (uint32_t{rgb[i * 3]} << 16) | (uint32_t{rgb[i * 3 + 1]} << 8) | uint32_t{rgb[i * 3 + 2]};
     EXPECT_EQ(got, frame[i] & 0xFFFFFFu) << "pixel " << i;
   }
 }

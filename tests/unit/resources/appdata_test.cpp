@@ -65,8 +65,8 @@ TEST_F(AppDataTest, OverlongValuesAreCutOnCharacterBoundaries) {
   // 98 single bytes and a double-byte character: the title keeps 98 bytes,
   // the class name (103 bytes) keeps it whole.
   const std::string title = std::string(98, 't') + "\x82\xA0" + std::string(10, 'u');
-  ASSERT_TRUE(LoadText("APP_TITLE " + title + "\r\nLOG_PREFIX " + std::string(200, 'p') + "\r\n",
-                       &data));
+  ASSERT_TRUE(
+      LoadText("APP_TITLE " + title + "\r\nLOG_PREFIX " + std::string(200, 'p') + "\r\n", &data));
   EXPECT_EQ(data.appTitle, std::string(98, 't'));
   EXPECT_EQ(data.className, title.substr(0, 103));
   EXPECT_EQ(data.logPrefix, std::string(103, 'p'));

@@ -62,8 +62,8 @@ TEST(PackScrambleTest, DescrambleUndoesScramble) {
 TEST_F(ArchiveTest, WrittenEntriesReadBackScrambledOnDisk) {
   std::string binary(300, '\0');
   for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i);
-  MakeArchive(dir / "a.pkd",
-              {{"SCP\\startup.scp", "@bg_load x\r\n"}, {"BG\\\x95\x5C.png", binary}}, &archive);
+  MakeArchive(dir / "a.pkd", {{"SCP\\startup.scp", "@bg_load x\r\n"}, {"BG\\\x95\x5C.png", binary}},
+              &archive);
   EXPECT_EQ(archive.entryCount, 2);
   EXPECT_EQ(archive.Path(), dir / "a.pkd");
   EXPECT_EQ(Read("SCP\\startup.scp"), "@bg_load x\r\n");
@@ -172,9 +172,9 @@ TEST_F(ArchiveTest, EntriesReachingPastTheEndAreMissingAndLoggedOnce) {
   std::vector<uint8_t> bytes = Header(4);
   const uint32_t data = 8 + 4 * kPackEntryBytes;
   AppendEntry(&bytes, "GOOD", 4, data);
-  AppendEntry(&bytes, "EXACT", 2, data + 2);           // ends at the last byte
-  AppendEntry(&bytes, "LONG", 0xFFFFFFF0u, data);      // would ask for 4 GiB
-  AppendEntry(&bytes, "FAR", 1, 0xFFFFFFFFu);          // offset + size overflows 32 bits
+  AppendEntry(&bytes, "EXACT", 2, data + 2);       // ends at the last byte
+  AppendEntry(&bytes, "LONG", 0xFFFFFFF0u, data);  // would ask for 4 GiB
+  AppendEntry(&bytes, "FAR", 1, 0xFFFFFFFFu);      // offset + size overflows 32 bits
   std::vector<uint8_t> contents = Bytes("abcd");
   PackScramble(contents.data(), contents.size());
   bytes.insert(bytes.end(), contents.begin(), contents.end());

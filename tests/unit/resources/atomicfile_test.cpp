@@ -1,7 +1,4 @@
-#include "resources/AtomicFile.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "resources/AtomicFile.h"
 #include "support/TempDir.h"
 
 namespace {

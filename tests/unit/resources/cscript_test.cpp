@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "resources/CSCRIPT.h"
 #include "resources/Log.h"
 #include "unit/resources/TestArchive.h"
-#include "resources/CSCRIPT.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ TEST(CscriptReader, LineEndsReadTwiceThenEmptyOnceThenEof) {
   CSCRIPT s;
   ASSERT_TRUE(s.LoadFromText("t.scp", "a b\r\n\r\nc\r\n"));
   const std::vector<std::pair<std::string, int>> expected = {
-      {"a", 1}, {"b", 1}, {"\n", 1}, {"\n", 2}, {"c", 2}, {"\n", 2}, {"\n", 4},
-      {"", 4},  {"EOF", 4}, {"EOF", 4}};
+      {"a", 1},  {"b", 1},  {"\n", 1}, {"\n", 2},  {"c", 2},
+      {"\n", 2}, {"\n", 4}, {"", 4},   {"EOF", 4}, {"EOF", 4}};
   for (const auto& [token, line] : expected) {
     EXPECT_EQ(s.GetToken(), token);
     EXPECT_EQ(s.GetLine(), line) << "after " << token;
@@ -158,10 +158,10 @@ TEST(CscriptJumpLabel, SearchForwardThenBackward) {
   const Case cases[] = {
       {"*here", "*dup", false, 0, "second"},  // the later one wins
       {"*here", "*top", false, 0, "t"},
-      {"*here", "*top", true, 1, "t"},        // backward past the opening "A1["
-      {"*here", "*mid", true, 0, "m"},        // still inside the region
+      {"*here", "*top", true, 1, "t"},  // backward past the opening "A1["
+      {"*here", "*mid", true, 0, "m"},  // still inside the region
       {"*here", "*after", true, 0, "a"},
-      {"*mid", "*here", true, 1, "h"},        // forward past the closing "]"
+      {"*mid", "*here", true, 1, "h"},  // forward past the closing "]"
       {"*mid", "*here", false, 0, "h"},
       {"*top", "*mid", true, 0, "m"},
       {"*here", "#dup", false, 0, "second"},  // the first character is not looked at
@@ -187,10 +187,10 @@ TEST(CscriptSkipToToken, FindsTheWordOrStops) {
   };
   const Case cases[] = {
       {"a b {\r\nx\r\n", true, "\n"},
-      {"a \r\n\r\n{ x\r\n", true, "x"},   // empty tokens and line ends passed over
+      {"a \r\n\r\n{ x\r\n", true, "x"},  // empty tokens and line ends passed over
       {"a b\r\n", false, "EOF"},
-      {"a b c ", true, ""},              // no line end: the tokens run out first
-      {"  ", true, ""},                  // no tokens at all
+      {"a b c ", true, ""},  // no line end: the tokens run out first
+      {"  ", true, ""},      // no tokens at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,10 +1,9 @@
-#include "resources/CSprite.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
+#include "resources/CSprite.h"
 #include "resources/CTexture.h"
 #include "support/CountingDevice.h"
 

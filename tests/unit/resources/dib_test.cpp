@@ -108,7 +108,8 @@ TEST_F(DibTest, SaveWritesTheGamesOwnLayout) {
 TEST_F(DibTest, WhatSaveWritesLoadReadsBack) {
   CDIB saved;
   ASSERT_TRUE(saved.CreateCanvas(160, 120));
-  for (int i = 0; i < saved.ByteSize(); ++i) saved.Bits()[i] = static_cast<uint8_t>(i * 31 + i / 640);
+  for (int i = 0; i < saved.ByteSize(); ++i)
+    saved.Bits()[i] = static_cast<uint8_t>(i * 31 + i / 640);
   ASSERT_TRUE(saved.SaveBmp(dir / "thumb.bmp"));
   CDIB loaded;
   ASSERT_TRUE(loaded.CreateCanvas(4, 4));
@@ -211,7 +212,8 @@ TEST(CDIB, CanvasThatCannotBeMadeIsNotedOnTheDebuggerOutput) {
     os::DebugOutput("");
     EXPECT_FALSE(dib.CreateCanvas(w, h));
     EXPECT_EQ(dib.Bits(), nullptr);
-    EXPECT_EQ(os::LastDebugOutput(), "ADV_SYSTEM: (CDIB::CreateCanvas) : CreateDIBSection Failed\n");
+    EXPECT_EQ(os::LastDebugOutput(),
+              "ADV_SYSTEM: (CDIB::CreateCanvas) : CreateDIBSection Failed\n");
   }
 }
 

@@ -89,7 +89,7 @@ TEST_F(ImageTest, RgbBecomesOpaqueAndRgbaKeepsItsAlpha) {
   std::vector<uint8_t> rgb;
   for (size_t i = 0; i < kRgba.size(); i += 4) rgb.insert(rgb.end(), &kRgba[i], &kRgba[i + 3]);
   const std::vector<uint8_t> expectRgba = {30, 20, 10, 40, 70, 60, 50, 80,
-                                           3,  2,  1,  0,  7, 8,  9,  255};
+                                           3,  2,  1,  0,  7,  8,  9,  255};
   std::vector<uint8_t> expectRgb = expectRgba;
   for (size_t i = 3; i < expectRgb.size(); i += 4) expectRgb[i] = 255;
   struct Case {
@@ -152,7 +152,8 @@ TEST_F(ImageTest, HostileAndUnsupportedFilesFailAndLeaveTheImageEmpty) {
       {"last byte missing", good.substr(0, good.size() - 1)},
       {"pixel data checksum", badCrc},
       {"header checksum", badHeaderCrc},
-      {"wider than the bound", MakePng(8193, 1, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(8193 * 3))},
+      {"wider than the bound",
+       MakePng(8193, 1, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(8193 * 3))},
       {"taller than the bound", WithSize(good, 16, 8193)},
       {"zero width", WithSize(good, 0, 16)},
       {"huge claim, little data", WithSize(good, 8192, 8192)},
@@ -281,10 +282,10 @@ TEST_F(BlitTest, RefusesRectanglesThatDoNotFit) {
   const Case cases[] = {
       {795, 0, 10, 10, 0, 0},  // past the right edge
       {0, 11, 10, 10, 0, 0},   // past the bottom
-      {-1, 0, 10, 10, 0, 0},   {0, -1, 10, 10, 0, 0},   {801, 0, 0, 1, 0, 0},
-      {0, 0, 10, 10, 1, 0},    // source past its right edge
-      {0, 0, 10, 10, 0, -1},   {0, 0, 11, 1, 0, 0},     {0, 0, -5, 5, 0, 0},
-      {0, 0, 5, 0, 0, 0},      {2147483647, 0, 1, 1, 0, 0}, {0, 0, 1, 1, 2147483647, 0},
+      {-1, 0, 10, 10, 0, 0},  {0, -1, 10, 10, 0, 0},       {801, 0, 0, 1, 0, 0},
+      {0, 0, 10, 10, 1, 0},  // source past its right edge
+      {0, 0, 10, 10, 0, -1},  {0, 0, 11, 1, 0, 0},         {0, 0, -5, 5, 0, 0},
+      {0, 0, 5, 0, 0, 0},     {2147483647, 0, 1, 1, 0, 0}, {0, 0, 1, 1, 2147483647, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dest.Blit(source, c.dx, c.dy, c.w, c.h, c.sx, c.sy), 0)

@@ -1,5 +1,3 @@
-#include "resources/SafeFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <fstream>
 
 #include "resources/Log.h"
+#include "resources/SafeFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -40,8 +39,8 @@ void Plant(const TempDir& dir, const std::string& name, Kind kind) {
 TEST(SafeFile, ReadsOnlyBoundedRegularFilesAndNeverBlocks) {
   struct Case {
     Kind kind;
-    FileProblem whole;    // ReadRegularFile with a 1 KiB cap
-    FileProblem prefix;   // ReadRegularFilePrefix with a 1 KiB cap
+    FileProblem whole;   // ReadRegularFile with a 1 KiB cap
+    FileProblem prefix;  // ReadRegularFilePrefix with a 1 KiB cap
     size_t prefixBytes;
   } cases[] = {
       {Kind::Regular, FileProblem::None, FileProblem::None, 3},

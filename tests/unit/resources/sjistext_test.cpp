@@ -25,12 +25,12 @@ TEST(SjisText, CountsByTheByteRules) {
       {"abc", 3},
       {kA + "b" + kI, 3},
       {kSo + kSo, 2},
-      {"\xE0\x40\xFC\xFC", 2},        // the upper lead range
-      {kKana + "a" + kKana, 1},       // 0xA0..0xDF count nothing
+      {"\xE0\x40\xFC\xFC", 2},   // the upper lead range
+      {kKana + "a" + kKana, 1},  // 0xA0..0xDF count nothing
       {"\x80\xA0\xDF", 0},
-      {"ab\x82", 2},                  // a lead byte without its trail byte
+      {"ab\x82", 2},  // a lead byte without its trail byte
       {"\x82", 0},
-      {std::string("a\0b", 3), 3},    // a zero byte is an ordinary byte
+      {std::string("a\0b", 3), 3},  // a zero byte is an ordinary byte
   };
   for (const Case& c : cases) EXPECT_EQ(SjisCharCount(c.text), c.count) << c.text;
 }

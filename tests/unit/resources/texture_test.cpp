@@ -104,8 +104,8 @@ TEST(CTexture, UploadRectWritesOnlyItsRectangle) {
   std::memcpy(&expect[2 * 8 + 2], patch + 4, 4);
   EXPECT_EQ(Locked(texture), expect);
 
-  const int outside[][4] = {{3, 0, 2, 1}, {0, 2, 1, 2}, {-1, 0, 1, 1}, {0, 0, -1, 1},
-                            {2147483647, 0, 1, 1}};
+  const int outside[][4] = {
+      {3, 0, 2, 1}, {0, 2, 1, 2}, {-1, 0, 1, 1}, {0, 0, -1, 1}, {2147483647, 0, 1, 1}};
   for (const auto& r : outside) {
     EXPECT_EQ(texture.UploadRect(patch, r[0], r[1], r[2], r[3]), -1) << r[0] << "," << r[1];
   }

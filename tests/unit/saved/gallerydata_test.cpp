@@ -13,10 +13,12 @@ TEST_F(GalleryDataTest, EachFlagIsWrittenAtOnceAtItsByte) {
     int byte;  // -1: refused, nothing written
   };
   const Case cases[] = {
-      {GalleryData_SetCg, 0, 0},       {GalleryData_SetCg, 59, 59},     {GalleryData_SetCg, 60, -1},
-      {GalleryData_SetCg, -1, -1},     {GalleryData_SetMemory, 1, 60},  {GalleryData_SetMemory, 20, 79},
-      {GalleryData_SetMemory, 0, -1},  {GalleryData_SetMemory, 21, -1}, {GalleryData_SetMovie, 1, 90},
-      {GalleryData_SetMovie, 9, 98},   {GalleryData_SetMovie, 10, -1},  {GalleryData_SetMovie, 0, -1},
+      {GalleryData_SetCg, 0, 0},      {GalleryData_SetCg, 59, 59},
+      {GalleryData_SetCg, 60, -1},    {GalleryData_SetCg, -1, -1},
+      {GalleryData_SetMemory, 1, 60}, {GalleryData_SetMemory, 20, 79},
+      {GalleryData_SetMemory, 0, -1}, {GalleryData_SetMemory, 21, -1},
+      {GalleryData_SetMovie, 1, 90},  {GalleryData_SetMovie, 9, 98},
+      {GalleryData_SetMovie, 10, -1}, {GalleryData_SetMovie, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "number " << c.number << " byte " << c.byte);

@@ -62,9 +62,9 @@ TEST_F(ReadTextTest, DecodeTakesWholeRecordsAndTheLastOfEachName) {
     file.insert(file.end(), r, r + 36);
   };
   add("x.scp", 1);
-  add("x.scp", 9);                         // replaces the first
-  add(std::string(32, 'n'), 4);            // no NUL: all 32 bytes are the name
-  file.insert(file.end(), {1, 2, 3});      // a partial record is ignored
+  add("x.scp", 9);                     // replaces the first
+  add(std::string(32, 'n'), 4);        // no NUL: all 32 bytes are the name
+  file.insert(file.end(), {1, 2, 3});  // a partial record is ignored
   ReadTextMap map;
   ReadText_Decode(file.data(), file.size(), &map);
   ASSERT_EQ(map.size(), 2u);

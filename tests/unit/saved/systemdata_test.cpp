@@ -1,7 +1,7 @@
 #include <filesystem>
 
-#include "input/PadTypeSetting.h"
 #include "audio/SoundSettings.h"
+#include "input/PadTypeSetting.h"
 #include "saved/SystemStartup.h"
 #include "unit/saved/PersistTestDir.h"
 
@@ -34,12 +34,11 @@ TEST_F(SystemDataTest, ResetWritesEveryDefaultAtItsOffsetAndKeepsTheKeptFields) 
   ASSERT_EQ(b.size(), 300u);
 
   const Field fields[] = {
-      {0, 1, 1},    {1, 1, 0x55}, {4, 4, 5},     {12, 4, 3},    {16, 4, 1},  {20, 1, 1},
-      {24, 4, 0},   {28, 1, 1},   {29, 1, 1},    {30, 1, 1},    {32, 4, 8},  {36, 1, 1},
-      {40, 4, 8},   {44, 1, 1},   {48, 4, 8},    {52, 1, 1},    {60, 1, 1},  {61, 1, 0},
-      {64, 4, 8},   {96, 4, 8},   {100, 4, 0},   {104, 4, 8},   {109, 1, 1}, {110, 1, 1},
-      {117, 1, 1},  {120, 4, 0},  {124, 4, 0},   {128, 4, 0},   {156, 4, 0}, {160, 4, 108},
-      {256, 4, 132}, {260, 4, 0}, {296, 4, 0},
+      {0, 1, 1},   {1, 1, 0x55},  {4, 4, 5},     {12, 4, 3},  {16, 4, 1},  {20, 1, 1},  {24, 4, 0},
+      {28, 1, 1},  {29, 1, 1},    {30, 1, 1},    {32, 4, 8},  {36, 1, 1},  {40, 4, 8},  {44, 1, 1},
+      {48, 4, 8},  {52, 1, 1},    {60, 1, 1},    {61, 1, 0},  {64, 4, 8},  {96, 4, 8},  {100, 4, 0},
+      {104, 4, 8}, {109, 1, 1},   {110, 1, 1},   {117, 1, 1}, {120, 4, 0}, {124, 4, 0}, {128, 4, 0},
+      {156, 4, 0}, {160, 4, 108}, {256, 4, 132}, {260, 4, 0}, {296, 4, 0},
   };
   for (const Field& f : fields) EXPECT_EQ(ValueAt(b, f), f.value) << "offset " << f.offset;
 }
@@ -49,9 +48,9 @@ TEST_F(SystemDataTest, ReadTakesWhatTheFileHasAndSetsTheWindowMode) {
   EXPECT_EQ(systemRecord.textSpeed, 0);
 
   std::vector<uint8_t> full(300, 0);
-  full[4] = 7;                       // text speed
-  full[124] = 2;                     // pad type
-  full[128 + 4 * 32] = 0x2A;         // the last system variable
+  full[4] = 7;                // text speed
+  full[124] = 2;              // pad type
+  full[128 + 4 * 32] = 0x2A;  // the last system variable
   WriteBytes("system.dat", full);
   windowed = true;
   ASSERT_TRUE(SystemData_Read(&windowed));

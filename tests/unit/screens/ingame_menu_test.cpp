@@ -3,14 +3,13 @@
 // the text, the hot keys, the menu's items, its slide and its actions.
 #include <gtest/gtest.h>
 
-#include "support/EngineInput.h"
-
 #include <memory>
 
 #include "app/Application.h"
 #include "input/CInput.h"
-#include "screens/CADV.h"
 #include "saved/SystemData.h"
+#include "screens/CADV.h"
+#include "support/EngineInput.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 // which system sounds a decision plays, and volumes taking effect at once.
 #include <gtest/gtest.h>
 
-#include "support/EngineInput.h"
-
 #include <memory>
 
 #include "app/Application.h"
@@ -13,6 +11,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "screens/CADV.h"
 #include "screens/OptionsTable.h"
+#include "support/EngineInput.h"
 #include "unit/audio/SoundTestSupport.h"
 #include "unit/saved/PersistTestDir.h"
 
@@ -34,8 +33,8 @@ class OptionsTest : public PersistTest {
     adv->scene = CADV::SCENE_OPTION;
   }
   void TearDown() override {
-    for (CSoundEffect* se : {&storySystemSe[kSystemSeOk], &storySystemSe[kSystemSeCancel],
-                             &storyScriptSe[0]}) {
+    for (CSoundEffect* se :
+         {&storySystemSe[kSystemSeOk], &storySystemSe[kSystemSeCancel], &storyScriptSe[0]}) {
       se->LoadWav(dir / "none.wav");  // a failed load unloads what the test loaded
       se->SetDevice(nullptr);
     }
@@ -44,9 +43,7 @@ class OptionsTest : public PersistTest {
     os::UseFixedFrameClock(0);
     PersistTest::TearDown();
   }
-  static void ClearInput() {
-    testsupport::ClearEngineInput();
-  }
+  static void ClearInput() { testsupport::ClearEngineInput(); }
   static void Press(int key) { theInput.keyHeld[key] = 0x80, theInput.keyPressed[key] = 1; }
   int Frame() {
     const int result = adv->Frame(16);
@@ -89,27 +86,26 @@ TEST_F(OptionsTest, EachButtonStoresItsValueAndClosingWritesIt) {
     int size;  // 1 a flag byte, 4 an int32
     int32_t stored;
   } cases[] = {
-      {0, 1, 6, 4, 4, 6},     // text speed "7"
-      {0, 2, 2, 16, 4, 2},    // "縁取り"
-      {0, 2, 0, 16, 4, 0},    // "装飾なし"
-      {0, 3, 0, 12, 4, 0},    // auto-click speed "1"
-      {0, 4, 1, 20, 1, 1},    // "未読でもスキップ"
-      {0, 5, 1, 28, 1, 1},    // auto mode at a choice "継続"
-      {0, 6, 1, 29, 1, 1},    // skip mode at a choice "継続"
-      {0, 6, 0, 29, 1, 0},    // "解除"
-      {0, 7, 0, 24, 4, 2},    // "なし"
-      {0, 7, 1, 24, 4, 0},    // "通常"
-      {0, 7, 2, 24, 4, 1},    // "高速"
-      {1, 0, 0, 32, 4, 0},    // music "ＯＦＦ"
-      {1, 1, 4, 40, 4, 4},    // effects "4"
-      {1, 2, 8, 48, 4, 8},    // voice "8"
-      {1, 2, 3, 48, 4, 3},
-      {1, 3, 2, 124, 4, 2},   // "アナログB"
-      {1, 3, 1, 124, 4, 1},   // "アナログA"
+      {0, 1, 6, 4, 4, 6},                          // text speed "7"
+      {0, 2, 2, 16, 4, 2},                         // "縁取り"
+      {0, 2, 0, 16, 4, 0},                         // "装飾なし"
+      {0, 3, 0, 12, 4, 0},                         // auto-click speed "1"
+      {0, 4, 1, 20, 1, 1},                         // "未読でもスキップ"
+      {0, 5, 1, 28, 1, 1},                         // auto mode at a choice "継続"
+      {0, 6, 1, 29, 1, 1},                         // skip mode at a choice "継続"
+      {0, 6, 0, 29, 1, 0},                         // "解除"
+      {0, 7, 0, 24, 4, 2},                         // "なし"
+      {0, 7, 1, 24, 4, 0},                         // "通常"
+      {0, 7, 2, 24, 4, 1},                         // "高速"
+      {1, 0, 0, 32, 4, 0},                         // music "ＯＦＦ"
+      {1, 1, 4, 40, 4, 4},                         // effects "4"
+      {1, 2, 8, 48, 4, 8},                         // voice "8"
+      {1, 2, 3, 48, 4, 3},  {1, 3, 2, 124, 4, 2},  // "アナログB"
+      {1, 3, 1, 124, 4, 1},                        // "アナログA"
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "page " << c.page << " row " << c.row << " button "
-                                    << c.button);
+    SCOPED_TRACE(testing::Message()
+                 << "page " << c.page << " row " << c.row << " button " << c.button);
     adv->scene = CADV::SCENE_OPTION;
     ClickButton(c.page, c.row, c.button);
     EXPECT_EQ(OptionValue(kOptionRows[c.page][c.row].setting), c.stored);
@@ -134,9 +130,9 @@ TEST_F(OptionsTest, VolumesReachEverySoundObjectAtOnce) {
   EXPECT_EQ(storyBgm.volume, 43.0f);
   EXPECT_EQ(gameBgm.volume, 43.0f);
   ClickButton(1, 1, 0);  // effects off
-  for (const CSoundEffect* se : {&storySystemSe[0], &storySystemSe[15], &storyScriptSe[7],
-                                 &gameCutSe, &gameCaptureSe, &gameHitSe, &gameSe[19],
-                                 &gameStageVoices[0]}) {
+  for (const CSoundEffect* se :
+       {&storySystemSe[0], &storySystemSe[15], &storyScriptSe[7], &gameCutSe, &gameCaptureSe,
+        &gameHitSe, &gameSe[19], &gameStageVoices[0]}) {
     EXPECT_EQ(se->volume, 1.0f);
   }
   ClickButton(1, 2, 5);  // voice level 5: 70 %
@@ -152,15 +148,25 @@ TEST_F(OptionsTest, ResetQuestionAnswers) {
     bool resets;
   } cases[] = {
       {"Left, then Decide", [](OptionsTest& t) { Press(kA), Press(kSpace), t.Frame(); }, true},
-      {"click on Yes", [](OptionsTest& t) { t.ClickAt({256, 332, 384, 364}); }, true},
+      {"click on Yes",
+       [](OptionsTest& t) {
+         t.ClickAt({256, 332, 384, 364});
+       },
+       true},
       {"Decide on No", [](OptionsTest& t) { Press(kSpace), t.Frame(); }, false},
-      {"click on No", [](OptionsTest& t) { t.ClickAt({416, 332, 544, 364}); }, false},
+      {"click on No",
+       [](OptionsTest& t) {
+         t.ClickAt({416, 332, 544, 364});
+       },
+       false},
       {"Cancel", [](OptionsTest& t) { Press(kA), Press(kX), t.Frame(); }, false},
-      {"right button held", [](OptionsTest& t) {
+      {"right button held",
+       [](OptionsTest& t) {
          theInput.mouseState.buttons[1] = 0x80;
          t.Frame();
          theInput.mouseState.buttons[1] = 0;
-       }, false},
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,8 +226,7 @@ TEST_F(OptionsTest, OnlyTheOtherWindowModeSwitchesTheDisplayOnce) {
     bool windowed;
     int button;  // 0 "ウィンドウモード", 1 "フルスクリーン"
     bool switches;
-  } cases[] = {
-      {true, 0, false}, {true, 1, true}, {false, 1, false}, {false, 0, true}};
+  } cases[] = {{true, 0, false}, {true, 1, true}, {false, 1, false}, {false, 0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "windowed " << c.windowed << " button " << c.button);
     theApp.windowed = c.windowed;

@@ -2,14 +2,13 @@
 // skip rule and the quit / return-to-title dialog.
 #include <gtest/gtest.h>
 
-#include "support/EngineInput.h"
-
 #include <filesystem>
 #include <memory>
 
 #include "app/Application.h"
 #include "input/CInput.h"
 #include "screens/CADV.h"
+#include "support/EngineInput.h"
 #include "unit/saved/PersistTestDir.h"
 
 namespace {
@@ -29,9 +28,7 @@ class SceneTest : public PersistTest {
     theApp.quitRequested = false;
     PersistTest::TearDown();
   }
-  static void ClearInput() {
-    testsupport::ClearEngineInput();
-  }
+  static void ClearInput() { testsupport::ClearEngineInput(); }
   static void Hold(int key, bool down) { theInput.keyHeld[key] = down ? 0x80 : 0; }
   static void Press(int key) { theInput.keyHeld[key] = 0x80, theInput.keyPressed[key] = 1; }
   int Frame() {
@@ -153,7 +150,7 @@ TEST_F(SceneTest, LeftClickCountsOnlyOnAButton) {
 }
 
 TEST_F(SceneTest, YesToReturnToTitleShowsTitleAndKeepsReadText) {
-  Frame();  // into the title
+  Frame();                                // into the title
   adv->scene = CADV::SCENE_SCRIPT + 100;  // any scene without handlers
   adv->saveComment[0] = 'x';
   adv->RequestReturnToTitle();

@@ -54,9 +54,7 @@ class TitleTest : public PersistTest {
     theApp.quitRequested = false;
     PersistTest::TearDown();
   }
-  static void ClearInput() {
-    testsupport::ClearEngineInput();
-  }
+  static void ClearInput() { testsupport::ClearEngineInput(); }
   static void Press(int key) { theInput.keyHeld[key] = 0x80, theInput.keyPressed[key] = 1; }
   void Frame() {
     adv->Frame(16);
@@ -85,7 +83,7 @@ TEST_F(TitleTest, EntryStatesOnlySkipToTwenty) {
     int key;
     bool left, right;
   } cases[] = {
-      {"nothing", 0, false, false},    {"Decide key", kSpace, false, false},
+      {"nothing", 0, false, false},     {"Decide key", kSpace, false, false},
       {"Cancel key", kX, false, false}, {"left click", 0, true, false},
       {"right click", 0, false, true},
   };
@@ -194,9 +192,7 @@ TEST_F(TitleTest, ReturnToTitleFromTheStoryStartsTheTitleMusic) {
 }
 
 TEST_F(TitleTest, NewStoryStartsFromBlankLayersAndAClosedWindow) {
-  const struct {
-    bool special;
-  } cases[] = {{false}, {true}};
+  const struct { bool special; } cases[] = {{false}, {true}};
   for (const auto& c : cases) {
     adv->background.buffers[1].lastName = "BG\\old.png";
     adv->characters[2].buffers[1].lastName = "CHR\\old.png";

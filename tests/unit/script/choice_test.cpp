@@ -9,8 +9,8 @@
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
 #include "saved/SystemData.h"
+#include "screens/CADV.h"
 #include "script/Choice.h"
 #include "support/GameDir.h"
 #include "support/TempDir.h"
@@ -73,7 +73,8 @@ constexpr const char* kFour =
 TEST(ChoiceRows, BarPositionsForEachCount) {
   const int expected[4][4] = {{262}, {232, 292}, {202, 262, 322}, {172, 232, 292, 352}};
   for (int n = 1; n <= 4; ++n) {
-    for (int i = 0; i < n; ++i) EXPECT_EQ(172 + ChoiceRowOffset(n, i), expected[n - 1][i]) << n << i;
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(172 + ChoiceRowOffset(n, i), expected[n - 1][i]) << n << i;
   }
 }
 
@@ -205,7 +206,7 @@ TEST_F(ChoiceTest, EntriesBelowVariable99AreHiddenAndSkipped) {
   Press(kDown);
   Frame(0, 0);
   EXPECT_EQ(adv->choices.choiceSelected, 2);  // the only one available
-  Frame(300, 340, true);              // row 3: no entry parsed
+  Frame(300, 340, true);                      // row 3: no entry parsed
   EXPECT_EQ(adv->scriptState, 50);
   Frame(300, 300, true);
   EXPECT_EQ(NextWord(), "@text_cls");
@@ -245,13 +246,11 @@ TEST_F(ClickableTest, HitTestMask) {
 }
 
 TEST_F(ClickableTest, CloseTokenPicksTheNextBlock) {
-  CADV::ClickableEntry (&seq)[CADV::kClickableSteps] = adv->clickable.clickableTable[0];
+  CADV::ClickableEntry(&seq)[CADV::kClickableSteps] = adv->clickable.clickableTable[0];
   seq[1] = {5, false};
   seq[2] = {7, true};
   seq[3] = {-1, false};
-  const struct {
-    int counter, expected;
-  } cases[] = {{0, 1}, {1, 7}, {2, 2}, {31, 31}};
+  const struct { int counter, expected; } cases[] = {{0, 1}, {1, 7}, {2, 2}, {31, 31}};
   for (const auto& c : cases) {
     adv->clickable.kindCounters[0] = c.counter;
     adv->ClickableWait();
@@ -261,8 +260,8 @@ TEST_F(ClickableTest, CloseTokenPicksTheNextBlock) {
 }
 
 TEST_F(ClickableTest, ClickRunsTheKindsBlock) {
-  ASSERT_TRUE(adv->script.LoadFromText(
-      "SCP\\t.scp", testsupport::GameText("@wait 1\nA2[\n@keywait\n]\n")));
+  ASSERT_TRUE(
+      adv->script.LoadFromText("SCP\\t.scp", testsupport::GameText("@wait 1\nA2[\n@keywait\n]\n")));
   adv->clickableActive = true;
   adv->scriptState = 6;
   adv->clickable.blockPosition = 0;

@@ -10,9 +10,9 @@
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
 #include "saved/GalleryData.h"
 #include "saved/SystemData.h"
+#include "screens/CADV.h"
 #include "support/GameDir.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -61,18 +61,23 @@ TEST_F(DispatcherTest, VariableStatements) {
     std::function<bool(const CADV&)> check;
   };
   const Case cases[] = {
-      {"$[100] = 5\n", "ローカル変数 : $[100] (0) -> (5)", [](const CADV& a) { return a.localVars[100] == 5; }},
+      {"$[100] = 5\n", "ローカル変数 : $[100] (0) -> (5)",
+       [](const CADV& a) { return a.localVars[100] == 5; }},
       {"$[101] = 5\n", "最大値(100)を超えた", [](const CADV&) { return true; }},
-      {"$FAV[5]++\n", "好感度変数 : $FAV[5] (0) -> (1)", [](const CADV& a) { return a.favVars[5] == 1; }},
-      {"$FAV[6]++\n", "好感度変数番号に指定できる最大値(5)", [](const CADV& a) { return a.favVars[5] == 0; }},
-      {"$[1] = -1\n$[2]++\n", "", [](const CADV& a) { return a.localVars[1] == 0 && a.localVars[2] == 0; }},
+      {"$FAV[5]++\n", "好感度変数 : $FAV[5] (0) -> (1)",
+       [](const CADV& a) { return a.favVars[5] == 1; }},
+      {"$FAV[6]++\n", "好感度変数番号に指定できる最大値(5)",
+       [](const CADV& a) { return a.favVars[5] == 0; }},
+      {"$[1] = -1\n$[2]++\n", "",
+       [](const CADV& a) { return a.localVars[1] == 0 && a.localVars[2] == 0; }},
       {"$[a] = 1\n$[2]++\n", "", [](const CADV& a) { return a.localVars[2] == 0; }},
       {"$[1] = $[2]\n", "", [](const CADV& a) { return a.localVars[1] == 0; }},
       {"$1]++\n", "スクリプト変数に[がありません。", [](const CADV&) { return true; }},
       {"$[]++\n", "$[0] (0) -> (1)", [](const CADV& a) { return a.localVars[0] == 1; }},
       {"$[2]++\n$[2]++\n$[2]--\n@se_stop 0\n$[3]++\n", "",
        [](const CADV& a) { return a.localVars[2] == 1 && a.localVars[3] == 1; }},
-      {"$[2] = 3\n$[3]++\n", "", [](const CADV& a) { return a.localVars[2] == 3 && a.localVars[3] == 0; }},
+      {"$[2] = 3\n$[3]++\n", "",
+       [](const CADV& a) { return a.localVars[2] == 3 && a.localVars[3] == 0; }},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -174,7 +179,8 @@ TEST_F(DispatcherTest, JumpingInACircleStillEndsTheFrame) {
 TEST_F(DispatcherTest, UnknownWordsAndArgumentErrors) {
   RunToEnd("@bogus\n@se_play 9\n@se_play 0\n@bgm_stop x\n");
   EXPECT_TRUE(Logged("そのような命令はありません。(@bogus)"));
-  EXPECT_TRUE(Logged("(SCP\\t.scp.SCP)2行目 : error : '@se_play 9' :　コマンド引数に問題があります。"));
+  EXPECT_TRUE(
+      Logged("(SCP\\t.scp.SCP)2行目 : error : '@se_play 9' :　コマンド引数に問題があります。"));
   EXPECT_TRUE(Logged("@se_play failed. 0"));  // nothing loaded in the slot
   EXPECT_TRUE(Logged("'@bgm_stop x'"));
 }

@@ -9,9 +9,9 @@
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
-#include "screens/CADV.h"
 #include "saved/GalleryData.h"
 #include "saved/SystemData.h"
+#include "screens/CADV.h"
 #include "support/GameDir.h"
 #include "support/TempDir.h"
 
@@ -53,31 +53,39 @@ TEST_F(EffectCommandsTest, StartsOrRefuses) {
   const Case cases[] = {
       {"@effect_quake hor,500\n", true, "",
        [](const CADV& a) { return a.effects.quakeActive && a.effects.quakeDirection == 1; }},
-      {"@effect_quake ver,500\n", true, "", [](const CADV& a) { return a.effects.quakeDirection == 0; }},
+      {"@effect_quake ver,500\n", true, "",
+       [](const CADV& a) { return a.effects.quakeDirection == 0; }},
       {"@effect_quake hor\n", false, "コマンド引数に問題があります。",
        [](const CADV& a) { return !a.effects.quakeActive; }},
       {"@effect_quake side,500\n", false, "コマンド引数に問題があります。",
        [](const CADV& a) { return !a.effects.quakeActive; }},
       {"@effect_white_out 300\n", true, "",
        [](const CADV& a) { return a.effects.overlayActive && a.effects.overlayKind == kWhiteOut; }},
-      {"@effect_black_in 300\n", true, "", [](const CADV& a) { return a.effects.overlayKind == kBlackIn; }},
-      {"@effect_page_out 300\n", true, "", [](const CADV& a) { return a.effects.overlayKind == kPageOut; }},
+      {"@effect_black_in 300\n", true, "",
+       [](const CADV& a) { return a.effects.overlayKind == kBlackIn; }},
+      {"@effect_page_out 300\n", true, "",
+       [](const CADV& a) { return a.effects.overlayKind == kPageOut; }},
       {"@effect_wipe3_in 300\n", true, "",
        [](const CADV& a) { return a.effects.overlayKind == kWipeIn && a.background.current == 1; }},
       {"@all_raster 10,5,3000,0\n", true, "",
        [](const CADV& a) {
-         return a.effects.rasterBackground && a.effects.rasterCharacters && a.effects.rasterB == 5.0f;
+         return a.effects.rasterBackground && a.effects.rasterCharacters &&
+                a.effects.rasterB == 5.0f;
        }},
       {"@chr_raster 10,5,3000,0\n", true, "",
        [](const CADV& a) { return !a.effects.rasterBackground && a.effects.rasterCharacters; }},
       {"@bg_raster 10,5,3000\n", false, "コマンド引数に問題があります。",
        [](const CADV& a) { return !a.effects.rasterBackground; }},
       {"@anime_set 1,2,300\n@anime_set 40,1,1\n", false, "",
-       [](const CADV& a) { return a.animation.table[1].picture == 2 && a.animation.table[1].wait == 300; }},
+       [](const CADV& a) {
+         return a.animation.table[1].picture == 2 && a.animation.table[1].wait == 300;
+       }},
       {"@anime_set 1,2\n", false, "@anim_set failed : [引数エラー] : @anime_set 1,2 ",
        [](const CADV& a) { return a.animation.table[1].picture == 0; }},
-      {"@anime_load 7,x.png\n", false, "コマンド引数に問題があります。", [](const CADV&) { return true; }},
-      {"@anime_load 3,gone.png\n", false, "@anime_load failed. ANIME_NO(3) [CHR(2) BUFFER(1)] : gone.png",
+      {"@anime_load 7,x.png\n", false, "コマンド引数に問題があります。",
+       [](const CADV&) { return true; }},
+      {"@anime_load 3,gone.png\n", false,
+       "@anime_load failed. ANIME_NO(3) [CHR(2) BUFFER(1)] : gone.png",
        [](const CADV&) { return true; }},
       {"@anime_start\n", false, "", [](const CADV& a) { return a.animation.playing; }},
   };

@@ -26,8 +26,8 @@ TEST(Effects, AdvanceBySpeedSkipAndEnding) {
     int32_t expected;
   };
   const Case cases[] = {
-      {0, false, false, 16}, {1, false, false, 32}, {2, false, false, kEffectToEnd},
-      {0, true, false, kEffectToEnd}, {2, true, true, 16}, {1, false, true, 16},
+      {0, false, false, 16},          {1, false, false, 32}, {2, false, false, kEffectToEnd},
+      {0, true, false, kEffectToEnd}, {2, true, true, 16},   {1, false, true, 16},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EffectAdvanceMs(16, c.speed, c.skip, c.ending), c.expected)
@@ -85,9 +85,9 @@ TEST(Effects, WipeCellValues) {
     float value;
   };
   const Case cases[] = {
-      {kWipeOut, 0, 0, -490}, {kWipeOut, 11, 49, 0}, {kWipeOut, 12, 0, 0},
+      {kWipeOut, 0, 0, -490},   {kWipeOut, 11, 49, 0},   {kWipeOut, 12, 0, 0},
       {kWipeOut, 25, 49, -490}, {kWipeOut, 26, 0, -490}, {kWipeOut, 37, 49, 0},
-      {kWipeIn, 0, 0, 745},   {kWipeIn, 12, 3, 285},   {kPageOut, 2, 3, -50},
+      {kWipeIn, 0, 0, 745},     {kWipeIn, 12, 3, 285},   {kPageOut, 2, 3, -50},
       {kPageIn, 37, 49, 1115},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "script/Glyph.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,15 +8,16 @@
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "script/CTextSprite.h"
+#include "script/Glyph.h"
 #include "script/GlyphSystemText.h"
 #include "support/CountingDevice.h"
 #include "support/TempDir.h"
 
 namespace {
 
-const std::string kA = "\x82\xA0";        // あ
-const std::string kBlank = "\x81\x40";    // full-width blank
-const std::string kCircled1 = "\x87\x40"; // ①
+const std::string kA = "\x82\xA0";         // あ
+const std::string kBlank = "\x81\x40";     // full-width blank
+const std::string kCircled1 = "\x87\x40";  // ①
 
 uint16_t Pixel(const CImage16& img, int x, int y) {
   uint16_t v;
@@ -67,8 +66,8 @@ TEST_F(GlyphTest, SystemGlyphSitsOnTheBaselineWithCoverageAsAlpha) {
   int maxAlpha = 0;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
-      const bool inBox = x >= g.originX && x < g.originX + g.blackBoxX && y >= top &&
-                         y < top + g.blackBoxY;
+      const bool inBox =
+          x >= g.originX && x < g.originX + g.blackBoxX && y >= top && y < top + g.blackBoxY;
       const uint16_t v = Pixel(work, x, y);
       if (!inBox) {
         EXPECT_EQ(v, 0) << x << "," << y;
@@ -153,15 +152,15 @@ TEST_F(GlyphTest, CircledNumberFromSystemFontThenFromBitmapFont) {
 TEST(BitmapFont, ParsesOnlyFourBitFilesLongEnough) {
   BitmapFont font;
   EXPECT_TRUE(ParseBitmapFont(BitmapFile(), &font));
-  EXPECT_EQ(font.CellPixel(0, 0, 0), 1);   // the file's last row is the top row
+  EXPECT_EQ(font.CellPixel(0, 0, 0), 1);  // the file's last row is the top row
   EXPECT_EQ(font.CellPixel(3, 0, 0), 4);
   EXPECT_EQ(font.CellPixel(12, 0, 0), 13);
   EXPECT_EQ(font.CellPixel(12, 1, 0), 0);  // right pixel of the byte: low four bits
 
   std::vector<uint8_t> shortFile = BitmapFile();
   shortFile.pop_back();
-  for (const std::vector<uint8_t>& bad : {BitmapFile(8), BitmapFile(1), shortFile,
-                                          std::vector<uint8_t>(20, 0)}) {
+  for (const std::vector<uint8_t>& bad :
+       {BitmapFile(8), BitmapFile(1), shortFile, std::vector<uint8_t>(20, 0)}) {
     BitmapFont untouched;
     untouched.pixels[0] = 0x55;
     EXPECT_FALSE(ParseBitmapFont(bad, &untouched));
@@ -204,7 +203,8 @@ class TextSpriteTest : public ::testing::Test {
     std::vector<uint16_t> px(32 * 32);
     for (int y = 0; y < 32; ++y) {
       std::memcpy(&px[y * 32],
-                  static_cast<uint8_t*>(lr.bits) + ((k / 8) * 32 + y) * lr.pitch + (k % 8) * 64, 64);
+                  static_cast<uint8_t*>(lr.bits) + ((k / 8) * 32 + y) * lr.pitch + (k % 8) * 64,
+                  64);
     }
     sprite.texture.Get()->Unlock();
     return px;
@@ -256,7 +256,8 @@ std::pair<int, int> LitColumns(gfx::Device* device, int y0, int y1) {
   EXPECT_EQ(back->Lock(&lr), gfx::Ok);
   int minX = 800, maxX = -1;
   for (int y = y0; y < y1; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch);
     for (int x = 0; x < 800; ++x) {
       if ((row[x] & 0xFFFFFF) != 0) {
         minX = std::min(minX, x);
@@ -300,8 +301,8 @@ TEST(SystemFont, DrawsAlignedInItsRectangle) {
     EXPECT_GE(maxX, c.right - 4) << static_cast<int>(c.align);
     EXPECT_EQ(LitColumns(device.get(), 0, 200).second, -1);  // nothing above the box
   }
-  EXPECT_FALSE(font.DrawText(device.get(), line, 100, 200, 100, 230, text::TextAlign::Left,
-                             0xFFFFFFFF));
+  EXPECT_FALSE(
+      font.DrawText(device.get(), line, 100, 200, 100, 230, text::TextAlign::Left, 0xFFFFFFFF));
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
-#include "screens/CADV.h"
 #include "saved/GalleryData.h"
 #include "saved/SystemData.h"
+#include "screens/CADV.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/TempDir.h"
@@ -22,7 +22,6 @@
 namespace {
 
 using testsupport::SolidPng;
-
 
 class LayersTest : public ::testing::Test {
  protected:
@@ -154,10 +153,10 @@ TEST_F(LayersTest, ThreeBandWipe) {
   adv->Script_Exec();
   Frame();  // every cell drops by 12 (16 x 0.755)
   const TiledPicture& old = adv->background.buffers[0];
-  EXPECT_EQ(old.tiles[0].alpha[0], 255);                            // row 0, column 0: 733
-  EXPECT_EQ(old.tiles[12 * kBgColumns].alpha[0], 243);              // row 12, column 0: 255
-  EXPECT_EQ(old.tiles[12 * kBgColumns + 1].alpha[0], 253);          // 265 - 12
-  EXPECT_EQ(old.tiles[26 * kBgColumns + 49].alpha[0], 243);         // row 26, column 49
+  EXPECT_EQ(old.tiles[0].alpha[0], 255);                     // row 0, column 0: 733
+  EXPECT_EQ(old.tiles[12 * kBgColumns].alpha[0], 243);       // row 12, column 0: 255
+  EXPECT_EQ(old.tiles[12 * kBgColumns + 1].alpha[0], 253);   // 265 - 12
+  EXPECT_EQ(old.tiles[26 * kBgColumns + 49].alpha[0], 243);  // row 26, column 49
   int frames = 1;
   while (adv->effectBusy) Frame(), ++frames;
   EXPECT_EQ(frames, 63);

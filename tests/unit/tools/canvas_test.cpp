@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <png.h>
 
 #include <cmath>
@@ -214,8 +213,8 @@ TEST_F(CanvasTextTest, AlignmentPlacesThePenRun) {
   const struct {
     Align align;
     int penStart;
-  } cases[] = {{Align::Left, 80}, {Align::Center, 80 - run.advance / 2},
-               {Align::Right, 80 - run.advance}};
+  } cases[] = {
+      {Align::Left, 80}, {Align::Center, 80 - run.advance / 2}, {Align::Right, 80 - run.advance}};
   for (const auto& c : cases) {
     Canvas canvas(160, 40);
     ASSERT_TRUE(DrawText(canvas, face, "あいA", 80, 30, 0xFFFFFFFF, c.align, &error)) << error;

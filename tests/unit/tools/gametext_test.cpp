@@ -11,12 +11,12 @@ TEST(GameText, ConvertsToCodePage932WithCrLf) {
     std::string utf8, sjis;
   } cases[] = {
       {"a\nb\n", "a\r\nb\r\n"},
-      {"a\r\nb", "a\r\nb"},            // CR LF stays one line end; no end added
-      {"\xEF\xBB\xBFx\n", "x\r\n"},    // the byte-order mark goes
+      {"a\r\nb", "a\r\nb"},          // CR LF stays one line end; no end added
+      {"\xEF\xBB\xBFx\n", "x\r\n"},  // the byte-order mark goes
       {"\n\n", "\r\n\r\n"},
       {"", ""},
       {"あ〜①?\n", "\x82\xA0\x81\x60\x87\x40?\r\n"},  // "?" is kept, not taken for a loss
-      {"a\rb\n", "a\rb\r\n"},          // a lone CR is text
+      {"a\rb\n", "a\rb\r\n"},                         // a lone CR is text
   };
   for (const auto& c : cases) {
     std::string sjis, error;
@@ -47,8 +47,8 @@ TEST(GameText, TextFilesByExtension) {
   const struct {
     const char* name;
     bool text;
-  } cases[] = {{"start.scp", true}, {"APPDATA.TXT", true}, {"stage1.conf", true},
-               {"Notes.Txt", true}, {"sky.png", false},    {"txt", false},
+  } cases[] = {{"start.scp", true},  {"APPDATA.TXT", true}, {"stage1.conf", true},
+               {"Notes.Txt", true},  {"sky.png", false},    {"txt", false},
                {"a.scp.png", false}, {"se.wav", false}};
   for (const auto& c : cases) EXPECT_EQ(IsGameTextFile(c.name), c.text) << c.name;
 }
