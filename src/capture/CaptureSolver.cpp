@@ -1,0 +1,344 @@
+#include "capture/CaptureSolver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "resources/Log.h"
+
+namespace {
+
+struct Sides {
+  int first;
+  int second;
+};
+
+// The sides a walk tries at a turn, in order: the first walk looks left (or
+// up) first, the second right (or down), so they go round opposite ways.
+Sides SidesOf(int dir, bool secondWalk) {
+  const bool vertical = dir == kDirUp || dir == kDirDown;
+  const int a = vertical ? kDirLeft : kDirUp;
+  const int b = vertical ? kDirRight : kDirDown;
+  return secondWalk ? Sides{b, a} : Sides{a, b};
+}
+
+bool IsVertical(int dir) { return dir == kDirUp || dir == kDirDown; }
+
+// The sign of the seed's sideways offset when the first walk's path was
+// chosen, by the cut's first direction (rows) and last direction (columns),
+// both in direction order up, down, right, left.
+constexpr int kSeedSide[4][4] = {
+    {-1, +1, -1, +1},  // up: column offset
+    {+1, -1, +1, -1},  // down: column offset
+    {-1, +1, -1, +1},  // right: row offset
+    {+1, -1, +1, -1},  // left: row offset
+};
+
+bool IsDirection(int dir) { return dir >= kDirUp && dir <= kDirLeft; }
+
+// The cell diagonally beside the cut's first step, on the chosen side.
+Cell SeedOf(Cell start, int cutStartDir, int lastCutDir, bool choseA) {
+  const int side = kSeedSide[cutStartDir - kDirUp][lastCutDir - kDirUp] * (choseA ? 1 : -1);
+  Cell seed = StepCell(start, cutStartDir);
+  if (IsVertical(cutStartDir)) {
+    seed.x += side;
+  } else {
+    seed.y += side;
+  }
+  return seed;
+}
+
+// Sorts and removes repeats; returns the number of values left.
+int SortUnique(int* values, int count) {
+  std::sort(values, values + count);
+  return static_cast<int>(std::unique(values, values + count) - values);
+}
+
+// The first index from 1 whose value exceeds `v`, or -1.
+int FirstAbove(const int* values, int count, int v) {
+  const int* it = std::upper_bound(values + 1, values + count, v);
+  return it == values + count ? -1 : static_cast<int>(it - values);
+}
+
+void MarkBlocks(CaptureField& field, int bx, int firstRow, int lastRow) {
+  if (bx < 0 || bx >= kBlockColumns) return;
+  const int first = std::max(0, BlockRowOf(firstRow));
+  const int last = std::min(kBlockRows - 1, BlockRowOf(lastRow));
+  for (int by = first; by <= last; ++by) {
+    int& block = field.Block(bx, by);
+    if (block == kBlockUnclaimed) block = kBlockJustClaimed;
+  }
+}
+
+// Claims rows first..last of column x except the cut cells in them, and
+// marks the blocks of what it claimed.
+void ClaimRun(CaptureField& field, int x, int first, int last) {
+  uint8_t* column = field.Column(x);
+  const int bx = BlockColumnOf(x);
+  int y = first;
+  while (y <= last) {
+    const void* cut = std::memchr(column + y, kCellCut, static_cast<size_t>(last - y + 1));
+    const int end = cut ? static_cast<int>(static_cast<const uint8_t*>(cut) - column) : last + 1;
+    if (end > y) {
+      std::memset(column + y, kCellClaimed, static_cast<size_t>(end - y));
+      MarkBlocks(field, bx, y, end - 1);
+    }
+    y = end + 1;
+  }
+}
+
+// Claims the straight line between two corners of a walk, both ends
+// included (an L through `a`'s row if they ever differ in both).
+void ClaimSegment(CaptureField& field, Cell a, Cell b) {
+  for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) field.Set(x, a.y, kCellClaimed);
+  for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) field.Set(b.x, y, kCellClaimed);
+}
+
+// Every cut cell becomes border. memchr skips the long stretches without
+// one; a vertical piece of cut is one run of bytes.
+void CutToBorder(CaptureField& field) {
+  uint8_t* cells = field.cells.data();
+  uint8_t* const end = cells + kFieldCells;
+  uint8_t* p = cells;
+  while (p < end) {
+    p = static_cast<uint8_t*>(std::memchr(p, kCellCut, static_cast<size_t>(end - p)));
+    if (!p) break;
+    while (p < end && *p == kCellCut) *p++ = kCellBorder;
+  }
+}
+
+const char* WalkFailure(WalkResult r) {
+  switch (r) {
+    case WalkResult::kStepBound:
+      return "the border walk did not come back to the cut's start within the bound";
+    case WalkResult::kDeadEnd: return "the border walk came to a dead end";
+    case WalkResult::kTooManyCorners: return "the border walk has too many corners";
+    case WalkResult::kReachedStart: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+CaptureSolver::CaptureSolver()
+    : pathA(kPathCapacity),
+      pathB(kPathCapacity),
+      xs(kPolygonCapacity),
+      ys(kPolygonCapacity),
+      fillState(kFieldCells),
+      fillStack(kFieldCells) {}
+
+WalkResult CaptureSolver::Walk(const CaptureField& field, Cell from, Cell to, int dir,
+                               bool secondWalk, PathCorner* path, int& count, int& length) {
+  count = 0;
+  length = 0;
+  path[count++] = {from, dir};
+  Cell c = from;
+  int d = dir;
+  while (!(path[count - 1].cell == to)) {
+    path[count - 1].dir = d;
+    // Straight on while the border goes on. The cut's start holds the cut's
+    // value, so it is reached only by the explicit steps below.
+    while (!(c == to)) {
+      const Cell next = StepCell(c, d);
+      if (field.At(next) != kCellBorder) break;
+      c = next;
+      if (++length > kWalkStepBound) return WalkResult::kStepBound;
+    }
+    if (!(c == to)) {
+      const Sides s = SidesOf(d, secondWalk);
+      const Cell first = StepCell(c, s.first);
+      const Cell second = StepCell(c, s.second);
+      if (field.At(first) == kCellBorder) {
+        d = s.first;
+      } else if (field.At(second) == kCellBorder) {
+        d = s.second;
+      } else if (StepCell(c, d) == to) {
+        c = to;
+        ++length;
+      } else if (first == to) {
+        c = to;
+        d = s.first;
+        ++length;
+      } else if (second == to) {
+        c = to;
+        d = s.second;
+        ++length;
+      } else {
+        // Looking again would see the same cells: it would never end.
+        return WalkResult::kDeadEnd;
+      }
+    }
+    if (count >= kPathCapacity) return WalkResult::kTooManyCorners;
+    path[count++] = {c, d};
+  }
+  return WalkResult::kReachedStart;
+}
+
+bool CaptureSolver::ChooseSide(const CaptureField& field, const CutTrail& trail, int lastCutDir) {
+  sideChosen = false;
+  if (trail.count < 2 || !IsDirection(lastCutDir)) {
+    LogAt(kLogFailure, "capture: the cut has no end to walk from", "ChooseSide", 0);
+    return false;
+  }
+  const Cell end = trail.End();
+  const Cell start = trail.Start();
+  int dirA = lastCutDir;
+  int dirB = lastCutDir;
+  // The cut ran into a border straight on: the walks go off to either side.
+  if (field.At(StepCell(end, lastCutDir)) == kCellBorder) {
+    dirA = IsVertical(lastCutDir) ? kDirLeft : kDirUp;
+    dirB = IsVertical(lastCutDir) ? kDirRight : kDirDown;
+  }
+  const WalkResult a = Walk(field, end, start, dirA, false, pathA.data(), pathACount, lengthA);
+  const WalkResult b = Walk(field, end, start, dirB, true, pathB.data(), pathBCount, lengthB);
+  for (const WalkResult r : {a, b}) {
+    if (r != WalkResult::kReachedStart) {
+      LogAt(kLogFailure,
+            std::string("capture cancelled: ") + WalkFailure(r) + " (from " +
+                std::to_string(end.x) + ", " + std::to_string(end.y) + " to " +
+                std::to_string(start.x) + ", " + std::to_string(start.y) + ")",
+            "ChooseSide", 0);
+      return false;
+    }
+  }
+  choseA = !(lengthB <= lengthA);
+  sideChosen = true;
+  return true;
+}
+
+void CaptureSolver::FloodFrom(const CaptureField& field, int seedI, int seedJ) {
+  const int w = nx - 1;
+  const int h = ny - 1;
+  int top = 0;
+  fillState[static_cast<size_t>(seedJ * w + seedI)] = 1;
+  fillStack[static_cast<size_t>(top++)] = seedJ * w + seedI;
+  // Each neighbour is tested once, at the middle of the edge it shares with
+  // a filled cell: a border or cut cell there walls it off for good.
+  const auto visit = [&](int i, int j, int testX, int testY) {
+    uint8_t& state = fillState[static_cast<size_t>(j * w + i)];
+    if (state != 0) return;
+    const uint8_t v = field.At(testX, testY);
+    if (v == kCellBorder || v == kCellCut) {
+      state = 2;
+    } else {
+      state = 1;
+      fillStack[static_cast<size_t>(top++)] = j * w + i;
+    }
+  };
+  while (top > 0) {
+    const int cell = fillStack[static_cast<size_t>(--top)];
+    const int i = cell % w;
+    const int j = cell / w;
+    const int midX = (xs[static_cast<size_t>(i)] + xs[static_cast<size_t>(i + 1)]) / 2;
+    const int midY = (ys[static_cast<size_t>(j)] + ys[static_cast<size_t>(j + 1)]) / 2;
+    if (j > 0) visit(i, j - 1, midX, ys[static_cast<size_t>(j)]);
+    if (j + 1 < h) visit(i, j + 1, midX, ys[static_cast<size_t>(j + 1)]);
+    if (i > 0) visit(i - 1, j, xs[static_cast<size_t>(i)], midY);
+    if (i + 1 < w) visit(i + 1, j, xs[static_cast<size_t>(i + 1)], midY);
+  }
+}
+
+void CaptureSolver::BuildRuns(int left, int right) {
+  const int w = nx - 1;
+  const int h = ny - 1;
+  runCount = 0;
+  int j = 0;
+  while (j < h) {
+    const auto filled = [&](int jj) {
+      return fillState[static_cast<size_t>(jj * w + left)] == 1 ||
+             fillState[static_cast<size_t>(jj * w + right)] == 1;
+    };
+    if (!filled(j)) {
+      ++j;
+      continue;
+    }
+    const int first = j;
+    while (j < h && filled(j)) ++j;
+    // Filled cells one above the other share their edge row: one run.
+    runFirst[static_cast<size_t>(runCount)] = ys[static_cast<size_t>(first)];
+    runLast[static_cast<size_t>(runCount)] = ys[static_cast<size_t>(j)];
+    ++runCount;
+  }
+}
+
+void CaptureSolver::ClaimFilledCells(CaptureField& field) {
+  // Filled rectangles include their edges, so neighbours share a column or
+  // a row. Going column by column with the runs of filled rows merged, each
+  // grid cell is written once however many rectangles touch it.
+  const int w = nx - 1;
+  for (int i = 0; i <= w; ++i) {
+    const int x0 = xs[static_cast<size_t>(i)];
+    // The edge column at xs[i] belongs to the rectangles on both sides.
+    BuildRuns(std::max(i - 1, 0), std::min(i, w - 1));
+    for (int r = 0; r < runCount; ++r) {
+      ClaimRun(field, x0, runFirst[static_cast<size_t>(r)], runLast[static_cast<size_t>(r)]);
+    }
+    if (i == w) break;
+    const int x1 = xs[static_cast<size_t>(i + 1)];
+    if (x1 - x0 < 2) continue;
+    BuildRuns(i, i);
+    for (int x = x0 + 1; x < x1; ++x) {
+      for (int r = 0; r < runCount; ++r) {
+        ClaimRun(field, x, runFirst[static_cast<size_t>(r)], runLast[static_cast<size_t>(r)]);
+      }
+    }
+  }
+}
+
+int CaptureSolver::FillCapture(CaptureField& field, const CutTrail& trail, int cutStartDir,
+                               int lastCutDir) {
+  if (!sideChosen || trail.count < 2 || !IsDirection(cutStartDir) || !IsDirection(lastCutDir)) {
+    LogAt(kLogFailure, "capture: no side was chosen for this cut", "FillCapture", 0);
+    return -1;
+  }
+  sideChosen = false;
+  const PathCorner* path = ChosenPath();
+  const int corners = ChosenCount();
+  const Cell start = trail.Start();
+  const Cell end = trail.End();
+  seed = SeedOf(start, cutStartDir, lastCutDir, choseA);
+
+  // The polygon: the chosen path without its last corner (the cut's start),
+  // then the cut's corners after its start.
+  int n = 0;
+  for (int k = 0; k + 1 < corners; ++k) {
+    xs[static_cast<size_t>(n)] = path[k].cell.x;
+    ys[static_cast<size_t>(n)] = path[k].cell.y;
+    ++n;
+  }
+  for (int k = 1; k < trail.count; ++k) {
+    xs[static_cast<size_t>(n)] = trail.points[static_cast<size_t>(k)].x;
+    ys[static_cast<size_t>(n)] = trail.points[static_cast<size_t>(k)].y;
+    ++n;
+  }
+  nx = SortUnique(xs.data(), n);
+  ny = SortUnique(ys.data(), n);
+
+  const int i = nx >= 2 ? FirstAbove(xs.data(), nx, seed.x) : -1;
+  const int j = ny >= 2 ? FirstAbove(ys.data(), ny, seed.y) : -1;
+  if (i < 0 || j < 0) {
+    // Nothing to fill: leave the old border standing and only make the cut
+    // a wall, which keeps the border whole.
+    LogAt(kLogFailure, "capture: the fill's seed lies outside the enclosed part", "FillCapture", 0);
+  } else {
+    std::fill_n(fillState.begin(), (nx - 1) * (ny - 1), uint8_t{0});
+    FloodFrom(field, i - 1, j - 1);
+    ClaimFilledCells(field);
+    for (int k = 0; k + 1 < corners; ++k) ClaimSegment(field, path[k].cell, path[k + 1].cell);
+    field.Set(end, kCellBorder);
+    field.Set(start, kCellBorder);
+  }
+  CutToBorder(field);
+  nx = 0;
+  ny = 0;
+
+  int claimed = 0;
+  for (int& block : field.blockGrid) {
+    if (block == kBlockJustClaimed) {
+      block = kBlockClaimed;
+      ++claimed;
+    }
+  }
+  return claimed;
+}

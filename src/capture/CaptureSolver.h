@@ -1,0 +1,126 @@
+// Area capture as grid arithmetic: which side of a closed cut is claimed
+// (`ChooseSide`, two walks along the border) and the claim itself
+// (`FillCapture`, a flood fill over the grid compressed to the polygon's
+// coordinates, then the block count). Every table is sized once, in the
+// constructor; a capture allocates nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "capture/CaptureField.h"
+
+constexpr int kTrailCapacity = 2000;
+constexpr int kPolygonCapacity = 30000;
+// A path's corners and the trail together always fit the polygon arrays.
+constexpr int kPathCapacity = kPolygonCapacity - kTrailCapacity;
+// A walk taking more steps than the grid has cells is going round in circles.
+constexpr int kWalkStepBound = kFieldCells;
+
+// The claimed-block counts at which the capture voice changes: below 64 the
+// first pair (voices 0 and 1), below 256 the second (2 and 3), else the third.
+constexpr int kMediumCaptureBlocks = 64;
+constexpr int kLargeCaptureBlocks = 256;
+// The first stage voice of the pair for a capture of `claimedBlocks` blocks:
+// 0, 2 or 4 (the other of the pair is one more).
+constexpr int CaptureVoicePair(int claimedBlocks) {
+  return claimedBlocks < kMediumCaptureBlocks ? 0 : claimedBlocks < kLargeCaptureBlocks ? 2 : 4;
+}
+
+// The corner points of the cut: its start, every change of direction, its
+// end.
+struct CutTrail {
+  std::array<Cell, kTrailCapacity> points{};
+  int count = 0;
+
+  // False, and nothing added, when the trail is full.
+  bool Append(Cell c) {
+    if (count >= kTrailCapacity) return false;
+    points[static_cast<size_t>(count++)] = c;
+    return true;
+  }
+  void Clear() { count = 0; }
+  Cell Start() const { return points[0]; }
+  Cell End() const { return points[static_cast<size_t>(count - 1)]; }
+};
+
+// A corner of a border walk and the direction the walk left it in.
+struct PathCorner {
+  Cell cell;
+  int dir = 0;
+};
+
+// How a border walk ended.
+enum class WalkResult {
+  kReachedStart,    // it came to the cut's start: the path is whole
+  kStepBound,       // more than kWalkStepBound steps: the border is a loop
+  kDeadEnd,         // neither border nor the cut's start around it
+  kTooManyCorners,  // more than kPathCapacity corners
+};
+
+class CaptureSolver {
+ public:
+  CaptureSolver();
+
+  // Walks the border both ways from the cut's end (`trail.End()`, having
+  // come in `lastCutDir`) to its start and chooses the side bounded by the
+  // shorter way; a tie goes to the second walk. True when both walks
+  // reached the start: `pathA`/`pathB`, their counts and lengths and
+  // `choseA` are set and FillCapture may run. False when the trail has
+  // fewer than 2 points or a walk failed (logged at kLogFailure): no side is
+  // chosen, the grid is untouched, and the caller cancels the cut instead
+  // of capturing.
+  bool ChooseSide(const CaptureField& field, const CutTrail& trail, int lastCutDir);
+
+  // Claims the chosen side: fills it, claims the old border of the chosen
+  // path, turns every cut cell into border and counts the blocks newly
+  // claimed (their entries go from -1 to 1). Returns that count; -1 (logged,
+  // nothing changed) when no side was chosen by a successful ChooseSide for
+  // this cut. The trail must be the one given to ChooseSide.
+  int FillCapture(CaptureField& field, const CutTrail& trail, int cutStartDir, int lastCutDir);
+
+  // One border walk from `from` in `dir` to `to`. `secondWalk` picks the
+  // order in which the sides are tried at a turn.
+  static WalkResult Walk(const CaptureField& field, Cell from, Cell to, int dir, bool secondWalk,
+                         PathCorner* path, int& count, int& length);
+
+  const PathCorner* ChosenPath() const { return choseA ? pathA.data() : pathB.data(); }
+  int ChosenCount() const { return choseA ? pathACount : pathBCount; }
+  int ChosenLength() const { return choseA ? lengthA : lengthB; }
+
+  // Corners of the two walks; entry 0 is the cut's end, the last the start.
+  std::vector<PathCorner> pathA;
+  std::vector<PathCorner> pathB;
+  int pathACount = 0;
+  int pathBCount = 0;
+  // Single-cell steps each walk took.
+  int lengthA = 0;
+  int lengthB = 0;
+  bool choseA = false;
+  // A successful ChooseSide waits for its FillCapture.
+  bool sideChosen = false;
+
+  // The polygon's columns and rows, sorted and without repeats.
+  std::vector<int> xs;
+  std::vector<int> ys;
+  int nx = 0;
+  int ny = 0;
+  // Per compressed cell (i, j) at j * (nx - 1) + i: 0 unvisited, 1 filled,
+  // 2 blocked.
+  std::vector<uint8_t> fillState;
+  std::vector<int> fillStack;  // the fill's pending cells, last in first out
+  Cell seed;                   // the grid cell the fill starts from
+
+ private:
+  void FloodFrom(const CaptureField& field, int seedI, int seedJ);
+  void ClaimFilledCells(CaptureField& field);
+  // The rows claimed in a grid column that lies in compressed columns
+  // `left` and `right` (equal for a column strictly inside one), as runs.
+  void BuildRuns(int left, int right);
+
+  std::array<int, kFieldRows> runFirst{};
+  std::array<int, kFieldRows> runLast{};
+  int runCount = 0;
+};
