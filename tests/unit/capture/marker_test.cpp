@@ -330,6 +330,23 @@ TEST_F(MarkerTest, AStraightCutFromTopToBottomClosesAndClaimsTheShorterSide) {
   EXPECT_EQ(Marker(), (Cell{101, 295}));
 }
 
+TEST_F(MarkerTest, ACutWhoseBorderCannotBeWalkedIsTakenBack) {
+  // A gap in the left side: the walk that turns left at the bottom finds no
+  // way on.
+  game->field.Set(17, 201, kCellClaimed);
+  PlaceMarker({101, 33}, kDirRight, kDirRight);
+  Step(Cut(kDirDown), 132);
+  EXPECT_FALSE(game->cutting);
+  EXPECT_FALSE(game->captureRunning);
+  EXPECT_EQ(game->markerEvents.captureStarts, 0);
+  EXPECT_EQ(Marker(), (Cell{101, 33}));
+  EXPECT_EQ(game->lives, 6);
+  EXPECT_FALSE(LogLines().empty());
+  // Both ends are border again and the line between them open.
+  game->field.Set(17, 201, kCellBorder);
+  EXPECT_EQ(CellsOffFresh(), 0);
+}
+
 TEST_F(MarkerTest, PushingIntoTheCutLineLeavesTheMarkerStanding) {
   PlaceMarker({101, 33}, kDirRight, kDirRight);
   Step(Cut(kDirDown), 3);
