@@ -87,6 +87,29 @@ void ClaimRun(CaptureField& field, int x, int first, int last) {
   }
 }
 
+// Claims rows first..last of columns x0..x1, which lie strictly inside one
+// compressed column where only the run's two end cells can be cut (the
+// boundary crosses there; nothing else in it is border or cut). The blocks
+// are marked once per block column.
+void ClaimInteriorRun(CaptureField& field, int x0, int x1, int first, int last) {
+  int markedColumn = -1;
+  int markedFirst = 0;
+  int markedLast = 0;
+  for (int x = x0; x <= x1; ++x) {
+    uint8_t* column = field.Column(x);
+    const int a = first + (column[first] == kCellCut);
+    const int b = last - (column[last] == kCellCut);
+    if (b < a) continue;
+    std::memset(column + a, kCellClaimed, static_cast<size_t>(b - a + 1));
+    const int bx = BlockColumnOf(x);
+    if (bx == markedColumn && a == markedFirst && b == markedLast) continue;
+    MarkBlocks(field, bx, a, b);
+    markedColumn = bx;
+    markedFirst = a;
+    markedLast = b;
+  }
+}
+
 // Claims the straight line between two corners of a walk, both ends
 // included (an L through `a`'s row if they ever differ in both).
 void ClaimSegment(CaptureField& field, Cell a, Cell b) {
@@ -108,11 +131,26 @@ void CutToBorder(CaptureField& field, const CutTrail& trail) {
   }
 }
 
-// Border and cut cells among rows first..last of column x.
+// Border and cut cells among rows first..last of column x, eight at a time:
+// a byte is one of them when it is 2 or 3, i.e. equal to 2 without its low
+// bit.
 int CountWalls(const CaptureField& field, int x, int first, int last) {
-  const uint8_t* column = field.Column(x);
+  const uint8_t* p = field.Column(x) + first;
+  size_t count = static_cast<size_t>(last - first + 1);
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   int n = 0;
-  for (int y = first; y <= last; ++y) n += static_cast<uint8_t>(column[y] - kCellBorder) < 2;
+  for (; count >= 8; count -= 8, p += 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    const uint64_t y = (v & ~kOnes) ^ (2 * kOnes);
+    // High bit of each byte set where y's byte is not zero (no carries).
+    const uint64_t nonZero = (((y & kLow7) + kLow7) | y) & ~kLow7;
+    // Sum of the bytes' flags, by multiplication (no popcount instruction
+    // on the base target).
+    n += 8 - static_cast<int>(((nonZero >> 7) * kOnes) >> 56);
+  }
+  for (; count > 0; --count, ++p) n += static_cast<uint8_t>(*p - kCellBorder) < 2;
   return n;
 }
 
@@ -362,10 +400,9 @@ int CaptureSolver::FillCapture(CaptureField& field, const CutTrail& trail, int c
 
   int claimed = 0;
   for (int& block : field.blockGrid) {
-    if (block == kBlockJustClaimed) {
-      block = kBlockClaimed;
-      ++claimed;
-    }
+    const bool just = block == kBlockJustClaimed;
+    claimed += just;
+    block = just ? kBlockClaimed : block;
   }
   return claimed;
 }
@@ -418,10 +455,11 @@ bool CaptureSolver::TraceSegment(const CaptureField& field, Cell a, Cell b) {
       crossings[static_cast<size_t>(i)][static_cast<size_t>(ja / 64)] ^= bit;
     }
   }
-  const int dir = a.x == b.x ? (b.y < a.y ? kDirUp : kDirDown) : (b.x > a.x ? kDirRight : kDirLeft);
-  for (Cell c = a; !(c == b);) {
-    c = StepCell(c, dir);
-    const int index = CaptureField::IndexOf(c.x, c.y);
+  // Cells one step apart along the segment, as grid indices.
+  const int step = a.x == b.x ? (b.y < a.y ? -1 : 1) : (b.x > a.x ? kFieldRows : -kFieldRows);
+  const int last = CaptureField::IndexOf(b.x, b.y);
+  for (int index = CaptureField::IndexOf(a.x, a.y); index != last;) {
+    index += step;
     uint64_t& word = boundaryMarks[static_cast<size_t>(index / 64)];
     const uint64_t bit = uint64_t{1} << (index % 64);
     // A cell met twice: the line touches itself.
@@ -545,10 +583,9 @@ bool CaptureSolver::FillByParity(CaptureField& field, const CutTrail& trail, int
     if (i == w) break;
     const int x1 = xs[static_cast<size_t>(i + 1)];
     BuildMaskRuns(i, i);
-    for (int x = x0 + 1; x < x1; ++x) {
-      for (int r = 0; r < runCount; ++r) {
-        ClaimRun(field, x, runFirst[static_cast<size_t>(r)], runLast[static_cast<size_t>(r)]);
-      }
+    for (int r = 0; r < runCount; ++r) {
+      ClaimInteriorRun(field, x0 + 1, x1 - 1, runFirst[static_cast<size_t>(r)],
+                       runLast[static_cast<size_t>(r)]);
     }
   }
   return true;
