@@ -87,6 +87,29 @@ void ClaimRun(CaptureField& field, int x, int first, int last) {
   }
 }
 
+// Claims rows first..last of columns x0..x1, which lie strictly inside one
+// compressed column where only the run's two end cells can be cut (the
+// boundary crosses there; nothing else in it is border or cut). The blocks
+// are marked once per block column.
+void ClaimInteriorRun(CaptureField& field, int x0, int x1, int first, int last) {
+  int markedColumn = -1;
+  int markedFirst = 0;
+  int markedLast = 0;
+  for (int x = x0; x <= x1; ++x) {
+    uint8_t* column = field.Column(x);
+    const int a = first + (column[first] == kCellCut);
+    const int b = last - (column[last] == kCellCut);
+    if (b < a) continue;
+    std::memset(column + a, kCellClaimed, static_cast<size_t>(b - a + 1));
+    const int bx = BlockColumnOf(x);
+    if (bx == markedColumn && a == markedFirst && b == markedLast) continue;
+    MarkBlocks(field, bx, a, b);
+    markedColumn = bx;
+    markedFirst = a;
+    markedLast = b;
+  }
+}
+
 // Claims the straight line between two corners of a walk, both ends
 // included (an L through `a`'s row if they ever differ in both).
 void ClaimSegment(CaptureField& field, Cell a, Cell b) {
@@ -94,17 +117,54 @@ void ClaimSegment(CaptureField& field, Cell a, Cell b) {
   for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) field.Set(b.x, y, kCellClaimed);
 }
 
-// Every cut cell becomes border. memchr skips the long stretches without
-// one; a vertical piece of cut is one run of bytes.
-void CutToBorder(CaptureField& field) {
-  uint8_t* cells = field.cells.data();
-  uint8_t* const end = cells + kFieldCells;
-  uint8_t* p = cells;
-  while (p < end) {
-    p = static_cast<uint8_t*>(std::memchr(p, kCellCut, static_cast<size_t>(end - p)));
-    if (!p) break;
-    while (p < end && *p == kCellCut) *p++ = kCellBorder;
+// Every cut cell becomes border. They all lie on the trail's lines, so only
+// those are looked at; the trail's cells that are not cut stay as they are.
+void CutToBorder(CaptureField& field, const CutTrail& trail) {
+  for (int k = 0; k + 1 < trail.count; ++k) {
+    const Cell a = trail.points[static_cast<size_t>(k)];
+    const Cell b = trail.points[static_cast<size_t>(k + 1)];
+    for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+      for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+        if (field.At(x, y) == kCellCut) field.Set(x, y, kCellBorder);
+      }
+    }
   }
+}
+
+// Border and cut cells among rows first..last of column x, eight at a time:
+// a byte is one of them when it is 2 or 3, i.e. equal to 2 without its low
+// bit.
+int CountWalls(const CaptureField& field, int x, int first, int last) {
+  const uint8_t* p = field.Column(x) + first;
+  size_t count = static_cast<size_t>(last - first + 1);
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  int n = 0;
+  for (; count >= 8; count -= 8, p += 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    const uint64_t y = (v & ~kOnes) ^ (2 * kOnes);
+    // High bit of each byte set where y's byte is not zero (no carries).
+    const uint64_t nonZero = (((y & kLow7) + kLow7) | y) & ~kLow7;
+    // Sum of the bytes' flags, by multiplication (no popcount instruction
+    // on the base target).
+    n += 8 - static_cast<int>(((nonZero >> 7) * kOnes) >> 56);
+  }
+  for (; count > 0; --count, ++p) n += static_cast<uint8_t>(*p - kCellBorder) < 2;
+  return n;
+}
+
+// The first index from `from` whose bit is `set` in the mask, or `limit`.
+int NextBit(const uint64_t* mask, int words, int from, bool set) {
+  const int limit = words * 64;
+  while (from < limit) {
+    const int w = from / 64;
+    uint64_t bits = set ? mask[w] : ~mask[w];
+    bits &= ~uint64_t{0} << (from % 64);
+    if (bits) return w * 64 + __builtin_ctzll(bits);
+    from = (w + 1) * 64;
+  }
+  return limit;
 }
 
 const char* WalkFailure(WalkResult r) {
@@ -126,7 +186,11 @@ CaptureSolver::CaptureSolver()
       xs(kPolygonCapacity),
       ys(kPolygonCapacity),
       fillState(kFieldCells),
-      fillStack(kFieldCells) {}
+      fillStack(kFieldCells),
+      crossings(kFieldColumns),
+      inside(kFieldColumns),
+      boundaryMarks((kFieldCells + 63) / 64),
+      boundaryList(kFieldCells) {}
 
 WalkResult CaptureSolver::Walk(const CaptureField& field, Cell from, Cell to, int dir,
                                bool secondWalk, PathCorner* path, int& count, int& length) {
@@ -312,8 +376,7 @@ int CaptureSolver::FillCapture(CaptureField& field, const CutTrail& trail, int c
     ys[static_cast<size_t>(n)] = trail.points[static_cast<size_t>(k)].y;
     ++n;
   }
-  nx = SortUnique(xs.data(), n);
-  ny = SortUnique(ys.data(), n);
+  CompressCoordinates(n);
 
   const int i = nx >= 2 ? FirstAbove(xs.data(), nx, seed.x) : -1;
   const int j = ny >= 2 ? FirstAbove(ys.data(), ny, seed.y) : -1;
@@ -322,23 +385,208 @@ int CaptureSolver::FillCapture(CaptureField& field, const CutTrail& trail, int c
     // a wall, which keeps the border whole.
     LogAt(kLogFailure, "capture: the fill's seed lies outside the enclosed part", "FillCapture", 0);
   } else {
-    std::fill_n(fillState.begin(), (nx - 1) * (ny - 1), uint8_t{0});
-    FloodFrom(field, i - 1, j - 1);
-    ClaimFilledCells(field);
+    if (!FillByParity(field, trail, i - 1, j - 1)) {
+      std::fill_n(fillState.begin(), (nx - 1) * (ny - 1), uint8_t{0});
+      FloodFrom(field, i - 1, j - 1);
+      ClaimFilledCells(field);
+    }
     for (int k = 0; k + 1 < corners; ++k) ClaimSegment(field, path[k].cell, path[k + 1].cell);
     field.Set(end, kCellBorder);
     field.Set(start, kCellBorder);
   }
-  CutToBorder(field);
+  CutToBorder(field, trail);
   nx = 0;
   ny = 0;
 
   int claimed = 0;
   for (int& block : field.blockGrid) {
-    if (block == kBlockJustClaimed) {
-      block = kBlockClaimed;
-      ++claimed;
-    }
+    const bool just = block == kBlockJustClaimed;
+    claimed += just;
+    block = just ? kBlockClaimed : block;
   }
   return claimed;
+}
+
+void CaptureSolver::CompressCoordinates(int count) {
+  // Coordinates on the grid are sorted by marking them in the index tables;
+  // anything else takes the general sort.
+  xIndex.fill(-1);
+  yIndex.fill(-1);
+  bool onGrid = true;
+  for (int k = 0; k < count && onGrid; ++k) {
+    onGrid = CaptureField::Inside(xs[static_cast<size_t>(k)], ys[static_cast<size_t>(k)]);
+  }
+  if (!onGrid) {
+    nx = SortUnique(xs.data(), count);
+    ny = SortUnique(ys.data(), count);
+    return;  // the index tables stay empty: the parity fill is not tried
+  }
+  for (int k = 0; k < count; ++k) {
+    xIndex[static_cast<size_t>(xs[static_cast<size_t>(k)])] = 0;
+    yIndex[static_cast<size_t>(ys[static_cast<size_t>(k)])] = 0;
+  }
+  nx = 0;
+  for (int x = 0; x < kFieldColumns; ++x) {
+    if (xIndex[static_cast<size_t>(x)] < 0) continue;
+    xIndex[static_cast<size_t>(x)] = nx;
+    xs[static_cast<size_t>(nx++)] = x;
+  }
+  ny = 0;
+  for (int y = 0; y < kFieldRows; ++y) {
+    if (yIndex[static_cast<size_t>(y)] < 0) continue;
+    yIndex[static_cast<size_t>(y)] = ny;
+    ys[static_cast<size_t>(ny++)] = y;
+  }
+}
+
+bool CaptureSolver::TraceSegment(const CaptureField& field, Cell a, Cell b) {
+  if (a == b) return true;
+  if (a.x != b.x && a.y != b.y) return false;
+  if (!CaptureField::Inside(a.x, a.y) || !CaptureField::Inside(b.x, b.y)) return false;
+  const int ia = xIndex[static_cast<size_t>(a.x)];
+  const int ib = xIndex[static_cast<size_t>(b.x)];
+  const int ja = yIndex[static_cast<size_t>(a.y)];
+  const int jb = yIndex[static_cast<size_t>(b.y)];
+  if (ia < 0 || ib < 0 || ja < 0 || jb < 0) return false;
+  if (a.y == b.y) {
+    // A horizontal piece crosses the compressed columns between its ends.
+    const uint64_t bit = uint64_t{1} << (ja % 64);
+    for (int i = std::min(ia, ib); i < std::max(ia, ib); ++i) {
+      crossings[static_cast<size_t>(i)][static_cast<size_t>(ja / 64)] ^= bit;
+    }
+  }
+  // Cells one step apart along the segment, as grid indices.
+  const int step = a.x == b.x ? (b.y < a.y ? -1 : 1) : (b.x > a.x ? kFieldRows : -kFieldRows);
+  const int last = CaptureField::IndexOf(b.x, b.y);
+  for (int index = CaptureField::IndexOf(a.x, a.y); index != last;) {
+    index += step;
+    uint64_t& word = boundaryMarks[static_cast<size_t>(index / 64)];
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    // A cell met twice: the line touches itself.
+    if (word & bit) return false;
+    word |= bit;
+    boundaryList[static_cast<size_t>(boundaryCells++)] = index;
+    const uint8_t v = field.cells[static_cast<size_t>(index)];
+    if (v != kCellBorder && v != kCellCut) return false;
+  }
+  return true;
+}
+
+bool CaptureSolver::TraceBoundary(const CaptureField& field, const CutTrail& trail) {
+  const PathCorner* path = ChosenPath();
+  const int corners = ChosenCount();
+  if (!(path[corners - 1].cell == trail.Start()) || !(trail.End() == path[0].cell)) return false;
+  for (int k = 0; k + 1 < corners; ++k) {
+    if (!TraceSegment(field, path[k].cell, path[k + 1].cell)) return false;
+  }
+  for (int k = 0; k + 1 < trail.count; ++k) {
+    if (!TraceSegment(field, trail.points[static_cast<size_t>(k)],
+                      trail.points[static_cast<size_t>(k + 1)])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CaptureSolver::ClearBoundaryMarks() {
+  for (int k = 0; k < boundaryCells; ++k) {
+    boundaryMarks[static_cast<size_t>(boundaryList[static_cast<size_t>(k)] / 64)] = 0;
+  }
+  boundaryCells = 0;
+}
+
+void CaptureSolver::BuildMaskRuns(int left, int right) {
+  const ColumnMask& a = inside[static_cast<size_t>(left)];
+  const ColumnMask& b = inside[static_cast<size_t>(right)];
+  ColumnMask m;
+  for (int w = 0; w < kMaskWords; ++w)
+    m[static_cast<size_t>(w)] = a[static_cast<size_t>(w)] | b[static_cast<size_t>(w)];
+  runCount = 0;
+  const int limit = kMaskWords * 64;
+  for (int j = NextBit(m.data(), kMaskWords, 0, true); j < limit;) {
+    const int end = NextBit(m.data(), kMaskWords, j, false);
+    runFirst[static_cast<size_t>(runCount)] = ys[static_cast<size_t>(j)];
+    runLast[static_cast<size_t>(runCount)] = ys[static_cast<size_t>(end)];
+    ++runCount;
+    j = NextBit(m.data(), kMaskWords, end, true);
+  }
+}
+
+// The flood claims exactly the compressed cells inside the polygon when:
+// the boundary is a simple closed line along the compressed lines, all of
+// it border or cut (so every edge the flood would cross out of the inside
+// tests as a wall); no compressed cell is one cell wide or high (so the
+// test cell of an edge between two inside cells lies off the boundary);
+// and no other border or cut cell lies in the claimed area (so those tests
+// are open). The inside of a simple polygon is connected, hence reached
+// from the seed's cell once that is inside.
+bool CaptureSolver::FillByParity(CaptureField& field, const CutTrail& trail, int seedI, int seedJ) {
+  const int w = nx - 1;
+  const int h = ny - 1;
+  if (xIndex[static_cast<size_t>(xs[0])] != 0) return false;  // coordinates off the grid
+  for (int k = 0; k < w; ++k) {
+    if (xs[static_cast<size_t>(k + 1)] - xs[static_cast<size_t>(k)] < 2) return false;
+  }
+  for (int k = 0; k < h; ++k) {
+    if (ys[static_cast<size_t>(k + 1)] - ys[static_cast<size_t>(k)] < 2) return false;
+  }
+  std::fill_n(crossings.begin(), w, ColumnMask{});
+  const bool traced = TraceBoundary(field, trail);
+  const int traceLength = boundaryCells;
+  ClearBoundaryMarks();
+  if (!traced) return false;
+
+  // Inside: an odd number of crossings at or above the cell's top row.
+  for (int i = 0; i < w; ++i) {
+    uint64_t carry = 0;
+    for (int k = 0; k < kMaskWords; ++k) {
+      uint64_t x = crossings[static_cast<size_t>(i)][static_cast<size_t>(k)];
+      for (int s = 1; s < 64; s *= 2) x ^= x << s;
+      x ^= carry;
+      carry = (x >> 63) ? ~uint64_t{0} : 0;
+      inside[static_cast<size_t>(i)][static_cast<size_t>(k)] = x;
+    }
+    if (carry) return false;  // not closed
+  }
+  if (!((inside[static_cast<size_t>(seedI)][static_cast<size_t>(seedJ / 64)] >> (seedJ % 64)) &
+        1)) {
+    return false;
+  }
+
+  // Every border and cut cell of the area to claim must be the boundary's.
+  int walls = 0;
+  for (int i = 0; i <= w; ++i) {
+    const int x0 = xs[static_cast<size_t>(i)];
+    BuildMaskRuns(std::max(i - 1, 0), std::min(i, w - 1));
+    for (int r = 0; r < runCount; ++r) {
+      walls +=
+          CountWalls(field, x0, runFirst[static_cast<size_t>(r)], runLast[static_cast<size_t>(r)]);
+    }
+    if (i == w) break;
+    const int x1 = xs[static_cast<size_t>(i + 1)];
+    BuildMaskRuns(i, i);
+    for (int x = x0 + 1; x < x1; ++x) {
+      for (int r = 0; r < runCount; ++r) {
+        walls +=
+            CountWalls(field, x, runFirst[static_cast<size_t>(r)], runLast[static_cast<size_t>(r)]);
+      }
+    }
+  }
+  if (walls != traceLength) return false;
+
+  for (int i = 0; i <= w; ++i) {
+    const int x0 = xs[static_cast<size_t>(i)];
+    BuildMaskRuns(std::max(i - 1, 0), std::min(i, w - 1));
+    for (int r = 0; r < runCount; ++r) {
+      ClaimRun(field, x0, runFirst[static_cast<size_t>(r)], runLast[static_cast<size_t>(r)]);
+    }
+    if (i == w) break;
+    const int x1 = xs[static_cast<size_t>(i + 1)];
+    BuildMaskRuns(i, i);
+    for (int r = 0; r < runCount; ++r) {
+      ClaimInteriorRun(field, x0 + 1, x1 - 1, runFirst[static_cast<size_t>(r)],
+                       runLast[static_cast<size_t>(r)]);
+    }
+  }
+  return true;
 }

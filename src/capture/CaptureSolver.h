@@ -78,7 +78,10 @@ class CaptureSolver {
   // path, turns every cut cell into border and counts the blocks newly
   // claimed (their entries go from -1 to 1). Returns that count; -1 (logged,
   // nothing changed) when no side was chosen by a successful ChooseSide for
-  // this cut. The trail must be the one given to ChooseSide.
+  // this cut. The trail must be the one given to ChooseSide, and every cut
+  // cell of the grid must lie on its lines (the marker writes cut cells only
+  // where it moves, straight between trail points, and a retreat or a
+  // cancelled cut clears them): only those cells are turned into border.
   int FillCapture(CaptureField& field, const CutTrail& trail, int cutStartDir, int lastCutDir);
 
   // One border walk from `from` in `dir` to `to`. `secondWalk` picks the
@@ -108,19 +111,50 @@ class CaptureSolver {
   int nx = 0;
   int ny = 0;
   // Per compressed cell (i, j) at j * (nx - 1) + i: 0 unvisited, 1 filled,
-  // 2 blocked.
+  // 2 blocked. Only the general flood uses it; the parity fill leaves it.
   std::vector<uint8_t> fillState;
   std::vector<int> fillStack;  // the fill's pending cells, last in first out
   Cell seed;                   // the grid cell the fill starts from
 
  private:
+  // Compressed rows fit in this many 64-bit words.
+  static constexpr int kMaskWords = (kFieldRows + 63) / 64;
+  using ColumnMask = std::array<uint64_t, kMaskWords>;
+
+  // Sorts the `count` polygon coordinates in xs and ys and drops repeats.
+  void CompressCoordinates(int count);
   void FloodFrom(const CaptureField& field, int seedI, int seedJ);
   void ClaimFilledCells(CaptureField& field);
   // The rows claimed in a grid column that lies in compressed columns
   // `left` and `right` (equal for a column strictly inside one), as runs.
   void BuildRuns(int left, int right);
+  // The same from the parity masks.
+  void BuildMaskRuns(int left, int right);
+  // Finds the inside of the polygon by crossing parity and claims it, when
+  // that provably claims what the flood from (seedI, seedJ) would; false,
+  // the grid untouched, otherwise.
+  bool FillByParity(CaptureField& field, const CutTrail& trail, int seedI, int seedJ);
+  // Walks the closed boundary (chosen path, then the trail) cell by cell,
+  // marking each and toggling the crossings of its rows; false when it is
+  // not a simple closed line of border and cut cells on the compressed
+  // lines. `boundaryCells` counts the cells.
+  bool TraceBoundary(const CaptureField& field, const CutTrail& trail);
+  bool TraceSegment(const CaptureField& field, Cell a, Cell b);
+  void ClearBoundaryMarks();
 
   std::array<int, kFieldRows> runFirst{};
   std::array<int, kFieldRows> runLast{};
   int runCount = 0;
+
+  // Index of each grid column / row among xs / ys, -1 if not a coordinate.
+  std::array<int, kFieldColumns> xIndex{};
+  std::array<int, kFieldRows> yIndex{};
+  // Per compressed column: the rows (bit j for ys[j]) where the boundary
+  // crosses it, then the compressed cells inside the polygon.
+  std::vector<ColumnMask> crossings;
+  std::vector<ColumnMask> inside;
+  // One bit per grid cell on the boundary traced, and the cells marked.
+  std::vector<uint64_t> boundaryMarks;
+  std::vector<int> boundaryList;
+  int boundaryCells = 0;
 };
