@@ -1,10 +1,46 @@
 #include "capture/CaptureGame.h"
 
-void CaptureGame::LoadAssets(gfx::Device* dev) { device = dev; }
+#include <cstdio>
 
-void CaptureGame::CreateDeviceResources(gfx::Device* dev) { device = dev; }
+#include "audio/SoundObjects.h"
+#include "resources/Log.h"
+#include "resources/PackArchive.h"
 
-void CaptureGame::ReleaseDeviceResources() {}
+void CaptureGame::LoadAssets(gfx::Device* dev) {
+  device = dev;
+  LoadCapturePictures(dev, &assets);
+  LoadCaptureSounds();
+  timeLeftMs = defaultTimeMs;
+}
+
+void CaptureGame::CreateDeviceResources(gfx::Device* dev) {
+  device = dev;
+  ReleaseDeviceResources();
+  if (dev == nullptr) return;
+  if (gfx::Failed(dev->CreateTexture(kFieldTargetSize, kFieldTargetSize, gfx::Format::X8R8G8B8,
+                                     gfx::Pool::Default, true, &assets.fieldTarget))) {
+    assets.fieldTarget.reset();
+    Log(kLogFailure, "the field picture's render target could not be created");
+  }
+  if (gfx::Failed(
+          dev->CreateDepthSurface(kFieldTargetSize, kFieldTargetSize, &assets.fieldDepth))) {
+    assets.fieldDepth.reset();
+    Log(kLogFailure, "the field picture's depth surface could not be created");
+  }
+}
+
+void CaptureGame::ReleaseDeviceResources() {
+  assets.fieldTarget.reset();
+  assets.fieldDepth.reset();
+}
+
+void CaptureGame::LoadStageVoices(int stageNumber) {
+  for (int k = 0; k < kGameSeSlots; ++k) {
+    char name[64];
+    std::snprintf(name, sizeof name, "STAGEDATA\\VOICE\\STAGE%d\\v%02d.wav", stageNumber, k);
+    gameStageVoices[k].LoadWavFromArchive(name, systemArchive);
+  }
+}
 
 void CaptureGame::RenderFieldPicture() { ++resetNotices; }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/CaptureAssets.h"
 #include "capture/CaptureField.h"
 #include "capture/CaptureMarker.h"
 #include "capture/CaptureSolver.h"
@@ -18,9 +19,16 @@
 
 class CaptureGame {
  public:
-  void LoadAssets(gfx::Device* device);  // one-time initialisation
+  // One-time initialisation: every picture and sound but the stage voices,
+  // and the time limit back to its default. Missing files are not reported.
+  void LoadAssets(gfx::Device* device);
+  // The field picture's 1024 x 1024 render target and depth surface, made
+  // after the device is created or reset and released before a reset.
   void CreateDeviceResources(gfx::Device* device);
   void ReleaseDeviceResources();
+  // Stage voices 0..19 from "STAGEDATA\VOICE\STAGE<n>\", replacing the
+  // previous stage's; a missing voice leaves its slot empty.
+  void LoadStageVoices(int stageNumber);
   void RenderFieldPicture();  // the reset notice
   void StartStage(const std::string& stageName);
   int Frame(int32_t elapsedMs);
@@ -100,6 +108,10 @@ class CaptureGame {
   int capturePathCount = 0;  // index of the last corner (the cut's start)
   int capturePathLength = 0;
 
+  int defaultTimeMs = 180000;  // the limit when the stage file gives none
+  int timeLeftMs = 180000;
+
+  CaptureAssets assets;
   gfx::Device* device = nullptr;
   std::string stageName;
   int framesRun = 0;

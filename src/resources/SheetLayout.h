@@ -151,3 +151,78 @@ inline constexpr SheetPiece kAutoOn = {SHEET_SYSTEX2, {64, 160, 128, 176}};
 inline constexpr SheetPiece kSkipOff = {SHEET_SYSTEX2, {128, 160, 192, 176}};
 inline constexpr SheetPiece kSkipOn = {SHEET_SYSTEX2, {192, 160, 256, 176}};
 }  // namespace menu_sheet
+
+// The action game's pictures, all in the system archive. Names with "%d" or
+// "%02d" take the number of the picture; "%c%d" takes the digit set's letter
+// and the digit.
+namespace capture_sheet {
+inline constexpr const char* kMarkerName = "STAGEDATA\\player\\player%02d.png";
+inline constexpr int kMarkerFrames = 12;
+inline constexpr int kSpriteSize = 32;  // marker, enemies, items, star
+
+// stage_sys1.png: 8 x 8 cells; row 0 holds the tracer dot, the spark and the
+// bullet, row 1 the stars of each power level.
+inline constexpr const char* kSysName = "STAGEDATA\\stage_sys1.png";
+inline constexpr int kSysSize = 256;
+inline constexpr int kSysCells = 8;
+inline constexpr int kTracerCell = 1;
+inline constexpr int kSparkCell = 3;
+inline constexpr int kBulletCell = 5;
+inline constexpr int kStarCells = 6;  // row 1, cells 0..5
+
+inline constexpr const char* kEnemyName = "STAGEDATA\\enemy\\z%d_n%02d.png";
+inline constexpr int kEnemyFileKinds = 6;  // z0..z5; z5 is drawn for kind 7
+inline constexpr int kEnemyFrames[kEnemyFileKinds] = {10, 10, 10, 10, 10, 8};
+
+inline constexpr const char* kBossName = "STAGEDATA\\BOSS\\b%d_n%02d.png";
+inline constexpr const char* kBossAttackName = "STAGEDATA\\BOSS\\b0_a%02d.png";
+inline constexpr int kBossSize = 128;
+inline constexpr int kBossSets = 5;
+inline constexpr int kBossFrames[kBossSets] = {4, 8, 8, 8, 8};
+inline constexpr int kBossAttackFrames = 3;
+
+inline constexpr const char* kExplosionName = "STAGEDATA\\bakuhatu%d.png";
+inline constexpr int kExplosionFrames = 4;
+inline constexpr int kExplosionSize = 64;
+
+inline constexpr const char* kItemName = "STAGEDATA\\ITEM\\item%d.png";
+inline constexpr int kItemPictures = 9;
+inline constexpr const char* kPowerName = "STAGEDATA\\ITEM\\Lv%d.png";
+inline constexpr int kPowerPictures = 5;  // Lv1..Lv5
+inline constexpr const char* kStarName = "STAGEDATA\\star.png";
+
+// The head-up display: three pictures cut into 16 x 16 tiles for one atlas.
+inline constexpr int kHudTile = 16;
+inline constexpr int kHudAtlasSize = 512;
+struct TiledPicture {
+  const char* name;
+  int columns, rows;  // in tiles
+};
+inline constexpr TiledPicture kHudPictures[3] = {
+    {"STAGEDATA\\HP-BAR-BASE.png", 50, 10},
+    {"STAGEDATA\\HP-BAR-BLACK.png", 34, 2},
+    {"STAGEDATA\\ZANKI.png", 8, 3},
+};
+inline constexpr const char* kStringsName = "STAGEDATA\\STRINGS.png";
+inline constexpr int kStringsSize = 512;
+inline constexpr SheetRect kStringsCell = {352, 64, 384, 96};  // the times sign of the lives count
+
+inline constexpr const char* kDigitName = "STAGEDATA\\DIGIT\\%c%d.png";
+inline constexpr int kDigitSets = 4;  // A time, B score, C stage/round/lives, D intro
+inline constexpr int kDigitWidth[kDigitSets] = {32, 24, 32, 64};
+inline constexpr int kDigitHeight[kDigitSets] = {64, 32, 32, 64};
+
+// The intro, clear, game-over and time-up words, a 64 x 64 picture a letter.
+inline constexpr int kLetterSize = 64;
+struct LetterWord {
+  const char* name;  // "%d" from 1
+  const char* letters;
+};
+inline constexpr LetterWord kWords[5] = {
+    {"STAGEDATA\\STAGE\\stage%d.png", "STAGE"},
+    {"STAGEDATA\\CLEAR\\clear%d.png", "CLEAR"},
+    {"STAGEDATA\\GAMEOVER\\gameover%d.png", "GAMEOVER"},
+    {"STAGEDATA\\TIMEUP\\timeup%d.png", "TIMEUP"},
+    {"STAGEDATA\\ROUND\\round%d.png", "ROUND"},
+};
+}  // namespace capture_sheet

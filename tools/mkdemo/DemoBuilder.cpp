@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "DemoBitmapFont.h"
+#include "DemoCaptureSounds.h"
 #include "DemoSounds.h"
 #include "DemoVoices.h"
 #include "GameText.h"
@@ -204,6 +205,25 @@ void CheckLoose(const Output& output, BuildReport* report) {
   }
 }
 
+// The action game's effects are loose files; its stage voices are read
+// from the system archive.
+void AddCaptureSounds(Output* output, BuildReport* report) {
+  for (SoundFileBytes& file : CaptureEffectFiles()) {
+    output->loose.push_back({file.name, std::move(file.data)});
+  }
+  for (SoundFileBytes& voice : CaptureVoiceEntries()) {
+    PackEntry entry;
+    std::string relative = voice.name, error;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (!PackEntryName(relative, &entry.name, &error)) {
+      report->errors.push_back("stage voice " + voice.name + ": " + error);
+      continue;
+    }
+    entry.data = std::move(voice.data);
+    output->archives[static_cast<int>(Target::System)].push_back(std::move(entry));
+  }
+}
+
 }  // namespace
 
 bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildReport* report) {
@@ -218,6 +238,7 @@ bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildRe
   GatherSources(source, &output, report);
   DrawRecipes(&output, report);
   AddBitmapFont(&output, report);
+  AddCaptureSounds(&output, report);
   for (auto& entries : output.archives) {
     std::string error;
     if (!SortPackEntries(&entries, &error)) report->errors.push_back(error);

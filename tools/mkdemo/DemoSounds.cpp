@@ -393,6 +393,11 @@ std::vector<SoundFile> EffectFiles() {
   };
 }
 
+// A four-character chunk tag.
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
 void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -415,15 +420,17 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std:
 
 }  // namespace
 
-bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int channels,
-                  int rate, int bits, std::string* error) {
+std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels, int rate,
+                               int bits) {
   const uint32_t block = static_cast<uint32_t>(channels * bits / 8);
   const uint32_t dataBytes =
       static_cast<uint32_t>(samples.size()) * static_cast<uint32_t>(bits / 8);
   std::vector<uint8_t> out;
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  out.reserve(44 + dataBytes);
+  PutTag(out, "RIFF");
   PutLe(out, 36 + dataBytes, 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
   PutLe(out, 16, 4);
   PutLe(out, 1, 2);
   PutLe(out, static_cast<uint32_t>(channels), 2);
@@ -431,7 +438,7 @@ bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, 
   PutLe(out, static_cast<uint32_t>(rate) * block, 4);
   PutLe(out, block, 2);
   PutLe(out, static_cast<uint32_t>(bits), 2);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  PutTag(out, "data");
   PutLe(out, dataBytes, 4);
   for (int16_t s : samples) {
     if (bits == 8) {
@@ -440,7 +447,12 @@ bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, 
       PutLe(out, static_cast<uint16_t>(s), 2);
     }
   }
-  return WriteBytes(path, out, error);
+  return out;
+}
+
+bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int channels,
+                  int rate, int bits, std::string* error) {
+  return WriteBytes(path, EncodeWav(samples, channels, rate, bits), error);
 }
 
 bool WriteOggVorbisFile(const std::string& path, const std::vector<int16_t>& samples, int channels,

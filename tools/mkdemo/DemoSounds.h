@@ -10,6 +10,10 @@
 // False with a reason in *error when a file cannot be written.
 bool WriteDemoSounds(const std::string& gameDir, std::string* error);
 
+// The bytes of a PCM WAV file of 8 or 16 bits, as WriteWavFile writes them.
+std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels, int rate,
+                               int bits);
+
 // A PCM WAV file of 8 or 16 bits (8-bit samples are given as 16-bit and
 // scaled down), interleaved channels.
 bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int channels,

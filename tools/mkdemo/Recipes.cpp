@@ -9,5 +9,8 @@ std::vector<PictureRecipe> AllPictureRecipes() {
   AddChoiceRecipes(&all);
   AddTitleRecipes(&all);
   AddOptionRecipes(&all);
+  AddCaptureSpriteRecipes(&all);
+  AddCaptureBossRecipes(&all);
+  AddCaptureHudRecipes(&all);
   return all;
 }

@@ -30,6 +30,10 @@ void AddTextboxRecipes(std::vector<PictureRecipe>* out);
 void AddChoiceRecipes(std::vector<PictureRecipe>* out);
 void AddTitleRecipes(std::vector<PictureRecipe>* out);
 void AddOptionRecipes(std::vector<PictureRecipe>* out);
+// The action game: sprites, bosses, and the head-up display with its words.
+void AddCaptureSpriteRecipes(std::vector<PictureRecipe>* out);
+void AddCaptureBossRecipes(std::vector<PictureRecipe>* out);
+void AddCaptureHudRecipes(std::vector<PictureRecipe>* out);
 // The cells each area keeps on the system sheets they share; each paints
 // only its own rectangles of `sheet`. False with a reason.
 void PaintChoiceCells(Canvas& canvas, SystemSheet sheet);
