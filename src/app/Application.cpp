@@ -85,7 +85,7 @@ bool Application::Init() {
     mainWindow->UseCustomCursor();
     customCursor = true;
   }
-  captureGame.LoadAssets(device.get());
+  captureGame.Init(device.get());
   story.Init(device.get());
   // Authors and tests go straight into a story, past the opening and title.
   if (!runOptions.startScript.empty()) story.StartNewStory("SCP\\" + runOptions.startScript);

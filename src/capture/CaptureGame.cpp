@@ -6,17 +6,25 @@
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 
+void CaptureGame::Init(gfx::Device* dev) {
+  device = dev;
+  timeLeftMs = defaultTimeMs;
+}
+
 void CaptureGame::LoadAssets(gfx::Device* dev) {
   device = dev;
   LoadCapturePictures(dev, &assets);
   LoadCaptureSounds();
   timeLeftMs = defaultTimeMs;
+  assetsLoaded = true;
+  CreateDeviceResources(dev);
 }
 
 void CaptureGame::CreateDeviceResources(gfx::Device* dev) {
   device = dev;
   ReleaseDeviceResources();
-  if (dev == nullptr) return;
+  // Nothing to draw into before the first round.
+  if (dev == nullptr || !assetsLoaded) return;
   if (gfx::Failed(dev->CreateTexture(kFieldTargetSize, kFieldTargetSize, gfx::Format::X8R8G8B8,
                                      gfx::Pool::Default, true, &assets.fieldTarget))) {
     assets.fieldTarget.reset();
@@ -44,7 +52,10 @@ void CaptureGame::LoadStageVoices(int stageNumber) {
 
 void CaptureGame::RenderFieldPicture() { ++resetNotices; }
 
-void CaptureGame::StartStage(const std::string& name) { stageName = name; }
+void CaptureGame::StartStage(const std::string& name) {
+  if (!assetsLoaded) LoadAssets(device);
+  stageName = name;
+}
 
 int CaptureGame::Frame(int32_t /*elapsedMs*/) {
   ++framesRun;

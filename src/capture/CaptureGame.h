@@ -19,11 +19,18 @@
 
 class CaptureGame {
  public:
-  // One-time initialisation: every picture and sound but the stage voices,
-  // and the time limit back to its default. Missing files are not reported.
+  // At start-up: the device and the time limit back to its default. The
+  // pictures and sounds wait for the first round (start-up does only what
+  // the title needs).
+  void Init(gfx::Device* device);
+  // Every picture and sound but the stage voices, and the time limit back to
+  // its default; once, from the first StartStage. Missing files are not
+  // reported.
   void LoadAssets(gfx::Device* device);
+  bool assetsLoaded = false;
   // The field picture's 1024 x 1024 render target and depth surface, made
-  // after the device is created or reset and released before a reset.
+  // once the assets are loaded and after every device reset, released before
+  // a reset.
   void CreateDeviceResources(gfx::Device* device);
   void ReleaseDeviceResources();
   // Stage voices 0..19 from "STAGEDATA\VOICE\STAGE<n>\", replacing the

@@ -336,3 +336,25 @@ TEST_F(CaptureAssetsTest, DeviceResourcesSurviveAResetCycle) {
 }
 
 }  // namespace
+
+// Start-up does only what the title needs: the pictures, sounds and the
+// field's render target wait for the first round.
+TEST_F(CaptureAssetsTest, NothingIsLoadedBeforeTheFirstRound) {
+  WriteCaptureMedia(dir, {});
+  previousGameDir = os::GameDir();
+  os::SetGameDir(dir.path());
+  ASSERT_TRUE(systemArchive.Open("system.pkd"));
+  device = gfx::CreateSoftwareDevice(gfx::DeviceConfig{});
+  ASSERT_NE(device, nullptr);
+  game = std::make_unique<CaptureGame>();
+  game->CreateDeviceResources(device.get());
+  game->Init(device.get());
+  EXPECT_FALSE(game->assetsLoaded);
+  EXPECT_EQ(game->assets.fieldTarget, nullptr);
+  EXPECT_FALSE(game->assets.hudAtlas.valid);
+
+  game->StartStage("s1");
+  EXPECT_TRUE(game->assetsLoaded);
+  EXPECT_TRUE(game->assets.hudAtlas.valid);
+  EXPECT_NE(game->assets.fieldTarget, nullptr);
+}
