@@ -14,15 +14,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kVoiceStages = 1;
 constexpr int kVoices = 20;
 
-// Deterministic noise, -1..1.
-struct Noise {
-  uint32_t state = 2024;
-  double Next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
-  }
-};
-
 // One effect: a tone gliding from `fromHz` to `toHz` (an exponential glide)
 // with some square-wave edge and some noise, an attack and an exponential
 // decay, repeated `repeats` times across its length.
@@ -36,7 +27,7 @@ std::vector<int16_t> Synthesise(const Effect& e) {
   const size_t frames = static_cast<size_t>(e.seconds * kRate);
   const size_t each = frames / static_cast<size_t>(e.repeats);
   std::vector<double> mix(frames, 0.0);
-  Noise noise;
+  DemoNoise noise{2024};
   double phase = 0;
   for (size_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i % each) / kRate;

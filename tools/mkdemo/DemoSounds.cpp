@@ -133,15 +133,6 @@ std::function<double(double)> Bass(double hz, double length) {
   };
 }
 
-// Deterministic noise, -1..1.
-struct Noise {
-  uint32_t state = 12345;
-  double Next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
-  }
-};
-
 // ---- pieces of music ----
 
 struct Piece {
@@ -331,7 +322,7 @@ std::vector<SoundFile> EffectFiles() {
        [] {
          return Effect(0.7, 1, 0.6, [](Track& t) {
            for (int k = 0; k < 2; ++k) {
-             Noise n;
+             DemoNoise n;
              t.Add(k * 0.35, 0.03, 0, 1.0, [n, k](double s) mutable {
                return n.Next() * std::exp(-s * 180) +
                       std::sin(2 * kPi * (k ? 2000 : 2600) * s) * std::exp(-s * 120);
@@ -361,7 +352,7 @@ std::vector<SoundFile> EffectFiles() {
        [] {
          return Effect(0.9, 1, 0.7, [](Track& t) {
            for (int k = 0; k < 3; ++k) {
-             Noise n;
+             DemoNoise n;
              t.Add(k * 0.22, 0.12, 0, 1.0, [n](double s) mutable {
                return (std::sin(2 * kPi * 110 * s) * 0.8 + n.Next() * 0.3) * std::exp(-s * 40);
              });
@@ -373,7 +364,7 @@ std::vector<SoundFile> EffectFiles() {
          // Loops: noise through a slowly moving one-pole filter, no fade needed
          // at the ends since it wraps.
          return Effect(3.0, 2, 0.4, [](Track& t) {
-           Noise n;
+           DemoNoise n;
            double low = 0;
            t.Add(0, 3.0, -0.2, 1.0, [n, low](double s) mutable {
              const double k = 0.02 + 0.015 * std::sin(2 * kPi * s / 3.0);

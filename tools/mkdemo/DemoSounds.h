@@ -6,6 +6,16 @@
 #include <string>
 #include <vector>
 
+// Deterministic noise, -1..1: the same seed gives the same sounds on every
+// build.
+struct DemoNoise {
+  uint32_t state = 12345;
+  double Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+  }
+};
+
 // Writes every sound under gameDir ("SOUND\SE\SYSTEM\ok.wav" and the rest).
 // False with a reason in *error when a file cannot be written.
 bool WriteDemoSounds(const std::string& gameDir, std::string* error);

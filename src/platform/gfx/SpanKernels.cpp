@@ -29,31 +29,6 @@ uint32_t BlendPixel(uint32_t src, uint32_t dst, Blend fs, Blend fd) {
 
 namespace {
 
-// Factor (k * alpha + c) per 16-bit lane, k in {-1, 0, 1}: every blend factor
-// this device offers is one of these.
-void FactorCoefficients(Blend b, int16_t* k, int16_t* c) {
-  switch (b) {
-    case Blend::Zero:
-      *k = 0;
-      *c = 0;
-      return;
-    case Blend::One:
-      *k = 0;
-      *c = 255;
-      return;
-    case Blend::SrcAlpha:
-      *k = 1;
-      *c = 0;
-      return;
-    case Blend::InvSrcAlpha:
-      *k = -1;
-      *c = 255;
-      return;
-  }
-  *k = 0;
-  *c = 0;
-}
-
 inline __m128i Mul8x(__m128i x, __m128i y) {
   __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
   return _mm_mulhi_epu16(t, _mm_set1_epi16(257));

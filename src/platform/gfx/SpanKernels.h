@@ -37,6 +37,31 @@ SpanKernel SelectSpanKernel(bool textured, const SpanParams& p);
 void SetSpanKernelsAvx2Allowed(bool allowed);
 bool SpanKernelsUseAvx2();
 
+// Factor (k * alpha + c) per 16-bit lane, k in {-1, 0, 1}: every blend factor
+// this device offers is one of these.
+inline void FactorCoefficients(Blend b, int16_t* k, int16_t* c) {
+  switch (b) {
+    case Blend::Zero:
+      *k = 0;
+      *c = 0;
+      return;
+    case Blend::One:
+      *k = 0;
+      *c = 255;
+      return;
+    case Blend::SrcAlpha:
+      *k = 1;
+      *c = 0;
+      return;
+    case Blend::InvSrcAlpha:
+      *k = -1;
+      *c = 255;
+      return;
+  }
+  *k = 0;
+  *c = 0;
+}
+
 uint32_t BlendPixel(uint32_t src, uint32_t dst, Blend fs, Blend fd);
 
 // Source alpha over the target.

@@ -10,29 +10,6 @@ namespace gfx {
 
 namespace {
 
-void Coefficients(Blend b, int16_t* k, int16_t* c) {
-  switch (b) {
-    case Blend::Zero:
-      *k = 0;
-      *c = 0;
-      return;
-    case Blend::One:
-      *k = 0;
-      *c = 255;
-      return;
-    case Blend::SrcAlpha:
-      *k = 1;
-      *c = 0;
-      return;
-    case Blend::InvSrcAlpha:
-      *k = -1;
-      *c = 255;
-      return;
-  }
-  *k = 0;
-  *c = 0;
-}
-
 ZONAR_AVX2 inline __m256i Mul8y(__m256i x, __m256i y) {
   __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
   return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
@@ -54,8 +31,8 @@ ZONAR_AVX2 inline Consts MakeConsts(const SpanParams& p) {
   c.alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   c.c255 = _mm256_set1_epi16(255);
   int16_t fk, fc, gk, gc;
-  Coefficients(p.srcBlend, &fk, &fc);
-  Coefficients(p.dstBlend, &gk, &gc);
+  FactorCoefficients(p.srcBlend, &fk, &fc);
+  FactorCoefficients(p.dstBlend, &gk, &gc);
   c.fk = _mm256_set1_epi16(fk);
   c.fc = _mm256_set1_epi16(fc);
   c.gk = _mm256_set1_epi16(gk);
