@@ -85,7 +85,7 @@ bool Application::Init() {
     mainWindow->UseCustomCursor();
     customCursor = true;
   }
-  captureGame.Init(device.get());
+  captureGame.Init(device.get(), this);
   story.Init(device.get());
   // Authors and tests go straight into a story, past the opening and title.
   if (!runOptions.startScript.empty()) story.StartNewStory("SCP\\" + runOptions.startScript);

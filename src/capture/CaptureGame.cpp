@@ -5,9 +5,13 @@
 #include "audio/SoundObjects.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
+#include "resources/SafeFile.h"
 
-void CaptureGame::Init(gfx::Device* dev) {
+CaptureGame::CaptureGame() : capturePath(kPathCapacity), captureDirs(kPathCapacity) {}
+
+void CaptureGame::Init(gfx::Device* dev, EngineHost* engineHost) {
   device = dev;
+  host = engineHost;
   timeLeftMs = defaultTimeMs;
 }
 
@@ -50,19 +54,82 @@ void CaptureGame::LoadStageVoices(int stageNumber) {
   }
 }
 
-void CaptureGame::RenderFieldPicture() { ++resetNotices; }
+namespace {
 
-void CaptureGame::StartStage(const std::string& name) {
-  if (!assetsLoaded) LoadAssets(device);
-  stageName = name;
+bool IsEffect(int n) { return n >= 1 && n <= 16; }
+bool IsVoice(int k) { return k >= 0 && k < kGameSeSlots; }
+
+}  // namespace
+
+void CaptureGame::PlaySe(int n, bool loop) {
+  if (!IsEffect(n)) return;
+  ++sounds.sePlays[static_cast<size_t>(n)];
+  gameSe[n - 1].Play(loop);
 }
 
-int CaptureGame::Frame(int32_t /*elapsedMs*/) {
-  ++framesRun;
-  return 0;
+void CaptureGame::StopSe(int n) {
+  if (!IsEffect(n)) return;
+  ++sounds.seStops[static_cast<size_t>(n)];
+  gameSe[n - 1].Stop();
 }
 
-CaptureGame::CaptureGame() : capturePath(kPathCapacity), captureDirs(kPathCapacity) {}
+void CaptureGame::FadeOutSe(int n, int kind) {
+  if (!IsEffect(n)) return;
+  ++sounds.seFades[static_cast<size_t>(n)];
+  gameSe[n - 1].FadeOut(kind);
+}
+
+void CaptureGame::PlayStageVoice(int k) {
+  if (!IsVoice(k)) return;
+  ++sounds.voicePlays[static_cast<size_t>(k)];
+  sounds.lastVoice = k;
+  gameStageVoices[k].Play(false);
+}
+
+void CaptureGame::StopStageVoice(int k) {
+  if (!IsVoice(k)) return;
+  ++sounds.voiceStops[static_cast<size_t>(k)];
+  gameStageVoices[k].Stop();
+}
+
+void CaptureGame::PlayCutSound() {
+  ++sounds.cutPlays;
+  gameCutSe.Play(false);
+}
+
+void CaptureGame::PlayCaptureSound() {
+  ++sounds.capturePlays;
+  gameCaptureSe.Play(false);
+}
+
+void CaptureGame::PlayHitSound() {
+  ++sounds.hitPlays;
+  gameHitSe.Play(false);
+}
+
+void CaptureGame::StartStageMusic() {
+  ++sounds.musicStarts;
+  const std::string path = "SOUND\\bgm\\" + stage.bgmName;
+  if (stage.bgmName.empty() || !CheckLooseName(path)) {
+    gameBgm.Stop();
+    return;
+  }
+  if (gameBgm.Open(path) != 0) {
+    Log(kLogNotice, "the stage music " + path + " could not be opened");
+    return;
+  }
+  gameBgm.Play(true);
+}
+
+void CaptureGame::StopStageMusic() {
+  ++sounds.musicStops;
+  gameBgm.Stop();
+}
+
+void CaptureGame::FadeOutStageMusic(int kind) {
+  ++sounds.musicFades;
+  gameBgm.FadeOut(kind);
+}
 
 bool CaptureGame::ChooseSide() {
   cutting = false;
@@ -78,12 +145,4 @@ bool CaptureGame::ChooseSide() {
   capturePathCount = count - 1;
   capturePathLength = solver.ChosenLength();
   return true;
-}
-
-int CaptureGame::FillCapture() {
-  const int claimed = solver.FillCapture(field, trail, cutStartDir, lastCutDir);
-  if (claimed < 0) return claimed;  // the trail stays, for taking the cut back
-  trail.Clear();
-  cutting = false;
-  return claimed;
 }

@@ -1,6 +1,17 @@
-// The area-capture action game. It grows round by round; for now it holds
-// the hooks the application calls, the stage it was asked to start, the
-// playfield and the capture of a closed cut.
+// The area-capture action game: one round from StartStage to the hand-back
+// to the story, run frame by frame. The members are spread over source files
+// by concern:
+//   CaptureGame.cpp       set-up, assets, device resources, sounds
+//   CaptureFlow.cpp       StartStage, Frame and its body, the state machine
+//   CaptureLetters.cpp    the big letters of the intro and the endings
+//   CaptureSweep.cpp      the clear sweep
+//   CaptureMarker.cpp     the marker, cutting, the retreat, the miss
+//   CaptureAnimation.cpp  the tracer of a capture, the fragments, the claim
+//   CaptureDraw.cpp       the field picture, the cut line, the marker
+//   CaptureItems.cpp      items, their effects, the sparkles, the bonus
+//   CaptureHud.cpp        the head-up display
+//   CaptureExplosions.cpp the explosion ring
+//   CaptureBoss.cpp       placing the boss
 #pragma once
 
 #include <array>
@@ -12,17 +23,23 @@
 #include "capture/CaptureAssets.h"
 #include "capture/CaptureField.h"
 #include "capture/CaptureMarker.h"
+#include "capture/CaptureRound.h"
 #include "capture/CaptureSolver.h"
 #include "capture/StageFile.h"
+#include "input/EngineHost.h"
 #include "platform/gfx/Device.h"
 #include "resources/MainRandom.h"
 
 class CaptureGame {
  public:
-  // At start-up: the device and the time limit back to its default. The
-  // pictures and sounds wait for the first round (start-up does only what
-  // the title needs).
-  void Init(gfx::Device* device);
+  CaptureGame();
+
+  // ---- set-up (CaptureGame.cpp) ----
+
+  // At start-up: the device, the application and the time limit back to its
+  // default. The pictures and sounds wait for the first round (start-up does
+  // only what the title needs).
+  void Init(gfx::Device* device, EngineHost* host = nullptr);
   // Every picture and sound but the stage voices, and the time limit back to
   // its default; once, from the first StartStage. Missing files are not
   // reported.
@@ -36,25 +53,57 @@ class CaptureGame {
   // Stage voices 0..19 from "STAGEDATA\VOICE\STAGE<n>\", replacing the
   // previous stage's; a missing voice leaves its slot empty.
   void LoadStageVoices(int stageNumber);
-  void RenderFieldPicture();  // the reset notice
+
+  // Sounds of the round. Each plays at once (when loaded) and is counted in
+  // `sounds`, so tests can see what a frame asked for.
+  void PlaySe(int n, bool loop = false);  // effect n, 1..16 ("SOUND\%02d.wav")
+  void StopSe(int n);
+  void FadeOutSe(int n, int kind);
+  void PlayStageVoice(int k);  // 0..19
+  void StopStageVoice(int k);
+  void PlayCutSound();      // "SOUND\kiri.wav"
+  void PlayCaptureSound();  // "SOUND\kakomi.wav"
+  void PlayHitSound();      // "SOUND\butukari.wav"
+  // The stage music: "SOUND\bgm\" + bgmName, looping, on the game's own
+  // stream. A name that is not a plain file name is refused and logged.
+  void StartStageMusic();
+  void StopStageMusic();
+  void FadeOutStageMusic(int kind);
+  CaptureSoundCounts sounds;
+
+  // ---- the round's flow (CaptureFlow.cpp, CaptureLetters.cpp,
+  //      CaptureSweep.cpp) ----
+
+  // Starts a round from "STAGEDATA\<name>.conf": resets the field and the
+  // marker, reads the stage file, applies what it asks for (pictures, music,
+  // boss), loads the stage voices and begins the intro.
   void StartStage(const std::string& stageName);
+  // One frame of the round, drawn into the current scene; the elapsed time
+  // is clamped to 66 ms. Always 0.
   int Frame(int32_t elapsedMs);
+  // The marker's requests of the last steps, acted on: sounds, voices,
+  // explosions; the record is cleared.
+  void ActOnMarkerEvents();
 
-  CaptureGame();
+  int gameState = 0;  // CaptureState::k...; 0 is play
+  float stateTimer = 0;
+  int frameMs = 0;
+  int idleVoiceMs = 0;
+  int hudOffset = 0;
+  RoundLetters letters;  // the intro's and the endings' big letters
+  float bonusAngle = 0;
+  float bonusSpin = 0;
+  int bonusRadius = 0;
+  int bonusTimerMs = 0;
+  ClearSweep sweep;
+  int defaultTimeMs = 180000;  // the limit when the stage file gives none
+  int timeLeftMs = 180000;
+  bool playStopped = false;
+  bool inputFrozen = false;
+  bool enemiesFrozen = false;
 
-  // The round's starting grid and block grid.
-  void ResetField() { field.ResetField(); }
-  // Chooses the side of the closed cut in `trail` and copies the chosen path
-  // into `capturePath`; `cutting` becomes false either way. False when the
-  // border could not be walked (logged): the capture is cancelled, nothing
-  // is copied, and the cut is to be taken back as at the end of a retreat.
-  bool ChooseSide();
-  // Claims the chosen side and returns the blocks newly claimed; the trail
-  // is emptied. -1, with nothing changed, without a chosen side.
-  int FillCapture();
-  int CountUnclaimedBlocks() const { return field.CountUnclaimedBlocks(); }
+  // ---- the marker (CaptureMarker.cpp) ----
 
-  // The marker (CaptureMarker.cpp).
   // The marker on the border's top-left corner, no cut, no retreat, no miss
   // running, the trail empty: a round starts clean.
   void ResetMarker();
@@ -62,6 +111,8 @@ class CaptureGame {
   // or running back along a cut. `items` are the round's items; present
   // kind-0 ones stop a cut.
   void PlayerStep(const MarkerInput& input, std::span<const ItemSlot> items);
+  // The pad of pad configuration 0 as the marker reads it this frame.
+  MarkerInput ReadMarkerInput();
   // One run-back step: the cut around the marker opens again and the marker
   // goes to the previous position; past the first, the cut is cancelled.
   void RetreatStep();
@@ -91,36 +142,111 @@ class CaptureGame {
   int missElapsedMs = 0;
   int missTickMs = 0;
   bool captureRunning = false;  // a closed cut is being captured
-
-  // Round state owned elsewhere, as the marker reads and changes it; the
-  // defaults are those of play.
-  int gameState = 0;  // 0: play
-  bool playStopped = false;
-  bool inputFrozen = false;
-  bool speedUp = false;
-  int lives = 6;
-  int powerLevel = 0;
-  bool enemiesFrozen = false;
+  int markerFrame = 0;          // 0..11, 100 ms each
+  int markerFrameMs = 0;
   MarkerEvents markerEvents;
 
-  CaptureField field;
-  CaptureSolver solver;
   CutTrail trail;
   int cutStartDir = kDirDown;
   int lastCutDir = kDirDown;
   bool cutting = false;
+
+  // ---- the field and the capture (CaptureAnimation.cpp, CaptureDraw.cpp) ----
+
+  // The round's starting grid and block grid.
+  void ResetField() { field.ResetField(); }
+  // Chooses the side of the closed cut in `trail` and copies the chosen path
+  // into `capturePath`; `cutting` becomes false either way. False when the
+  // border could not be walked (logged): the capture is cancelled, nothing
+  // is copied, and the cut is to be taken back as at the end of a retreat.
+  bool ChooseSide();
+  // The dot that runs along the chosen path before the claim.
+  void StartCaptureAnimation();
+  // Moves and draws the dot; when it is done, claims the side (FillCapture),
+  // plays the capture voice and redraws the field picture. Nothing while
+  // `inputFrozen`.
+  void CaptureAnimationStep();
+  // Claims the chosen side and returns the blocks newly claimed; the trail
+  // is emptied, the fragments of the claimed cover start falling and an
+  // enclosed boss gets a new place. -1, with nothing changed, without a
+  // chosen side.
+  int FillCapture();
+  int CountUnclaimedBlocks() const { return field.CountUnclaimedBlocks(); }
+  // Moves and draws the falling fragments of the cover.
+  void FragmentsStep();
+  // Starts the two triangles of the cover over the cells (x1, y1)-(x2, y2).
+  void StartFragments(int x1, int y1, int x2, int y2);
+
+  // Redraws the field picture from the grid into its render target (the
+  // reset notice too); recounts the unclaimed blocks. Without a target only
+  // the count is taken.
+  void RenderFieldPicture();
+  // The field picture as one quad, then this frame's cut cells over it.
+  void DrawField();
+  // The marker and its power picture.
+  void DrawMarker();
+
+  CaptureField field;
+  CaptureSolver solver;
   // The chosen border path, for the dot that runs along it.
   std::vector<Cell> capturePath;
   std::vector<int> captureDirs;
   int capturePathCount = 0;  // index of the last corner (the cut's start)
   int capturePathLength = 0;
+  std::array<Tracer, kTracerCount> tracers{};
+  bool captureAnimating = false;
+  int unclaimedBlocks = 0;
+  std::array<Fragment, kFragmentCount> fragments{};
+  int fragmentCount = 0;
+  int fieldRedraws = 0;  // how often the field picture was drawn
 
-  int defaultTimeMs = 180000;  // the limit when the stage file gives none
-  int timeLeftMs = 180000;
+  // ---- items, sparkles, head-up display (CaptureItems.cpp, CaptureHud.cpp) ----
+
+  // Collection, effects, the three-piece check, pulse and drawing.
+  void ItemsStep();
+  void SpawnSparkle(float x, float y, float riseSpeed, float size, int colour);
+  void SparklesStep();
+  // The strip at the top: HP bar, score, stage and round, lives, pieces,
+  // time. Also drawn by the story between rounds 1 and 2 and 2 and 3.
+  void DrawHud();
+
+  StageSettings stage;  // what the stage files set; items and enemies
+  StageRequests stageRequests;
+  int lives = 6;
+  int powerLevel = 0;
+  int score = 0;
+  bool speedUp = false;
+  int speedUpMs = 0;
+  bool stopTime = false;
+  int stopTimeMs = 0;
+  std::array<bool, 3> pieceFlags{};
+  bool threePieceBonus = false;
+  float timePulse = 0;
+  bool lowTimeWarningArmed = true;
+  std::array<Sparkle, kSparkleCount> sparkles{};
+
+  // ---- explosions (CaptureExplosions.cpp) ----
+
+  // Takes the next place of the ring: centre (x, y), w x h pixels.
+  void SpawnExplosion(float x, float y, float w, float h);
+  // Draws and advances every explosion.
+  void ExplosionsStep();
+  std::array<Explosion, kExplosionCount> explosions{};
+  int nextExplosion = 0;
+
+  // ---- the boss (CaptureBoss.cpp) ----
+
+  // A boss of `type` at a random place, its HP refilled unless the stage
+  // file said "CONTINUE".
+  void PlaceBoss(int type, MainRandom& random = MainRandomGenerator());
+  BossState boss;
+  int starsInFlight = 0;  // stars flying to the boss
+
+  // ---- the rest ----
 
   CaptureAssets assets;
   gfx::Device* device = nullptr;
+  EngineHost* host = nullptr;
   std::string stageName;
   int framesRun = 0;
-  int resetNotices = 0;
 };

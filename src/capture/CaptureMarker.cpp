@@ -64,6 +64,18 @@ bool StepBlocked(Cell marker, int dir, std::span<const ItemSlot> items) {
   return false;
 }
 
+MarkerInput CaptureGame::ReadMarkerInput() {
+  MarkerInput in;
+  if (host == nullptr) return in;
+  in.up = host->IsActionHeld(ACTION_UP, 0);
+  in.down = host->IsActionHeld(ACTION_DOWN, 0);
+  in.left = host->IsActionHeld(ACTION_LEFT, 0);
+  in.right = host->IsActionHeld(ACTION_RIGHT, 0);
+  in.decide = host->IsActionHeld(ACTION_DECIDE, 0);
+  in.cancel = host->IsActionHeld(ACTION_CANCEL, 0);
+  return in;
+}
+
 void CaptureGame::ResetMarker() {
   markerX = kMarkerStartX;
   markerY = kMarkerStartY;
@@ -197,6 +209,7 @@ void CaptureGame::PlayerStep(const MarkerInput& input, std::span<const ItemSlot>
   if (ChooseSide()) {
     captureRunning = true;
     ++markerEvents.captureStarts;
+    StartCaptureAnimation();
     return;
   }
   // The border could not be walked (logged by the solver): the cut is taken

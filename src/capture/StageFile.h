@@ -46,6 +46,11 @@ struct EnemySlot {
   int homeX = 0;  // start cell; the orbit's centre for kind 7
   int homeY = 0;
   int speed = 0;  // cells per frame
+  // Run-time state, cleared by the round's set-up.
+  bool dead = false;
+  int animFrame = 0;
+  int animTimerMs = 0;
+  int respawnTimerMs = 0;  // counts down while dead
 
   bool operator==(const EnemySlot&) const = default;
 };

@@ -79,7 +79,7 @@ TEST_F(FrameTest, LostDeviceSkipsFramesUntilItCanBeReset) {
   EXPECT_NE(app->backBuffer, nullptr);
 
   app->Frame();  // the reset notice reaches the action game
-  EXPECT_EQ(app->captureGame.resetNotices, 1);
+  EXPECT_EQ(app->captureGame.fieldRedraws, 1);
   EXPECT_FALSE(app->deviceResetNotice);
   EXPECT_EQ(app->story.framesRun, 2);
   EXPECT_TRUE(app->running);
@@ -90,7 +90,7 @@ TEST_F(FrameTest, DisplaySwitchGoesBothWays) {
   app->Frame();
   EXPECT_FALSE(app->windowed);
   EXPECT_TRUE(app->mainWindow->Fullscreen());
-  EXPECT_EQ(app->captureGame.resetNotices, 1);
+  EXPECT_EQ(app->captureGame.fieldRedraws, 1);
 
   HoldAltEnter(false);
   app->Frame();

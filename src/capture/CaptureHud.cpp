@@ -1,0 +1,3 @@
+#include "capture/CaptureGame.h"
+
+void CaptureGame::DrawHud() {}

@@ -1,0 +1,7 @@
+#include "capture/CaptureGame.h"
+
+void CaptureGame::ItemsStep() {}
+
+void CaptureGame::SpawnSparkle(float, float, float, float, int) {}
+
+void CaptureGame::SparklesStep() {}

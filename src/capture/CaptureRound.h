@@ -1,0 +1,145 @@
+// The plain records of a round that CaptureGame holds in fixed tables: the
+// states of the round, the letters of the intro and endings, the clear sweep,
+// the capture's tracer, the cover's fragments, the sparkles, the explosions,
+// the boss, and the count of the sounds asked for. Nothing here allocates.
+#pragma once
+
+#include <array>
+
+#include "capture/CaptureField.h"
+
+// The round's states; 0 is play.
+namespace CaptureState {
+constexpr int kPlay = 0;
+constexpr int kIntroStageFadeIn = 10;
+constexpr int kIntroStageFlash = 11;
+constexpr int kIntroStageShown = 12;
+constexpr int kIntroRoundDrop = 13;
+constexpr int kIntroBothShown = 14;
+constexpr int kIntroFallAway = 15;
+constexpr int kClearSetUp = 20;
+constexpr int kClearSweep = 21;
+constexpr int kClearBounce = 22;
+constexpr int kClearShown = 23;
+constexpr int kClearHudLeaves = 24;
+constexpr int kClearReturn = 25;
+constexpr int kGameOverLetters = 30;
+constexpr int kGameOverWait = 31;
+constexpr int kBonus = 40;
+constexpr int kBonusEnd = 41;
+constexpr int kTimeUpSetUp = 50;
+constexpr int kTimeUpLetters = 51;
+}  // namespace CaptureState
+
+// A frame never counts for more than this, so a stall neither eats the
+// clock nor makes things jump.
+constexpr int kMaxFrameMs = 66;
+// The idle voice plays after this long without cutting.
+constexpr int kIdleVoiceMs = 20000;
+
+// What the round asked of the sound players, counted; tests read it.
+struct CaptureSoundCounts {
+  std::array<int, 17> sePlays{};  // effect n at n, 1..16
+  std::array<int, 17> seStops{};
+  std::array<int, 17> seFades{};
+  std::array<int, 20> voicePlays{};
+  std::array<int, 20> voiceStops{};
+  int lastVoice = -1;
+  int cutPlays = 0;
+  int capturePlays = 0;
+  int hitPlays = 0;
+  int musicStarts = 0;
+  int musicStops = 0;
+  int musicFades = 0;
+};
+
+// One of the twelve pieces of the intro's two words as they fall away, or a
+// letter of an ending.
+struct LetterPiece {
+  float x = 0, y = 0;
+  float vx = 0, vy = 0;
+};
+
+// The big letters of the intro and the endings.
+struct RoundLetters {
+  std::array<float, 6> offsets{};         // the ROUND letters and digit rising into place
+  std::array<LetterPiece, 12> pieces{};   // STAGE + digit, ROUND + digit, falling away
+  std::array<int, 6> clearBounces{};      // CLEAR
+  std::array<float, 6> clearY{};
+  std::array<float, 6> clearSpeed{};
+  std::array<float, 6> clearAngle{};
+  std::array<float, 6> clearTurnSpeed{};
+  std::array<int, 6> timeUpDelayMs{};     // TIMEUP
+  std::array<float, 6> timeUpSize{};
+  std::array<bool, 6> timeUpShown{};
+  float gameOverWave = 0;                 // degrees
+};
+
+// A dot that runs along the border: the capture's tracer and the clear
+// sweep's tracers.
+struct Tracer {
+  bool active = false;
+  int speed = 0;      // cells per frame
+  int nextCorner = 0;
+  int x = 0, y = 0;
+  int dir = 0;
+  int cornerCount = 0;
+};
+constexpr int kTracerCount = 128;
+
+// The tracers of the clear sweep and the rectangle they have covered.
+constexpr int kSweepTracers = 30;
+constexpr int kSweepSpeed = 30;  // cells per frame
+struct ClearSweep {
+  std::array<Tracer, kSweepTracers> tracers{};
+  bool running = false;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A falling piece of the cover picture: a triangle of its box.
+struct Fragment {
+  int kind = 0;  // 0 upper-left triangle, 3 lower-right
+  float x = 0, y = 0;  // pixel corner it started at
+  float w = 0, h = 0;
+  float angles[3] = {};
+  float spins[3] = {};
+  float vx = 0, vy = 0;
+  int life = 0;
+};
+constexpr int kFragmentCount = 100;
+
+// A particle of an item's burst.
+struct Sparkle {
+  int lifeMs = 0;  // active while above 0
+  int phase = 0;   // 0..1800
+  float size = 0;
+  float riseSpeed = 0;
+  float x = 0, y = 0;
+  int colour = 0;  // 0..6
+};
+constexpr int kSparkleCount = 256;
+
+struct Explosion {
+  bool active = false;
+  float x = 0, y = 0;  // centre, pixels
+  float w = 0, h = 0;
+  int frame = 0;  // 0..3
+  int frameTimerMs = 0;
+};
+constexpr int kExplosionCount = 1452;
+
+// The boss as far as the field, the head-up display and a capture need it:
+// where it is, its HP, and the new place it moves to after being enclosed.
+constexpr int kBossMaxHp = 36720;
+struct BossState {
+  int type = 0;
+  bool present = false;
+  float x = 0, y = 0;  // centre, pixels
+  int hp = kBossMaxHp;
+  int maxHp = kBossMaxHp;
+  int shownHp = kBossMaxHp;
+  int moveDir = 0;
+  bool relocating = false;
+  int relocTimerMs = 0;
+  float relocX = 0, relocY = 0;
+};
