@@ -103,7 +103,11 @@ void CaptureGame::PlayerStep(const MarkerInput& input, std::span<const ItemSlot>
     return;
   }
   if (trail.count >= kTrailCapacity) {
-    MissCancelCut();
+    // Only a cut needs its corners. Walking the border also adds points (a
+    // push that cannot be taken adds one a step), but a cut restarts the
+    // trail, so those are dropped without costing a life or moving the
+    // marker back to where the points began.
+    if (cutting) MissCancelCut();
     trail.Clear();
   }
 

@@ -545,14 +545,16 @@ TEST_F(MarkerTest, AFullTrailAbandonsTheCutWithALife) {
     std::vector<MarkerInput> before;
     MarkerInput pushed;  // fails every step, adding a trail point each time
     int stepsToFull;
+    bool costsLife;  // only a cut is abandoned; a walk just drops the points
   } cases[] = {
       // The start, its repeat on turning down, then one a step.
       {"into the cut line",
        {101, 33},
        {Cut(kDirDown), Cut(kDirDown), Cut(kDirDown)},
        Cut(kDirUp),
-       1998},
-      {"walking, into the claimed strip", {17, 33}, {}, kUp, 2000},
+       1998,
+       true},
+      {"walking, into the claimed strip", {17, 33}, {}, kUp, 2000, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -567,9 +569,9 @@ TEST_F(MarkerTest, AFullTrailAbandonsTheCutWithALife) {
     EXPECT_EQ(game->lives, 6);
     EXPECT_EQ(Marker(), stand);
     Step(c.pushed);
-    EXPECT_EQ(game->lives, 5);
+    EXPECT_EQ(game->lives, c.costsLife ? 5 : 6);
     EXPECT_FALSE(game->cutting);
-    EXPECT_EQ(Marker(), c.from);
+    EXPECT_EQ(Marker(), c.costsLife ? c.from : stand);
     EXPECT_LT(game->trail.count, 3);
     EXPECT_EQ(CellsOffFresh(), 0);
   }
