@@ -1,84 +1,16 @@
 // The story engine allocates nothing per frame once a scene is set up:
 // heap allocations counted over many frames of the busiest scene in each of
-// its steady states. Its own executable, because it replaces the global
-// operator new and delete, which the other tests (and the sanitizers'
-// new/delete checks) should not share.
+// its steady states.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <ostream>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "resources/Log.h"
 #include "screens/CADV.h"
 #include "support/BusyStory.h"
-
-namespace {
-
-// Only the test's own thread is counted, and only while switched on.
-thread_local bool counting = false;
-std::atomic<long> allocations{0};
-
-// Break here in a debugger to see what allocated.
-[[gnu::noinline]] void NoteAllocation() {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  asm volatile("");
-}
-
-void* Allocate(std::size_t size) {
-  if (counting) NoteAllocation();
-  if (size == 0) size = 1;
-  void* p = std::malloc(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  if (counting) NoteAllocation();
-  const std::size_t a = static_cast<std::size_t>(align);
-  const std::size_t rounded = (size + a - 1) / a * a;
-  void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-  return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-  return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -115,15 +47,14 @@ TEST_P(StoryAllocation, NoneAcrossSteadyFrames) {
   ASSERT_TRUE(s.holds(*story.adv));
 
   const long linesBefore = static_cast<long>(LogLines().size());
-  allocations = 0;
-  counting = true;
+  alloccount::Start();
   for (int i = 0; i < kMeasuredFrames; ++i) story.Frame();
-  counting = false;
+  const long allocations = alloccount::Stop();
   // The log keeps every line for the whole run, so a line logged in a
   // frame is the one allocation allowed: its own string and, now and
   // then, a block of the queue.
   const long logged = static_cast<long>(LogLines().size()) - linesBefore;
-  EXPECT_LE(allocations.load(), logged + logged / 4 + 1);
+  EXPECT_LE(allocations, logged + logged / 4 + 1);
   EXPECT_TRUE(s.holds(*story.adv));
 }
 
