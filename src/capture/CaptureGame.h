@@ -207,8 +207,14 @@ class CaptureGame {
   void SpawnSparkle(float x, float y, float riseSpeed, float size, int colour);
   void SparklesStep();
   // The strip at the top: HP bar, score, stage and round, lives, pieces,
-  // time. Also drawn by the story between rounds 1 and 2 and 2 and 3.
+  // time. Also drawn by the story between rounds 1 and 2 and 2 and 3, from
+  // whatever state the round left.
   void DrawHud();
+  // Draws the sprite's picture w x h at (x, y) with the opacity, tint and
+  // blend mode given (CSprite's modes: 0 normal, 2 additive); nothing when
+  // the slot has no picture, so a missing file leaves a gap, not a white box.
+  void DrawPicture(CSprite& sprite, float x, float y, float w, float h, int alpha = 255,
+                   uint32_t colour = 0xFFFFFF, int blend = 0);
 
   StageSettings stage;  // what the stage files set; items and enemies
   StageRequests stageRequests;
