@@ -62,24 +62,24 @@ struct LetterPiece {
 
 // The big letters of the intro and the endings.
 struct RoundLetters {
-  std::array<float, 6> offsets{};         // the ROUND letters and digit rising into place
-  std::array<LetterPiece, 12> pieces{};   // STAGE + digit, ROUND + digit, falling away
-  std::array<int, 6> clearBounces{};      // CLEAR
+  std::array<float, 6> offsets{};        // the ROUND letters and digit rising into place
+  std::array<LetterPiece, 12> pieces{};  // STAGE + digit, ROUND + digit, falling away
+  std::array<int, 6> clearBounces{};     // CLEAR
   std::array<float, 6> clearY{};
   std::array<float, 6> clearSpeed{};
-  std::array<float, 6> clearAngle{};
+  std::array<float, 6> clearAngle{};  // degrees
   std::array<float, 6> clearTurnSpeed{};
-  std::array<int, 6> timeUpDelayMs{};     // TIMEUP
+  std::array<int, 6> timeUpDelayMs{};  // TIMEUP
   std::array<float, 6> timeUpSize{};
   std::array<bool, 6> timeUpShown{};
-  float gameOverWave = 0;                 // degrees
+  float gameOverWave = 0;  // degrees
 };
 
 // A dot that runs along the border: the capture's tracer and the clear
 // sweep's tracers.
 struct Tracer {
   bool active = false;
-  int speed = 0;      // cells per frame
+  int speed = 0;  // cells per frame
   int nextCorner = 0;
   int x = 0, y = 0;
   int dir = 0;
@@ -93,12 +93,16 @@ constexpr int kSweepSpeed = 30;  // cells per frame
 struct ClearSweep {
   std::array<Tracer, kSweepTracers> tracers{};
   bool running = false;
-  int left = 0, top = 0, right = 0, bottom = 0;
+  Cell home;  // the marker's cell, where the tracers stop
+  // A border that does not lead back home ends the sweep once the dots
+  // have gone this many cells, more than any border has.
+  int stepsLeft = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;  // cells covered, inclusive
 };
 
 // A falling piece of the cover picture: a triangle of its box.
 struct Fragment {
-  int kind = 0;  // 0 upper-left triangle, 3 lower-right
+  int kind = 0;        // 0 upper-left triangle, 3 lower-right
   float x = 0, y = 0;  // pixel corner it started at
   float w = 0, h = 0;
   float angles[3] = {};
