@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "capture/CaptureGame.h"
+#include "mkdemo/PngWriter.h"
+#include "mkdemo/Recipes.h"
 #include "platform/os/Os.h"
+#include "resources/CImage.h"
 #include "resources/PackArchive.h"
+#include "resources/PackNames.h"
 #include "support/FakeEngineHost.h"
 #include "support/GameDir.h"
 #include "support/TempDir.h"
@@ -398,6 +402,127 @@ TEST_F(FlowTest, BonusBandJoinsThePlacesAdditively) {
   for (const auto& c : cases) EXPECT_EQ(pixel(c.x, c.y), c.rgb) << c.what;
   back->Unlock();
   game->device = nullptr;
+}
+
+// The words drawn with the demo's pictures on the software device: each
+// opaque texel of a letter lands on its own pixel, whatever lies beneath.
+class FlowDrawTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<PackEntry> entries;
+    Fonts fonts;
+    for (const PictureRecipe& r : AllPictureRecipes()) {
+      if (std::strncmp(r.name, "STAGEDATA\\", 10) != 0) continue;
+      Canvas canvas(r.width, r.height);
+      std::string error;
+      PackEntry e;
+      ASSERT_TRUE(r.draw(canvas, fonts, &error)) << r.name << ": " << error;
+      ASSERT_TRUE(EncodePng(canvas, PngKind::Rgba, &e.data, &error));
+      e.name = PackArchive::FoldName(r.name);
+      entries.push_back(std::move(e));
+    }
+    const std::string conf = StageText(1);
+    entries.push_back(
+        {PackArchive::FoldName("STAGEDATA\\round1.conf"), {conf.begin(), conf.end()}});
+    std::string error;
+    ASSERT_TRUE(SortPackEntries(&entries, &error)) << error;
+    ASSERT_TRUE(WritePackArchive(dir / "system.pkd", entries, &error)) << error;
+    previousGameDir = os::GameDir();
+    os::SetGameDir(dir.path());
+    ASSERT_TRUE(systemArchive.Open(dir / "system.pkd"));
+    gfx::DeviceConfig config;
+    device = gfx::CreateSoftwareDevice(config);
+    ASSERT_NE(device, nullptr);
+    device->SetAlphaBlendEnable(true);
+    game = std::make_unique<CaptureGame>();
+    game->Init(device.get(), &host);
+    game->StartStage("round1");
+  }
+  void TearDown() override {
+    game.reset();
+    device.reset();
+    systemArchive = PackArchive();
+    os::SetGameDir(previousGameDir);
+  }
+  void Frame() {
+    device->BeginScene();
+    device->Clear(true, 0xFF000000u, true, 1.0f);
+    game->Frame(16);
+    device->EndScene();
+  }
+  // Frames until `ready`, then the one frame to look at.
+  template <typename Ready>
+  void FrameWhen(Ready ready) {
+    for (int n = 0; n < 20000 && !ready(); ++n) Frame();
+    ASSERT_TRUE(ready());
+    Frame();
+  }
+  // How many of the picture's opaque texels are not where a 64 x 64 draw at
+  // (x, y) puts them; `opaque` counts those looked at.
+  int Misplaced(const char* picture, int x, int y, int* opaque) {
+    CImage image;
+    EXPECT_EQ(image.LoadPng(picture, systemArchive), 0) << picture;
+    gfx::LockedRect lr;
+    gfx::Surface* back = device->GetBackBuffer();
+    EXPECT_FALSE(gfx::Failed(back->Lock(&lr)));
+    int wrong = 0;
+    *opaque = 0;
+    for (int ty = 0; ty < image.Height(); ++ty) {
+      for (int tx = 0; tx < image.Width(); ++tx) {
+        uint32_t texel, shown;
+        std::memcpy(&texel, image.Pixels() + 4 * (ty * image.Width() + tx), 4);
+        if ((texel >> 24) != 0xFF) continue;
+        ++*opaque;
+        std::memcpy(&shown, static_cast<uint8_t*>(lr.bits) + (y + ty) * lr.pitch + 4 * (x + tx), 4);
+        wrong += (shown & 0xFFFFFFu) != (texel & 0xFFFFFFu) ? 1 : 0;
+      }
+    }
+    back->Unlock();
+    return wrong;
+  }
+  void ExpectWord(const char* format, int letters, int x, int y) {
+    for (int i = 0; i < letters; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, format, i + 1);
+      int opaque = 0;
+      EXPECT_EQ(Misplaced(name, x + 64 * i, y, &opaque), 0) << name;
+      EXPECT_GT(opaque, 100) << name;
+    }
+  }
+
+  testsupport::TempDir dir;
+  std::string previousGameDir;
+  testsupport::FakeEngineHost host;
+  std::unique_ptr<gfx::Device> device;
+  std::unique_ptr<CaptureGame> game;
+};
+
+TEST_F(FlowDrawTest, IntroShowsStageAndItsDigit) {
+  FrameWhen([&] { return game->gameState == kIntroStageShown; });
+  ExpectWord("STAGEDATA\\STAGE\\stage%d.png", 5, 192, 268);
+  int opaque = 0;
+  EXPECT_EQ(Misplaced("STAGEDATA\\DIGIT\\D2.png", 546, 268, &opaque), 0);  // stage 2
+  EXPECT_GT(opaque, 100);
+}
+
+TEST_F(FlowDrawTest, ClearLettersSettleInARow) {
+  FrameWhen([&] { return game->gameState == kPlay; });
+  game->playStopped = true;
+  game->gameState = kClearSetUp;
+  FrameWhen([&] { return game->gameState == kClearShown; });
+  ExpectWord("STAGEDATA\\CLEAR\\clear%d.png", 5, 208, 240);
+}
+
+TEST_F(FlowDrawTest, TimeUpLettersEndAtTheirSize) {
+  FrameWhen([&] { return game->gameState == kPlay; });
+  game->timeLeftMs = 10;
+  FrameWhen([&] { return game->gameState == kTimeUpLetters && game->stateTimer <= 16; });
+  ExpectWord("STAGEDATA\\TIMEUP\\timeup%d.png", 6, 208, 270);
+  // On to the game over and back to the story, drawing all the way.
+  EXPECT_EQ(game->gameState, kGameOverLetters);
+  host.HoldMouse(true);
+  for (int n = 0; n < 200 && host.returns.empty(); ++n) Frame();
+  EXPECT_EQ(host.returns.size(), 1u);
 }
 
 }  // namespace
