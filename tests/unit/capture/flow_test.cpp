@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,10 +51,14 @@ class FlowTest : public testing::Test {
   void SetUp() override {
     previousGameDir = os::GameDir();
     os::SetGameDir(dir.path());
-    ASSERT_TRUE(
-        testsupport::WriteArchive(dir / "system.pkd", {{"STAGEDATA\\round1.conf", StageText(1)},
-                                                       {"STAGEDATA\\round2.conf", StageText(2)},
-                                                       {"STAGEDATA\\round3.conf", StageText(3)}}));
+    ASSERT_TRUE(testsupport::WriteArchive(
+        dir / "system.pkd",
+        {{"STAGEDATA\\round1.conf", StageText(1)},
+         {"STAGEDATA\\round2.conf", StageText(2)},
+         {"STAGEDATA\\round3.conf", StageText(3)},
+         {"STAGEDATA\\bounds.conf",
+          testsupport::GameText(
+              "TEKISET:\n0,-20,500,1\n:ENDDATA\nITEMSET:\n1,999,-5\n:ENDDATA\n")}}));
     ASSERT_TRUE(systemArchive.Open(dir / "system.pkd"));
     game = std::make_unique<CaptureGame>();
     game->Init(nullptr, &host);
@@ -335,6 +340,17 @@ TEST_F(FlowTest, StartStageKeepsLivesAndPowerUnlessTheRoundIsTheFirst) {
   }
 }
 
+TEST_F(FlowTest, StageCellsAreBoundedToTheGrid) {
+  game->StartStage("bounds");
+  ASSERT_EQ(game->stage.enemyCount, 1);
+  ASSERT_EQ(game->stage.itemCount, 1);
+  const EnemySlot& e = game->stage.enemies[0];
+  EXPECT_EQ(std::make_pair(e.x, e.y), std::make_pair(0, kFieldRows - 1));
+  EXPECT_EQ(std::make_pair(e.homeX, e.homeY), std::make_pair(0, kFieldRows - 1));
+  const ItemSlot& item = game->stage.items[0];
+  EXPECT_EQ(std::make_pair(item.x, item.y), std::make_pair(kFieldColumns - 1, 0));
+}
+
 TEST_F(FlowTest, StopTimeEndsWithItsSoundFadedAndTheMusicBack) {
   ToPlay();
   game->stopTime = true;
@@ -421,6 +437,17 @@ class FlowDrawTest : public testing::Test {
       e.name = PackArchive::FoldName(r.name);
       entries.push_back(std::move(e));
     }
+    // A cover smaller than the screen and a revealed picture larger.
+    for (const auto& [name, w, h, argb] :
+         {std::tuple{"STAGEDATA\\BG\\cover.png", 100, 50, 0xFFFF0000u},
+          std::tuple{"STAGEDATA\\BG\\reveal.png", 900, 700, 0xFF00FF00u}}) {
+      Canvas canvas(w, h, argb);
+      std::string error;
+      PackEntry e;
+      ASSERT_TRUE(EncodePng(canvas, PngKind::Rgba, &e.data, &error)) << error;
+      e.name = PackArchive::FoldName(name);
+      entries.push_back(std::move(e));
+    }
     const std::string conf = StageText(1);
     entries.push_back(
         {PackArchive::FoldName("STAGEDATA\\round1.conf"), {conf.begin(), conf.end()}});
@@ -496,6 +523,32 @@ class FlowDrawTest : public testing::Test {
   std::unique_ptr<gfx::Device> device;
   std::unique_ptr<CaptureGame> game;
 };
+
+TEST_F(FlowDrawTest, StagePicturesFillTheTopLeftOfTheirTextures) {
+  const struct {
+    const char* what;
+    const CTexture& texture;
+    int x, y;
+    uint32_t rgb;
+  } cases[] = {
+      {"cover inside", game->assets.coverTexture, 99, 49, 0xFF0000},
+      {"cover right of the picture", game->assets.coverTexture, 100, 0, 0},
+      {"cover below the picture", game->assets.coverTexture, 0, 50, 0},
+      {"revealed, last screen pixel", game->assets.revealTexture, 799, 599, 0x00FF00},
+      {"revealed right of the screen", game->assets.revealTexture, 800, 0, 0},
+      {"revealed below the screen", game->assets.revealTexture, 0, 600, 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.texture.valid) << c.what;
+    EXPECT_EQ(c.texture.width, 1024) << c.what;
+    gfx::LockedRect lr;
+    ASSERT_FALSE(gfx::Failed(c.texture.texture->Lock(&lr)));
+    uint32_t p;
+    std::memcpy(&p, static_cast<uint8_t*>(lr.bits) + c.y * lr.pitch + 4 * c.x, 4);
+    c.texture.texture->Unlock();
+    EXPECT_EQ(p & 0xFFFFFFu, c.rgb) << c.what;
+  }
+}
 
 TEST_F(FlowDrawTest, IntroShowsStageAndItsDigit) {
   FrameWhen([&] { return game->gameState == kIntroStageShown; });
