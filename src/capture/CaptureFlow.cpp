@@ -22,8 +22,6 @@ constexpr int kBonusMinRadius = 1280;  // tenths of a pixel
 constexpr float kBonusMaxSpin = 0.35f;
 constexpr float kPi = 3.14159265358979f;
 
-int Bounded(int v, int low, int high) { return std::clamp(v, low, high); }
-
 float Radians(float degrees) { return degrees * kPi / 180.0f; }
 
 }  // namespace
@@ -61,10 +59,10 @@ void CaptureGame::StartStage(const std::string& name) {
   // grid before anything indexes it with them.
   for (int i = 0; i < stage.enemyCount; ++i) {
     EnemySlot& e = stage.enemies[static_cast<size_t>(i)];
-    e.x = Bounded(e.x, 0, kFieldColumns - 1);
-    e.y = Bounded(e.y, 0, kFieldRows - 1);
-    e.homeX = Bounded(e.homeX, 0, kFieldColumns - 1);
-    e.homeY = Bounded(e.homeY, 0, kFieldRows - 1);
+    e.x = std::clamp(e.x, 0, kFieldColumns - 1);
+    e.y = std::clamp(e.y, 0, kFieldRows - 1);
+    e.homeX = std::clamp(e.homeX, 0, kFieldColumns - 1);
+    e.homeY = std::clamp(e.homeY, 0, kFieldRows - 1);
     e.dead = false;
     e.animFrame = 0;
     e.animTimerMs = 0;
@@ -72,8 +70,8 @@ void CaptureGame::StartStage(const std::string& name) {
   }
   for (int i = 0; i < stage.itemCount; ++i) {
     ItemSlot& item = stage.items[static_cast<size_t>(i)];
-    item.x = Bounded(item.x, 0, kFieldColumns - 1);
-    item.y = Bounded(item.y, 0, kFieldRows - 1);
+    item.x = std::clamp(item.x, 0, kFieldColumns - 1);
+    item.y = std::clamp(item.y, 0, kFieldRows - 1);
   }
 
   gameState = kIntroStageFadeIn;
