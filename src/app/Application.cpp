@@ -190,4 +190,14 @@ void Application::StartCaptureGame(const std::string& stageName) {
   gameMode = kGameModeCapture;
 }
 
-void Application::ReturnToStory() { gameMode = kGameModeStory; }
+void Application::ReturnToStory(const std::string& background, const std::string& script) {
+  story.ResumeAfterRound(background, script);
+  gameMode = kGameModeStory;
+}
+
+void Application::DrawStoryTransition() { story.DrawTileTransition(captureGame.frameMs); }
+
+void Application::DrawRoundHud() {
+  const int round = captureGame.stage.roundNumber;
+  if (round == 1 || round == 2) captureGame.DrawHud();
+}

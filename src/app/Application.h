@@ -33,8 +33,13 @@ class Application : public EngineHost {
   // Handles one window event as the window procedure would.
   void HandleEvent(const window::Event& ev);
 
-  void StartCaptureGame(const std::string& stageName);
-  void ReturnToStory();
+  // Between the two games (EngineHost).
+  void StartCaptureGame(const std::string& stageName) override;
+  void ReturnToStory(const std::string& background, const std::string& script) override;
+  void DrawStoryTransition() override;
+  void DrawRoundHud() override;
+  void ClearCaptureRound() override { captureGame.stage.roundNumber = 0; }
+  void ClearCaptureScore() override { captureGame.score = 0; }
 
   // Device (the device source file).
   bool CreateDevice(window::Window* win, bool windowedFlag);

@@ -85,6 +85,39 @@ class CaptureGame {
   // explosions; the record is cleared.
   void ActOnMarkerEvents();
 
+  // The pieces of StartStage and Frame.
+  // The stage file's requests: the two pictures, the music, the boss.
+  void ApplyStageRequests();
+  // "STAGEDATA\BG\<name>.png" into `texture`, 1024 x 1024, the picture at
+  // its top-left corner; an empty picture when it cannot be loaded.
+  void LoadStagePicture(const std::string& name, CTexture& texture);
+  // The work of one frame after the clock, in its order.
+  void FrameBody();
+  // The round's states, after the rest of the frame.
+  void StepState();
+  // A picture w x h at (x, y) with `alpha` in blend mode `blend`; the
+  // sprite is left opaque, untinted and normally blended, as other drawing
+  // expects it. Nothing without a device or a picture.
+  void DrawPicture(CSprite& sprite, float x, float y, float w, float h, int alpha = 255,
+                   int blend = 0);
+  // The letters' states (CaptureLetters.cpp).
+  void IntroStep();     // 10..15
+  void ClearSetUp();    // 20
+  void ClearBounce();   // 22
+  void ClearShown();    // 23
+  void GameOverStep();  // 30
+  void GameOverWait();  // 31
+  void TimeUpSetUp();   // 50
+  void TimeUpStep();    // 51
+  // The three-piece bonus (state 40): the pieces circling the boss.
+  void BonusStep();
+  // The clear sweep (CaptureSweep.cpp): StartClearSweep runs a cut back
+  // and sends the tracers off; ClearSweepStep moves and draws them, true
+  // once they are all home; FinishClearSweep claims the whole field.
+  void StartClearSweep();
+  bool ClearSweepStep();
+  void FinishClearSweep();
+
   int gameState = 0;  // CaptureState::k...; 0 is play
   float stateTimer = 0;
   int frameMs = 0;

@@ -67,7 +67,7 @@ struct RoundLetters {
   std::array<int, 6> clearBounces{};     // CLEAR
   std::array<float, 6> clearY{};
   std::array<float, 6> clearSpeed{};
-  std::array<float, 6> clearAngle{};
+  std::array<float, 6> clearAngle{};  // degrees
   std::array<float, 6> clearTurnSpeed{};
   std::array<int, 6> timeUpDelayMs{};  // TIMEUP
   std::array<float, 6> timeUpSize{};
@@ -93,7 +93,11 @@ constexpr int kSweepSpeed = 30;  // cells per frame
 struct ClearSweep {
   std::array<Tracer, kSweepTracers> tracers{};
   bool running = false;
-  int left = 0, top = 0, right = 0, bottom = 0;
+  Cell home;  // the marker's cell, where the tracers stop
+  // A border that does not lead back home ends the sweep once the dots
+  // have gone this many cells, more than any border has.
+  int stepsLeft = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;  // cells covered, inclusive
 };
 
 // A falling piece of the cover picture: a triangle of its box.

@@ -4,6 +4,8 @@
 // application or the input object; they get this.
 #pragma once
 
+#include <string>
+
 #include "input/Actions.h"
 #include "input/CInput.h"
 
@@ -33,4 +35,21 @@ class EngineHost {
   virtual void WarpCursor(int x, int y) = 0;
   // Ends the program at the end of this frame.
   virtual void RequestQuit() = 0;
+
+  // Between the two games. The story starts a round of the action game on
+  // "STAGEDATA\<stage>.conf"; the action game runs from the next frame.
+  virtual void StartCaptureGame(const std::string& stage) = 0;
+  // The round is over: the story goes on with "SCP\<script>" ("startup.scp"
+  // when empty), over "STAGEDATA\BG\<background>.png" unless that is empty.
+  virtual void ReturnToStory(const std::string& background, const std::string& script) = 0;
+  // The story's running tile transition, drawn (and run on) over the
+  // action game's intro.
+  virtual void DrawStoryTransition() = 0;
+  // The action game's head-up display over the script scene, while the
+  // story runs between rounds 1 and 2 or 2 and 3; nothing otherwise.
+  virtual void DrawRoundHud() = 0;
+  // The title shows: no round counts as played, so no head-up display.
+  virtual void ClearCaptureRound() = 0;
+  // A new story from the start: the action game's score back to 0.
+  virtual void ClearCaptureScore() = 0;
 };

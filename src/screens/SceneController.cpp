@@ -32,6 +32,8 @@ int CADV::Frame(int32_t elapsedMs) {
   frameStartMs = os::TimeMs();
   // A logic handler that switched scenes has the new scene drawn at once.
   RunSceneFlip();
+  // Between rounds the action game's head-up display stays over the story.
+  if (scene == SCENE_SCRIPT) app->DrawRoundHud();
 
   if (confirmOpen) {
     dialog.quitConfirmed = false;

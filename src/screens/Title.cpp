@@ -107,6 +107,9 @@ void OpenScreen(CADV& adv, int scene) {
 }  // namespace
 
 void CADV::Title_Flip() {
+  // No round counts as played while the title shows: the script scene's
+  // head-up display stays off.
+  app->ClearCaptureRound();
   if (title.titleState < TitleState::kEntryDone) {
     // The entry states: Decide or Cancel only cuts them short.
     if (IsDecide() || IsCancel()) storySystemSe[kSystemSeLogo].FadeOut(0);

@@ -19,6 +19,30 @@ float CellAt(const ScreenEffects& e, int r, int c) {
 
 }  // namespace
 
+void ScriptPlay::DrawTileCells() {
+  if (device == nullptr) return;
+  cellSprite.SetPlain(0, 0, 16, 16);
+  cellSprite.SetColor(0x000000);
+  for (int r = 0; r < kCellRows; ++r) {
+    for (int c = 0; c < kCellCols; ++c) {
+      const int a[4] = {Clamp255(effects.cells[r][c]), Clamp255(CellAt(effects, r, c + 1)),
+                        Clamp255(CellAt(effects, r + 1, c)),
+                        Clamp255(CellAt(effects, r + 1, c + 1))};
+      if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;
+      for (int k = 0; k < 4; ++k) cellSprite.SetCornerAlpha(k, a[k]);
+      cellSprite.Draw(device, static_cast<float>(c * 16), static_cast<float>(r * 16), 16, 16);
+    }
+  }
+}
+
+void ScriptPlay::DrawTileTransition(int32_t advanceMs) {
+  if (!effects.overlayActive || effects.overlayKind < kWipeIn) return;
+  DrawTileCells();
+  const EffectEnd end = effects.UpdateOverlay(advanceMs);
+  if (end != EffectEnd::kRunning) EndEffect(*this);
+  if (end == EffectEnd::kOutEnded) EmptyScreenAfterWipe();
+}
+
 void ScriptPlay::UpdateQuake() {
   if (!effects.quakeActive || scriptState != ScriptState::kEffectWait) return;
   if (effects.UpdateQuake(EffectStepMs())) EndEffect(*this);
@@ -50,19 +74,8 @@ EffectEnd ScriptPlay::DrawOverlay() {
       s.SetAlpha(alpha);
       s.Draw(device, 0, 0, 800, 600);
     }
-  } else if (device != nullptr) {
-    cellSprite.SetPlain(0, 0, 16, 16);
-    cellSprite.SetColor(0x000000);
-    for (int r = 0; r < kCellRows; ++r) {
-      for (int c = 0; c < kCellCols; ++c) {
-        const int a[4] = {Clamp255(effects.cells[r][c]), Clamp255(CellAt(effects, r, c + 1)),
-                          Clamp255(CellAt(effects, r + 1, c)),
-                          Clamp255(CellAt(effects, r + 1, c + 1))};
-        if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;
-        for (int k = 0; k < 4; ++k) cellSprite.SetCornerAlpha(k, a[k]);
-        cellSprite.Draw(device, static_cast<float>(c * 16), static_cast<float>(r * 16), 16, 16);
-      }
-    }
+  } else {
+    DrawTileCells();
   }
   const EffectEnd end = effects.UpdateOverlay(EffectStepMs());
   if (end != EffectEnd::kRunning) EndEffect(*this);

@@ -128,6 +128,8 @@ int AtoiLike(const std::string& text) {
   return static_cast<int>(negative ? -v : v);
 }
 
+void CallCaptureGame(ScriptPlay& adv) { adv.app->StartCaptureGame(adv.script.GetToken()); }
+
 CommandResult RunFlowCommand(ScriptPlay& adv, const std::string& word) {
   CSCRIPT& script = adv.script;
   if (word == "@jump") {

@@ -35,6 +35,10 @@ void ScriptPlay::Script_Exec() {
       EndOfScript(*this);
       return;
     }
+    if (token == "@CALL_ZONAR") {
+      CallCaptureGame(*this);
+      return;
+    }
     if (!ifStack.empty() && token == "}else{") {
       if (!RunElse(*this)) return;
       continue;

@@ -87,6 +87,12 @@ class ScriptPlay {
   // new-game entry does: the script scene with a cleared game state and
   // blank layers. `special`: a special scenario, which offers saving.
   bool StartNewStory(const std::string& path, bool special = false);
+  // A round of the action game has ended: "SCP\<scriptName>" ("startup.scp"
+  // when empty) goes on in the script scene, over the picture
+  // "STAGEDATA\BG\<backgroundName>.png" unless that name is empty; the
+  // transition's tiles start covered. A script that cannot be loaded is
+  // logged and leaves the reader empty.
+  void ResumeAfterRound(const std::string& backgroundName, const std::string& scriptName);
   void Script_Proc();
   void Script_Flip();
   // Runs commands until one ends the frame.
@@ -220,6 +226,11 @@ class ScriptPlay {
   // No effect, no held white or black screen, no animation: a new story
   // starts on a clear screen.
   void ResetEffects();
+  // A tile wipe that runs, drawn and run on by `advanceMs` outside the
+  // script scene (over the action game's intro); anything else: nothing.
+  void DrawTileTransition(int32_t advanceMs);
+  // The wipe's cells as 16 x 16 black tiles, each corner at its cell's alpha.
+  void DrawTileCells();
   ScreenEffects effects;
   // While playing, slots B and C show the current entry's picture instead.
   Animation animation;

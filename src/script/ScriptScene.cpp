@@ -147,6 +147,8 @@ bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
   bgmName.clear();
   ResetSpeakers();
   ResetEffects();
+  // The score runs over the whole story; a special scenario keeps it.
+  if (path == "SCP\\startup.scp") app->ClearCaptureScore();
   return loaded;
 }
 

@@ -53,7 +53,7 @@ TEST_F(FrameTest, GameModeChoosesWhichGameRuns) {
   EXPECT_EQ(app->story.framesRun, 1);
   EXPECT_EQ(app->captureGame.framesRun, 2);
 
-  app->ReturnToStory();
+  app->ReturnToStory("", "");
   app->Frame();
   EXPECT_EQ(app->story.framesRun, 2);
 
