@@ -174,7 +174,7 @@ void CaptureGame::FrameBody() {
 
   if (device != nullptr) device->SetDepthTest(false);
   if (gameState == kClearHudLeaves) {
-    DrawPicture(assets.revealQuad, 0, 0, kScreenWidth, kScreenHeight);
+    DrawBlended(assets.revealQuad, 0, 0, kScreenWidth, kScreenHeight);
   } else {
     DrawField();
   }
@@ -259,7 +259,7 @@ void CaptureGame::StepState() {
   }
 }
 
-void CaptureGame::DrawPicture(CSprite& sprite, float x, float y, float w, float h, int alpha,
+void CaptureGame::DrawBlended(CSprite& sprite, float x, float y, float w, float h, int alpha,
                               int blend) {
   if (device == nullptr || sprite.texture == nullptr) return;
   sprite.SetAlpha(alpha);
@@ -302,7 +302,7 @@ void CaptureGame::BonusStep() {
     device->SetBlend(gfx::Blend::SrcAlpha, gfx::Blend::One);
     device->DrawTL(gfx::Primitive::TriangleStrip, 6, band);
     for (int k = 0; k < 3; ++k) {
-      DrawPicture(assets.items[static_cast<size_t>(kFirstPieceKind + k)], px[k] - 32, py[k] - 32,
+      DrawBlended(assets.items[static_cast<size_t>(kFirstPieceKind + k)], px[k] - 32, py[k] - 32,
                   64, 64);
     }
   }

@@ -98,7 +98,7 @@ class CaptureGame {
   // A picture w x h at (x, y) with `alpha` in blend mode `blend`; the
   // sprite is left opaque, untinted and normally blended, as other drawing
   // expects it. Nothing without a device or a picture.
-  void DrawPicture(CSprite& sprite, float x, float y, float w, float h, int alpha = 255,
+  void DrawBlended(CSprite& sprite, float x, float y, float w, float h, int alpha = 255,
                    int blend = 0);
   // The letters' states (CaptureLetters.cpp).
   void IntroStep();     // 10..15

@@ -40,17 +40,17 @@ void CaptureGame::IntroStep() {
   // STAGE and its digit at height y.
   const auto drawStage = [&](float y, int letterAlpha, int digitAlpha, int blend) {
     for (int i = 0; i < kWordLength; ++i) {
-      DrawPicture(stageWord[static_cast<size_t>(i)], kWordX + kLetter * static_cast<float>(i), y,
+      DrawBlended(stageWord[static_cast<size_t>(i)], kWordX + kLetter * static_cast<float>(i), y,
                   kLetter, kLetter, letterAlpha, blend);
     }
-    DrawPicture(stageDigit, kDigitX, y, kLetter, kLetter, digitAlpha, blend);
+    DrawBlended(stageDigit, kDigitX, y, kLetter, kLetter, digitAlpha, blend);
   };
   const auto drawRound = [&](const float* offsets) {
     for (int i = 0; i < kWordLength; ++i) {
-      DrawPicture(roundWord[static_cast<size_t>(i)], kWordX + kLetter * static_cast<float>(i),
+      DrawBlended(roundWord[static_cast<size_t>(i)], kWordX + kLetter * static_cast<float>(i),
                   kRoundY + offsets[i], kLetter, kLetter);
     }
-    DrawPicture(roundDigit, kDigitX, kRoundY + offsets[kWordLength], kLetter, kLetter);
+    DrawBlended(roundDigit, kDigitX, kRoundY + offsets[kWordLength], kLetter, kLetter);
   };
   const bool ended = stateTimer <= 0;
 
@@ -134,7 +134,7 @@ void CaptureGame::IntroStep() {
         CSprite& picture = place < kWordLength
                                ? (k < 6 ? stageWord : roundWord)[static_cast<size_t>(place)]
                                : (k < 6 ? stageDigit : roundDigit);
-        DrawPicture(picture, p.x, p.y, kLetter, kLetter);
+        DrawBlended(picture, p.x, p.y, kLetter, kLetter);
       }
       if (ended) {
         gameState = kPlay;
@@ -151,7 +151,7 @@ void CaptureGame::ClearSetUp() {
   for (int i = 0; i < kClearCount; ++i) {
     const size_t k = static_cast<size_t>(i);
     const float fi = static_cast<float>(i);
-    DrawPicture(word[k], 240.0f + kLetter * fi, 270.0f, kLetter, kLetter);
+    DrawBlended(word[k], 240.0f + kLetter * fi, 270.0f, kLetter, kLetter);
     letters.clearBounces[k] = 5;
     letters.clearY[k] = 32.0f * fi - 192.0f;
     letters.clearSpeed[k] = 0;
@@ -172,7 +172,7 @@ void CaptureGame::ClearBounce() {
     // Turning about its upright axis: the width follows the angle, and a
     // negative width shows the back.
     const float w = kLetter * SinDegrees(letters.clearAngle[k]);
-    DrawPicture(word[k], 240.0f + kLetter * static_cast<float>(i) - w / 2, letters.clearY[k], w,
+    DrawBlended(word[k], 240.0f + kLetter * static_cast<float>(i) - w / 2, letters.clearY[k], w,
                 kLetter);
     float& y = letters.clearY[k];
     float& speed = letters.clearSpeed[k];
@@ -204,7 +204,7 @@ void CaptureGame::ClearBounce() {
 void CaptureGame::ClearShown() {
   auto& word = assets.letters[kWordClear];
   for (int i = 0; i < kClearCount; ++i) {
-    DrawPicture(word[static_cast<size_t>(i)], 208.0f + kLetter * static_cast<float>(i), 240.0f,
+    DrawBlended(word[static_cast<size_t>(i)], 208.0f + kLetter * static_cast<float>(i), 240.0f,
                 kLetter, kLetter);
   }
   gameState = kClearHudLeaves;
@@ -218,8 +218,8 @@ void CaptureGame::GameOverStep() {
   for (int i = 0; i < kGameOverCount; ++i) {
     const float x = 144.0f - 4 * q + kLetter * static_cast<float>(i);
     CSprite& letter = word[static_cast<size_t>(i)];
-    DrawPicture(letter, x, 268.0f, kLetter + 8 * q, kLetter - q, alpha, 0);
-    DrawPicture(letter, x, 268.0f, kLetter + 8 * q, kLetter - q, alpha, kBlendAdd);
+    DrawBlended(letter, x, 268.0f, kLetter + 8 * q, kLetter - q, alpha, 0);
+    DrawBlended(letter, x, 268.0f, kLetter + 8 * q, kLetter - q, alpha, kBlendAdd);
   }
   // This state runs at double speed.
   stateTimer = std::max(0.0f, stateTimer - static_cast<float>(frameMs));
@@ -238,8 +238,8 @@ void CaptureGame::GameOverWait() {
     CSprite& letter = word[static_cast<size_t>(i)];
     const float x = 144.0f + kLetter * static_cast<float>(i);
     const float y = 268.0f + 0.5f * wave;
-    DrawPicture(letter, x, y, kLetter, kLetter);
-    DrawPicture(letter, x, y, kLetter, kLetter, 64 + static_cast<int>(64 * wave), kBlendAdd);
+    DrawBlended(letter, x, y, kLetter, kLetter);
+    DrawBlended(letter, x, y, kLetter, kLetter, 64 + static_cast<int>(64 * wave), kBlendAdd);
   }
   if (host == nullptr) return;
   // A held key must be pressed anew; the mouse button counts while held.
@@ -274,7 +274,7 @@ void CaptureGame::TimeUpStep() {
     }
     // Each letter lands big and settles to its size.
     float& s = letters.timeUpSize[k];
-    DrawPicture(word[k], 208.0f + kLetter * static_cast<float>(i) - s / 2, 270.0f - s / 2,
+    DrawBlended(word[k], 208.0f + kLetter * static_cast<float>(i) - s / 2, 270.0f - s / 2,
                 kLetter + s, kLetter + s);
     s = std::max(0.0f, s - 0.1f * static_cast<float>(frameMs));
   }

@@ -68,7 +68,7 @@ bool CaptureGame::ClearSweepStep() {
       sweep.bottom = std::max(sweep.bottom, here.y);
       if (device != nullptr && dot.texture != nullptr) {
         dot.SetColor(kTracerTint);
-        DrawPicture(dot, 2.0f * static_cast<float>(here.x) - 16,
+        DrawBlended(dot, 2.0f * static_cast<float>(here.x) - 16,
                     2.0f * static_cast<float>(here.y) - 16, 32, 32, alpha);
         dot.SetColor(0xFFFFFF);
       }

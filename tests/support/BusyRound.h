@@ -1,7 +1,8 @@
 // A round of the action game for the allocation test and the benchmark: the
 // demo's own action-game pictures, a cover and a revealed picture, a stage
 // file with items everywhere, on the software device with a silent sound
-// device, driven frame by frame through a host whose pad the test holds.
+// device, driven frame by frame through a fake host whose pad the test
+// holds.
 #pragma once
 
 #include <cstdio>
@@ -22,34 +23,12 @@
 #include "platform/os/Os.h"
 #include "resources/PackArchive.h"
 #include "resources/PackNames.h"
+#include "support/FakeEngineHost.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
-
-// The application as the round sees it: the held and triggered actions of
-// pad 0 are the test's to set; the story's side does nothing.
-class RoundHost : public EngineHost {
- public:
-  bool IsActionTriggered(int action, int /*pad*/) override {
-    return action >= 0 && action < kActions && triggered[action];
-  }
-  bool IsActionHeld(int action, int /*pad*/) override {
-    return action >= 0 && action < kActions && held[action];
-  }
-  CInput& Input() override { return input; }
-  MouseSnapshot Mouse() const override { return {}; }
-  bool Windowed() const override { return true; }
-  bool WindowActive() const override { return true; }
-  void WarpCursor(int, int) override {}
-  void RequestQuit() override {}
-
-  static constexpr int kActions = 16;
-  bool held[kActions] = {};
-  bool triggered[kActions] = {};
-  CInput input;
-};
 
 // A picture of w x h: a diagonal pattern in two colours, opaque.
 inline std::string PatternPng(int w, int h, uint32_t a, uint32_t b) {
@@ -158,15 +137,15 @@ class BusyRound {
 
   // Holds exactly the given actions of pad 0.
   void Hold(std::initializer_list<int> actions) {
-    for (bool& h : host.held) h = false;
-    for (int a : actions) host.held[a] = true;
+    host.held.fill(false);
+    for (int a : actions) host.held[static_cast<size_t>(a)] = true;
   }
 
   TempDir dir;
   std::string previousGameDir;
   std::unique_ptr<audio::Device> sound;
   std::unique_ptr<gfx::Device> device;
-  RoundHost host;
+  FakeEngineHost host;
   std::unique_ptr<CaptureGame> game;
 };
 

@@ -226,6 +226,13 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   const int width = rx1 - rx0 + 1;
   thread_local std::vector<Tap> taps;
   thread_local std::vector<uint32_t> texels;
+  // Sized once for any row a target can have, so that rectangles growing
+  // frame by frame (a pulsing picture) never allocate again.
+  constexpr size_t kRowCapacity = 2048;
+  if (taps.capacity() < static_cast<size_t>(width)) {
+    taps.reserve(std::max(kRowCapacity, static_cast<size_t>(width)));
+    texels.reserve(std::max(kRowCapacity, static_cast<size_t>(width)));
+  }
   taps.resize(static_cast<size_t>(width));
   texels.resize(static_cast<size_t>(width));
   for (int i = 0; i < width; ++i) {
