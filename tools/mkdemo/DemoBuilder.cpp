@@ -178,6 +178,21 @@ void DrawRecipes(Output* output, BuildReport* report) {
   }
 }
 
+// A cleared round hands its scene to the story as the background, and the
+// story reads backgrounds from bg.pkd: the scenes go there as well.
+void ShareStageScenes(Output* output) {
+  const std::vector<std::string> scenes = StageScenePictures();
+  std::vector<PackEntry> copies;
+  for (const PackEntry& entry : output->archives[static_cast<int>(Target::System)]) {
+    for (const std::string& scene : scenes) {
+      if (PackArchive::FoldName(entry.name) == PackArchive::FoldName(scene))
+        copies.push_back(entry);
+    }
+  }
+  auto& bg = output->archives[static_cast<int>(Target::Bg)];
+  bg.insert(bg.end(), copies.begin(), copies.end());
+}
+
 void AddBitmapFont(Output* output, BuildReport* report) {
   Fonts fonts;
   PackEntry entry;
@@ -237,6 +252,7 @@ bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildRe
   Output output;
   GatherSources(source, &output, report);
   DrawRecipes(&output, report);
+  ShareStageScenes(&output);
   AddBitmapFont(&output, report);
   AddCaptureSounds(&output, report);
   for (auto& entries : output.archives) {
