@@ -222,7 +222,7 @@ TEST_F(CaptureAssetsTest, EverySlotHoldsItsPicture) {
     EXPECT_TRUE(gameStageVoices[k].loaded) << k;
     EXPECT_EQ(gameStageVoices[k].name, Name("STAGEDATA\\VOICE\\STAGE1\\v%02d.wav", k));
   }
-  game->LoadStageVoices(2);  // the demo has no second stage: the old voices go
+  game->LoadStageVoices(4);  // the demo has three stages: the old voices go
   EXPECT_FALSE(gameStageVoices[0].loaded);
 }
 
