@@ -39,6 +39,8 @@ void WriteCaptureMedia(const testsupport::TempDir& dir, const std::set<std::stri
   Fonts fonts;
   for (const PictureRecipe& r : AllPictureRecipes()) {
     if (std::strncmp(r.name, "STAGEDATA\\", 10) != 0 || skip.count(r.name)) continue;
+    // The rounds' own pictures are read per round, not at start-up.
+    if (std::strncmp(r.name, "STAGEDATA\\BG\\", 13) == 0) continue;
     Canvas canvas(r.width, r.height);
     std::string error;
     PackEntry e;
