@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -714,9 +716,24 @@ bool WriteDemoSounds(const std::string& gameDir, std::string* error) {
                {"SOUND/BGM/stage1.ogg", Stage1Music},
                {"SOUND/BGM/stage2.ogg", Stage2Music},
                {"SOUND/BGM/stage3.ogg", Stage3Music}};
-  for (const auto& m : music) {
-    if (!WriteOggVorbisFile(gameDir + "/" + m.path, m.make(), 2, kMusicRate, 0.3f, error))
+  // Each piece is synthesised and encoded on a thread of its own: they share
+  // nothing, and the music is most of the builder's time.
+  constexpr size_t kPieces = std::size(music);
+  std::string errors[kPieces];
+  bool written[kPieces] = {};
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < kPieces; ++i) {
+    threads.emplace_back([&, i] {
+      written[i] = WriteOggVorbisFile(gameDir + "/" + music[i].path, music[i].make(), 2, kMusicRate,
+                                      0.3f, &errors[i]);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < kPieces; ++i) {
+    if (!written[i]) {
+      *error = errors[i];
       return false;
+    }
   }
   return true;
 }

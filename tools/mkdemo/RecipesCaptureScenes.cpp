@@ -212,68 +212,94 @@ bool DrawHarbourNight(Canvas& c, Fonts&, std::string*) {
                          0xFF060C1C, 0xFF10142A, 0xFF181828, 0.0, 1.0, 0xFFE8ECFF, 640});
 }
 
-// ---- the lighthouse on its cliff under the moon (stage 2) ----
+// ---- the lighthouse on its cliff, from dusk to dawn (stage 2) ----
 
-bool DrawLighthouseNight(Canvas& c, Fonts&, std::string*) {
+namespace {
+
+struct Watch {
+  uint32_t skyTop, skyMiddle, skyLow, seaTop, seaBottom;
+  double milkyWay;  // 0..1
+  double stars;     // 0..1
+  int lightX;       // the moon or the sun, and its path on the water
+  int lightY;
+  bool sun;  // the sun rising instead of the moon
+  uint32_t path;
+  double beam;  // 0: the lamp is out
+  double tilt;  // radians the beam points above the horizontal
+  double day;   // 0 at night .. 1 in daylight: the tower, the rock
+};
+
+void DrawLighthouse(Canvas& c, const Watch& w) {
   constexpr int horizon = 390;
-  FillSky(c, 0xFF02051A, 0xFF0A1848, 240, 0xFF1E3A6A, horizon);
-  // The Milky Way: a faint band of cloudy light, crowded with small stars.
-  for (int y = 0; y < horizon; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      const double along = (x - 800) * 0.42 + y;  // distance from the band's axis, roughly
-      const double band = std::exp(-std::pow((along + 40) / 90.0, 2));
-      if (band < 0.02) continue;
-      const double cloud = Fractal(x / 90.0, y / 90.0, 7, 4);
-      c.Blend(x, y, Alpha(0xFFB8C8FF, band * cloud * cloud * 0.35));
+  FillSky(c, w.skyTop, w.skyMiddle, 240, w.skyLow, horizon);
+  // The Milky Way: a faint band of cloudy light.
+  if (w.milkyWay > 0) {
+    for (int y = 0; y < horizon; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        const double along = (x - 800) * 0.42 + y;  // distance from the band's axis, roughly
+        const double band = std::exp(-std::pow((along + 40) / 90.0, 2));
+        if (band < 0.02) continue;
+        const double cloud = Fractal(x / 90.0, y / 90.0, 7, 4);
+        c.Blend(x, y, Alpha(0xFFB8C8FF, band * cloud * cloud * 0.35 * w.milkyWay));
+      }
     }
   }
-  DrawStars(c, 260, horizon - 20, 0.95, 3);
-  // The full moon with a halo and a few grey seas.
-  DrawGlow(c, 650, 110, 190, 0x40A0B8FF);
-  DrawGlow(c, 650, 110, 70, 0x80E0E8FF);
-  c.FillCircle(650, 110, 36, Paint::Vertical(0xFFFFFCEC, 0xFFE4E2D4));
-  c.FillCircle(638, 100, 9, 0x30707890);
-  c.FillCircle(660, 122, 12, 0x28707890);
-  c.FillCircle(664, 96, 6, 0x30707890);
-  // The sea, with the moon's path across it.
-  c.FillRect(0, horizon, 800, 600 - horizon, Paint::Vertical(0xFF14284E, 0xFF040A1A));
+  DrawStars(c, static_cast<int>(260 * w.stars), horizon - 20, 0.95 * w.stars, 3);
+  const double lx = w.lightX, ly = w.lightY;
+  if (w.sun) {
+    DrawGlow(c, lx, ly, 300, 0x80FFC890);
+    DrawGlow(c, lx, ly, 80, 0xC0FFF0C0);
+    c.FillCircle(lx, ly, 30, Paint::Vertical(0xFFFFFBE8, 0xFFFFD8A0));
+  } else if (w.stars > 0.5) {
+    // The full moon with a halo and a few grey seas.
+    DrawGlow(c, lx, ly, 190, 0x40A0B8FF);
+    DrawGlow(c, lx, ly, 70, 0x80E0E8FF);
+    c.FillCircle(lx, ly, 36, Paint::Vertical(0xFFFFFCEC, 0xFFE4E2D4));
+    c.FillCircle(lx - 12, ly - 10, 9, 0x30707890);
+    c.FillCircle(lx + 10, ly + 12, 12, 0x28707890);
+    c.FillCircle(lx + 14, ly - 14, 6, 0x30707890);
+  }
+  // The sea, with the light's path across it.
+  c.FillRect(0, horizon, 800, 600 - horizon, Paint::Vertical(w.seaTop, w.seaBottom));
   int row = 0;
   for (double y = horizon + 2; y < 600; y += 2 + (y - horizon) * 0.05, ++row) {
     const double depth = (y - horizon) / (600 - horizon);
     for (int k = 0; k < 4; ++k) {
       const double spread = 20 + depth * 120;
-      const double w = 6 + depth * 46 * Hash(k, row, 41);
-      const double x = 650 + (Hash(k, row, 42) - 0.5) * 2 * spread;
-      c.FillRoundRect(static_cast<int>(x - w / 2), static_cast<int>(y), static_cast<int>(w), 2, 1,
-                      Alpha(0xFFE8F0FF, 0.85 - 0.45 * depth));
+      const double width = 6 + depth * 46 * Hash(k, row, 41);
+      const double x = lx + (Hash(k, row, 42) - 0.5) * 2 * spread;
+      c.FillRoundRect(static_cast<int>(x - width / 2), static_cast<int>(y), static_cast<int>(width),
+                      2, 1, Alpha(w.path, 0.85 - 0.45 * depth));
     }
     for (int k = 0; k < 10; ++k) {
       const double x = Hash(k, row, 43) * 800;
       c.FillRect(static_cast<int>(x), static_cast<int>(y), 10 + static_cast<int>(depth * 40), 1,
-                 0x184070A0);
+                 Alpha(MixColor(0xFF4070A0, 0xFFFFFFFF, w.day * 0.5), 0.1 + 0.1 * w.day));
     }
   }
   // The beam sweeping out to sea from the lantern.
-  const double lx = 190, ly = 168;
-  for (int y = 40; y < 330; ++y) {
-    for (int x = 190; x < 800; ++x) {
-      const double dx = x + 0.5 - lx, dy = y + 0.5 - ly;
-      const double angle = std::atan2(dy, dx) + 0.10;  // the beam points a little upwards
-      const double spread = 0.085;
-      const double edge = 1 - std::fabs(angle) / spread;
-      if (edge <= 0) continue;
-      const double fall = std::max(0.0, 1 - std::hypot(dx, dy) / 640);
-      c.Blend(x, y, Alpha(0xFFFFF4C8, std::min(1.0, edge * 2.5) * fall * fall * 0.55));
+  const double bx = 190, by = 168;
+  if (w.beam > 0) {
+    for (int y = 0; y < 340; ++y) {
+      for (int x = 190; x < 800; ++x) {
+        const double dx = x + 0.5 - bx, dy = y + 0.5 - by;
+        const double edge = 1 - std::fabs(std::atan2(dy, dx) + w.tilt) / 0.085;
+        if (edge <= 0) continue;
+        const double fall = std::max(0.0, 1 - std::hypot(dx, dy) / 640);
+        c.Blend(x, y, Alpha(0xFFFFF4C8, std::min(1.0, edge * 2.5) * fall * fall * 0.55 * w.beam));
+      }
     }
   }
   // The cliff: dark rock in a few overlapping masses, a grassy top.
-  const uint32_t rockTop = 0xFF1E2A2E, rockBottom = 0xFF080C10;
+  const uint32_t rockTop = MixColor(0xFF1E2A2E, 0xFF5A5A58, w.day);
+  const uint32_t rockBottom = MixColor(0xFF080C10, 0xFF2A2A2C, w.day);
   FillPolygon(c, {{0, 330}, {120, 316}, {260, 332}, {330, 420}, {360, 600}, {0, 600}}, rockTop,
               rockBottom);
-  FillPolygon(c, {{240, 330}, {300, 360}, {420, 520}, {440, 600}, {330, 600}}, 0xFF162024,
-              rockBottom);
-  FillEllipse(c, 60, 322, 80, 9, 0xFF2A4432, 0xFF1C3024);
-  FillEllipse(c, 170, 326, 70, 7, 0xFF2A4432, 0xFF1C3024);
+  FillPolygon(c, {{240, 330}, {300, 360}, {420, 520}, {440, 600}, {330, 600}},
+              MixColor(0xFF162024, 0xFF4A4A4A, w.day), rockBottom);
+  const uint32_t grass = MixColor(0xFF2A4432, 0xFF4E7A40, w.day);
+  FillEllipse(c, 60, 322, 80, 9, grass, MixColor(grass, 0xFF000000, 0.3));
+  FillEllipse(c, 170, 326, 70, 7, grass, MixColor(grass, 0xFF000000, 0.3));
   for (int k = 0; k < 30; ++k) {  // foam where the sea meets the rock
     const double y = 396 + k * 7 + Hash(k, 1, 51) * 4;
     const double edge = y < 520 ? 300 + (y - 360) * 0.75 : 420 + (y - 520) * 0.25;
@@ -282,13 +308,14 @@ bool DrawLighthouseNight(Canvas& c, Fonts&, std::string*) {
                     8 + static_cast<int>(Hash(k, 2, 51) * 22), 3, 1.5, 0x90D8E8F8);
   }
   // The keeper's house at the foot of the tower, one window lit.
-  c.FillRect(40, 282, 80, 40, 0xFFB8B4AC);
-  FillPolygon(c, {{34, 284}, {80, 256}, {126, 284}}, 0xFF5A2C2C);
+  c.FillRect(40, 282, 80, 40, MixColor(0xFFB8B4AC, 0xFFF0ECE4, w.day));
+  FillPolygon(c, {{34, 284}, {80, 256}, {126, 284}}, MixColor(0xFF5A2C2C, 0xFF8A3C34, w.day));
   c.FillRect(56, 296, 14, 14, Paint::Vertical(0xFFFFE4A0, 0xFFFFB860));
-  DrawGlow(c, 63, 303, 26, 0x70FFC870);
+  DrawGlow(c, 63, 303, 26, Alpha(0x70FFC870, 1 - w.day * 0.7));
   c.FillRect(90, 298, 14, 24, 0xFF4A3020);
-  // The tower, white with red bands, lit as a cylinder from the moon's side.
+  // The tower, white with red bands, lit as a cylinder from the right.
   const double baseY = 330, topY = 190, baseHalf = 32, topHalf = 22, cx = 190;
+  const uint32_t shadow = MixColor(0xFF141828, 0xFF6A6470, w.day);
   for (int y = static_cast<int>(topY); y < static_cast<int>(baseY); ++y) {
     const double t = (y + 0.5 - topY) / (baseY - topY);
     const double half = topHalf + (baseHalf - topHalf) * t;
@@ -299,17 +326,40 @@ bool DrawLighthouseNight(Canvas& c, Fonts&, std::string*) {
       const double cover = std::clamp((1 - std::fabs(u)) * half + 0.5, 0.0, 1.0);
       if (cover <= 0) continue;
       const double light = 0.35 + 0.65 * std::clamp(0.5 + 0.6 * u, 0.0, 1.0);
-      c.Blend(x, y, Alpha(MixColor(0xFF141828, paint, light), cover));
+      c.Blend(x, y, Alpha(MixColor(shadow, paint, light), cover));
     }
   }
   c.FillRect(160, 182, 60, 8, 0xFF2A2C36);  // the gallery
   for (int k = 0; k < 7; ++k) c.FillRect(162 + k * 9, 172, 2, 10, 0xFF2A2C36);
   c.FillRect(160, 170, 60, 3, 0xFF2A2C36);
-  c.FillRect(174, 150, 32, 22, Paint::Vertical(0xFFFFF8D0, 0xFFFFD880));  // the lantern room
+  if (w.beam > 0) {  // the lantern room, lit or showing the sky
+    c.FillRect(174, 150, 32, 22, Paint::Vertical(0xFFFFF8D0, 0xFFFFD880));
+  } else {
+    c.FillRect(174, 150, 32, 22, Paint::Vertical(0xFFB8D0E0, 0xFF7890A8));
+  }
   for (int k = 0; k < 3; ++k) c.FillRect(180 + k * 10, 150, 2, 22, 0xFF3A3C44);
-  DrawGlow(c, lx, ly - 8, 80, 0xC0FFF0B0);
+  if (w.beam > 0) DrawGlow(c, bx, by - 8, 80, Alpha(0xC0FFF0B0, w.beam));
   FillEllipse(c, 190, 150, 19, 12, 0xFF3A3C48, 0xFF20222C);  // the dome
   c.FillRect(188, 128, 4, 12, 0xFF20222C);
+}
+
+}  // namespace
+
+bool DrawLighthouseDusk(Canvas& c, Fonts&, std::string*) {
+  DrawLighthouse(c, {0xFF141A4A, 0xFF6A4A88, 0xFFF09A70, 0xFF3A3A6A, 0xFF0A1026, 0.0, 0.25, 560,
+                     420, false, 0xFFFFC8A0, 0.5, -0.02, 0.15});
+  return true;
+}
+
+bool DrawLighthouseNight(Canvas& c, Fonts&, std::string*) {
+  DrawLighthouse(c, {0xFF02051A, 0xFF0A1848, 0xFF1E3A6A, 0xFF14284E, 0xFF040A1A, 1.0, 1.0, 650, 110,
+                     false, 0xFFE8F0FF, 1.0, 0.10, 0.0});
+  return true;
+}
+
+bool DrawLighthouseDawn(Canvas& c, Fonts&, std::string*) {
+  DrawLighthouse(c, {0xFF3A6AB0, 0xFF9AB8E0, 0xFFFFD8B8, 0xFF6A90C0, 0xFF24406A, 0.0, 0.0, 600, 378,
+                     true, 0xFFFFF0D0, 0.0, 0.0, 0.7});
   return true;
 }
 
@@ -370,14 +420,34 @@ void DrawFirework(Canvas& c, double cx, double cy, double radius, uint32_t colou
 
 }  // namespace
 
-bool DrawFestivalNight(Canvas& c, Fonts&, std::string*) {
-  FillSky(c, 0xFF0A0826, 0xFF241A52, 300, 0xFF6A3050, 460);
+namespace {
+
+struct Firework {
+  double x, y, radius;
+  uint32_t colour;
+  int rays;
+};
+
+void DrawFestival(Canvas& c, uint32_t top, uint32_t middle, uint32_t low, double stars,
+                  std::initializer_list<Firework> fireworks) {
+  FillSky(c, top, middle, 300, low, 460);
   c.FillRect(0, 380, 800, 80, Paint::Vertical(0x00FF9040, 0x60FF9040));  // the festival's glow
-  DrawStars(c, 70, 300, 0.6, 17);
-  DrawFirework(c, 190, 130, 92, 0xFFFF5A8A, 36, 1);
-  DrawFirework(c, 560, 96, 120, 0xFFFFD060, 44, 2);
-  DrawFirework(c, 700, 230, 62, 0xFF60E0FF, 28, 3);
-  DrawFirework(c, 380, 250, 40, 0xFFB070FF, 20, 4);
+  DrawStars(c, static_cast<int>(70 * stars), 300, 0.6 * stars, 17);
+  if (fireworks.size() == 0) {  // before the fireworks: the last of the day in the clouds
+    c.FillCircle(620, 90, 18, 0xFFFFF4D8);
+    DrawGlow(c, 620, 90, 70, 0x50FFE8C8);
+    Canvas layer(800, 600);
+    const struct {
+      int x, y, w, h;
+    } streaks[] = {
+        {-30, 150, 330, 14}, {240, 200, 380, 10}, {520, 140, 320, 16}, {80, 250, 260, 8}};
+    for (const auto& k : streaks) {
+      layer.FillRoundRect(k.x, k.y, k.w, k.h, k.h / 2.0, Paint::Vertical(0xFF6A4A7A, 0xFFF0A080));
+    }
+    c.Draw(layer, 0, 0, 190);
+  }
+  int seed = 1;
+  for (const Firework& f : fireworks) DrawFirework(c, f.x, f.y, f.radius, f.colour, f.rays, seed++);
   // The wooded hill behind the shrine, the shrine's roof, and its gate.
   c.FillCircle(120, 600, 260, 0xFF120E22);
   c.FillCircle(680, 640, 300, 0xFF120E22);
@@ -413,6 +483,33 @@ bool DrawFestivalNight(Canvas& c, Fonts&, std::string*) {
                     static_cast<int>(h), 14, body);
     c.FillCircle(x, 600 - h + 10, 11, body);
   }
+}
+
+}  // namespace
+
+bool DrawFestivalDusk(Canvas& c, Fonts&, std::string*) {
+  DrawFestival(c, 0xFF1A1A50, 0xFF6A4A8A, 0xFFE88A6A, 0.2, {});
+  return true;
+}
+
+bool DrawFestivalNight(Canvas& c, Fonts&, std::string*) {
+  DrawFestival(c, 0xFF0A0826, 0xFF241A52, 0xFF6A3050, 1.0,
+               {{190, 130, 92, 0xFFFF5A8A, 36},
+                {560, 96, 120, 0xFFFFD060, 44},
+                {700, 230, 62, 0xFF60E0FF, 28},
+                {380, 250, 40, 0xFFB070FF, 20}});
+  return true;
+}
+
+bool DrawFestivalFinale(Canvas& c, Fonts&, std::string*) {
+  DrawFestival(c, 0xFF0A0826, 0xFF2A1A5A, 0xFF7A3458, 0.6,
+               {{400, 150, 150, 0xFFFFE080, 56},
+                {140, 100, 80, 0xFF60E0FF, 32},
+                {660, 110, 90, 0xFFFF5A8A, 36},
+                {250, 250, 50, 0xFF80FF90, 22},
+                {560, 260, 56, 0xFFB070FF, 24},
+                {740, 270, 40, 0xFFFFA040, 20},
+                {60, 240, 44, 0xFFFF70C0, 20}});
   return true;
 }
 

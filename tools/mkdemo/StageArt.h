@@ -48,7 +48,11 @@ void DrawStars(Canvas& canvas, int count, int bottom, double brightness, int see
 bool DrawHarbourDusk(Canvas& canvas, Fonts& fonts, std::string* error);
 bool DrawHarbourEvening(Canvas& canvas, Fonts& fonts, std::string* error);
 bool DrawHarbourNight(Canvas& canvas, Fonts& fonts, std::string* error);
+bool DrawLighthouseDusk(Canvas& canvas, Fonts& fonts, std::string* error);
 bool DrawLighthouseNight(Canvas& canvas, Fonts& fonts, std::string* error);
+bool DrawLighthouseDawn(Canvas& canvas, Fonts& fonts, std::string* error);
+bool DrawFestivalDusk(Canvas& canvas, Fonts& fonts, std::string* error);
 bool DrawFestivalNight(Canvas& canvas, Fonts& fonts, std::string* error);
+bool DrawFestivalFinale(Canvas& canvas, Fonts& fonts, std::string* error);
 
 }  // namespace stage_art
