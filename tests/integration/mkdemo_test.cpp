@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "capture/StageFile.h"
 #include "platform/text/Encoding.h"
+#include "resources/MainRandom.h"
 #include "resources/PackArchive.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -110,6 +114,113 @@ TEST_F(MkdemoTest, BadSourcesAndUsage) {
   EXPECT_EQ(Mkdemo({}).exitCode, 2);
   EXPECT_EQ(Mkdemo({src}).exitCode, 2);
   EXPECT_EQ(Mkdemo({"--help"}).exitCode, 0);
+}
+
+// Width and height from a PNG's header; 0 x 0 when it is no PNG.
+std::pair<int, int> PngSize(const std::vector<uint8_t>& png) {
+  if (png.size() < 24 || std::string(png.begin(), png.begin() + 8) != "\x89PNG\r\n\x1A\n") {
+    return {0, 0};
+  }
+  auto big = [&](size_t at) {
+    return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+  };
+  return {big(16), big(20)};
+}
+
+std::pair<int, int> EntryPngSize(const PackArchive& pack, const std::string& name) {
+  std::vector<uint8_t> data;
+  if (!pack.ReadAll(name, &data)) return {-1, -1};
+  return PngSize(data);
+}
+
+// The demo's own rounds, built from its real sources: every stage file a
+// script calls is there and reads, and everything it names is in the game
+// as the round and the story look for it.
+TEST(MkdemoRounds, EveryStageFileNamesWhatTheGameHas) {
+  testsupport::TempDir temp;
+  const std::string game = temp / "game";
+  const testsupport::ProcessResult built =
+      Mkdemo({std::string(ZONAR_FIXTURES) + "/../../demo", game});
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  PackArchive system, bg;
+  ASSERT_TRUE(system.Open(game + "/system.pkd"));
+  ASSERT_TRUE(bg.Open(game + "/bg.pkd"));
+
+  // The stages the story calls, in the scripts' own words.
+  std::set<std::string> called;
+  for (const auto& [name, entry] : system.Directory()) {
+    if (!name.starts_with("SCP\\")) continue;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(system.ReadAll(name, &data));
+    const std::string text(data.begin(), data.end());
+    for (size_t at = text.find("@CALL_ZONAR "); at != std::string::npos;
+         at = text.find("@CALL_ZONAR ", at + 1)) {
+      const size_t from = at + 12;
+      called.insert(text.substr(from, text.find_first_of("\r\n", from) - from));
+    }
+  }
+  EXPECT_TRUE(called.count("stage1_1")) << "the story never starts the first round";
+
+  // Names as the archive folds them, so a stage called and listed is read once.
+  std::set<std::string> stages;
+  for (const std::string& name : called) stages.insert(PackArchive::FoldName(name));
+  for (const auto& [name, entry] : system.Directory()) {
+    if (name.starts_with("STAGEDATA\\") && name.ends_with(".CONF")) {
+      stages.insert(name.substr(10, name.size() - 15));
+    }
+  }
+  for (const std::string& stage : stages) {
+    SCOPED_TRACE(stage);
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(system.ReadAll(PackArchive::FoldName("STAGEDATA\\" + stage + ".conf"), &data))
+        << "no stage file";
+    StageSettings s;
+    StageRequests requests;
+    MainRandom random;
+    ASSERT_TRUE(LoadStageText(stage, std::string(data.begin(), data.end()), s, requests, random));
+
+    EXPECT_GE(s.stageNumber, 1);
+    EXPECT_GE(s.roundNumber, 1);
+    EXPECT_LE(s.roundNumber, 3);
+    EXPECT_EQ(s.bossHpReset, s.roundNumber == 1);
+    EXPECT_TRUE(requests.placeBoss);
+    EXPECT_GE(s.timeLeftMs, 60000);
+    ASSERT_GT(s.enemyCount, 0);
+    for (int i = 0; i < s.enemyCount; ++i) {
+      EXPECT_GE(s.enemies[i].speed, 1) << i;
+      EXPECT_LE(s.enemies[i].kind, 7) << i;
+    }
+    // Items stand in the open area, and the three pieces are all there.
+    std::set<int> kinds;
+    for (int i = 0; i < s.itemCount; ++i) {
+      const ItemSlot& item = s.items[i];
+      kinds.insert(item.kind);
+      EXPECT_TRUE(item.x >= 18 && item.x <= 380 && item.y >= 34 && item.y <= 296)
+          << "item " << i << " at " << item.x << "," << item.y;
+    }
+    for (int piece : {5, 6, 7}) EXPECT_TRUE(kinds.count(piece)) << "piece " << piece;
+
+    // The two pictures for the round; the scene again in bg.pkd, where the
+    // story finds its backgrounds once the round is cleared.
+    ASSERT_TRUE(requests.loadPictures);
+    const std::string cover = "STAGEDATA\\BG\\" + requests.coverPictureName + ".png";
+    const std::string reveal = "STAGEDATA\\BG\\" + requests.revealPictureName + ".png";
+    EXPECT_EQ(EntryPngSize(system, PackArchive::FoldName(cover)), std::make_pair(800, 600));
+    EXPECT_EQ(EntryPngSize(system, PackArchive::FoldName(reveal)), std::make_pair(800, 600));
+    EXPECT_EQ(EntryPngSize(bg, PackArchive::FoldName(reveal)), std::make_pair(800, 600));
+    EXPECT_NE(requests.coverPictureName, requests.revealPictureName);
+
+    ASSERT_TRUE(requests.startMusic);
+    EXPECT_GT(fs::file_size(game + "/SOUND/BGM/" + s.bgmName), 10000u);
+    for (int k = 0; k < 20; ++k) {
+      char voice[64];
+      std::snprintf(voice, sizeof voice, "STAGEDATA\\VOICE\\STAGE%d\\V%02d.WAV", s.stageNumber, k);
+      EXPECT_GT(system.GetSize(voice), 44) << voice;
+    }
+    for (const std::string& script : {s.nextScript, s.gameOverScript}) {
+      EXPECT_GT(system.GetSize(PackArchive::FoldName("SCP\\" + script)), 0) << script;
+    }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "DemoBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "DemoBitmapFont.h"
@@ -151,21 +154,55 @@ void GatherSources(const fs::path& source, Output* output, BuildReport* report) 
   }
 }
 
+// Runs work(i) for i in 0..count-1 on a few threads. Each item writes only
+// its own result, so the order of the work never shows in the output.
+template <typename F>
+void ForEachInParallel(size_t count, F work) {
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i = next++; i < count; i = next++) work(i);
+  };
+  const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+}
+
 void DrawRecipes(Output* output, BuildReport* report) {
-  Fonts fonts;
-  for (const PictureRecipe& recipe : AllPictureRecipes()) {
-    Canvas canvas(recipe.width, recipe.height, recipe.alpha ? 0x00000000 : 0xFF000000);
-    std::string error;
+  const std::vector<PictureRecipe> recipes = AllPictureRecipes();
+  struct Drawn {
     std::vector<uint8_t> png;
-    if (!recipe.draw(canvas, fonts, &error) ||
-        !EncodePng(canvas, recipe.alpha ? PngKind::Rgba : PngKind::Rgb, &png, &error)) {
+    std::string error;
+    bool ok = false;
+  };
+  std::vector<Drawn> drawn(recipes.size());
+  // Faces belong to one thread each: a face renders on one thread at a time.
+  std::mutex fontsMutex;
+  std::map<std::thread::id, Fonts> fontsByThread;
+  ForEachInParallel(recipes.size(), [&](size_t i) {
+    Fonts* fonts;
+    {
+      std::lock_guard<std::mutex> lock(fontsMutex);
+      fonts = &fontsByThread[std::this_thread::get_id()];
+    }
+    const PictureRecipe& recipe = recipes[i];
+    Canvas canvas(recipe.width, recipe.height, recipe.alpha ? 0x00000000 : 0xFF000000);
+    drawn[i].ok = recipe.draw(canvas, *fonts, &drawn[i].error) &&
+                  EncodePng(canvas, recipe.alpha ? PngKind::Rgba : PngKind::Rgb, &drawn[i].png,
+                            &drawn[i].error);
+  });
+  for (size_t i = 0; i < recipes.size(); ++i) {
+    const PictureRecipe& recipe = recipes[i];
+    std::string error = drawn[i].error;
+    if (!drawn[i].ok) {
       report->errors.push_back(std::string("picture ") + recipe.name + ": " + error);
       continue;
     }
     std::string relative = recipe.name;
     std::replace(relative.begin(), relative.end(), '\\', '/');
     if (recipe.target == Target::Loose) {
-      output->loose.push_back({relative, std::move(png)});
+      output->loose.push_back({relative, std::move(drawn[i].png)});
       continue;
     }
     PackEntry entry;
@@ -173,9 +210,24 @@ void DrawRecipes(Output* output, BuildReport* report) {
       report->errors.push_back(std::string("picture ") + recipe.name + ": " + error);
       continue;
     }
-    entry.data = std::move(png);
+    entry.data = std::move(drawn[i].png);
     output->archives[static_cast<int>(recipe.target)].push_back(std::move(entry));
   }
+}
+
+// A cleared round hands its scene to the story as the background, and the
+// story reads backgrounds from bg.pkd: the scenes go there as well.
+void ShareStageScenes(Output* output) {
+  const std::vector<std::string> scenes = StageScenePictures();
+  std::vector<PackEntry> copies;
+  for (const PackEntry& entry : output->archives[static_cast<int>(Target::System)]) {
+    for (const std::string& scene : scenes) {
+      if (PackArchive::FoldName(entry.name) == PackArchive::FoldName(scene))
+        copies.push_back(entry);
+    }
+  }
+  auto& bg = output->archives[static_cast<int>(Target::Bg)];
+  bg.insert(bg.end(), copies.begin(), copies.end());
 }
 
 void AddBitmapFont(Output* output, BuildReport* report) {
@@ -237,6 +289,7 @@ bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildRe
   Output output;
   GatherSources(source, &output, report);
   DrawRecipes(&output, report);
+  ShareStageScenes(&output);
   AddBitmapFont(&output, report);
   AddCaptureSounds(&output, report);
   for (auto& entries : output.archives) {

@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
-// The demo has one stage; a stage of its own would bring its own voices.
-constexpr int kVoiceStages = 1;
+// The demo's three stages, each with voices of its own pitch and vowels.
+constexpr int kVoiceStages = 3;
 constexpr int kVoices = 20;
 
 // One effect: a tone gliding from `fromHz` to `toHz` (an exponential glide)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -60,6 +62,18 @@ struct Track {
     }
     l.swap(yl);
     r.swap(yr);
+  }
+
+  // The piece played `times` over, as one longer piece (what wrapped past
+  // the end of one pass runs into the next).
+  Track Repeated(int times) const {
+    Track out(0, rate);
+    out.frames = frames * static_cast<size_t>(times);
+    for (int k = 0; k < times; ++k) {
+      out.l.insert(out.l.end(), l.begin(), l.end());
+      out.r.insert(out.r.end(), r.begin(), r.end());
+    }
+    return out;
   }
 
   std::vector<int16_t> Samples(int channels, double peak) const {
@@ -130,6 +144,42 @@ std::function<double(double)> Bass(double hz, double length) {
   return [=](double t) {
     const double e = Envelope(t, length, 0.01, 0.08) * std::exp(-t * 1.2);
     return e * (std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t));
+  };
+}
+
+// Drums: a kick that drops in pitch, a hi-hat of bright noise, a clap, and
+// a festival drum that booms lower and longer than the kick.
+std::function<double(double)> Kick() {
+  return [](double t) {
+    const double phase = 2 * kPi * (48 * t + 100.0 / 28 * (1 - std::exp(-t * 28)));
+    return std::sin(phase) * std::exp(-t * 9) * std::min(1.0, t * 2000);
+  };
+}
+
+std::function<double(double)> Hat(uint32_t seed) {
+  DemoNoise n{seed};
+  double previous = 0;
+  return [n, previous](double t) mutable {
+    const double v = n.Next();
+    const double bright = v - previous;  // differences keep only the highs
+    previous = v;
+    return bright * 0.5 * std::exp(-t * 70);
+  };
+}
+
+std::function<double(double)> Clap(uint32_t seed) {
+  DemoNoise n{seed};
+  return [n](double t) mutable {
+    return n.Next() * std::exp(-t * 22) * 0.6 +
+           std::sin(2 * kPi * 190 * t) * std::exp(-t * 30) * 0.4;
+  };
+}
+
+std::function<double(double)> Taiko(uint32_t seed) {
+  DemoNoise n{seed};
+  return [n](double t) mutable {
+    const double phase = 2 * kPi * (62 * t + 70.0 / 14 * (1 - std::exp(-t * 14)));
+    return std::sin(phase) * std::exp(-t * 5) + n.Next() * std::exp(-t * 60) * 0.3;
   };
 }
 
@@ -259,6 +309,137 @@ std::vector<int16_t> NightMusic() {
          0.2, 0.2, true);
   t.Echo(beat * 1.5, 0.3f);
   return t.Samples(2, 0.65);
+}
+
+// A drum pattern over `bars` bars of four beats: `kick`, `clap` and `hat`
+// are bit masks of the eight eighth-notes of a bar.
+void Drums(Track& t, double beat, int bars, int kick, int clap, int hat, double gain) {
+  for (int b = 0; b < bars; ++b) {
+    for (int e = 0; e < 8; ++e) {
+      const double at = (b * 4 + e * 0.5) * beat;
+      if (kick & (1 << e)) t.Add(at, 0.4, 0.0, gain, Kick(), true);
+      if (clap & (1 << e)) t.Add(at, 0.25, 0.1, gain * 0.5, Clap(77u + b * 8u + e), true);
+      if (hat & (1 << e)) {
+        t.Add(at, 0.08, -0.3, gain * (e % 2 ? 0.5 : 0.3), Hat(91u + b * 8u + e), true);
+      }
+    }
+  }
+}
+
+// Bright and driving, F major: the harbour rounds.
+std::vector<int16_t> Stage1Music() {
+  const double beat = 60.0 / 132.0;
+  const std::vector<Bar> bars = {{{53, 57, 60}, 41}, {{50, 53, 57}, 38}, {{46, 50, 53}, 34},
+                                 {{48, 52, 55}, 36}, {{53, 57, 60}, 41}, {{50, 53, 57}, 38},
+                                 {{46, 50, 53}, 34}, {{48, 52, 55}, 36}};
+  // The accompaniment once, played twice under the tune.
+  Track backing(bars.size() * 4 * beat, kMusicRate);
+  PadAndBass(backing, beat, bars, 0.025, 0.3);
+  for (size_t b = 0; b < bars.size(); ++b) {
+    for (int k = 0; k < 4; ++k) {
+      for (int n : bars[b].chord) {
+        backing.Add((static_cast<double>(b) * 4 + k + 0.5) * beat, 0.25, 0.35, 0.06,
+                    Pluck(MidiHz(n + 12), 0.1), true);
+      }
+    }
+  }
+  Drums(backing, beat, 8, 0b00010001, 0b01000100, 0b11111111, 0.5);
+  Track t = backing.Repeated(2);
+  const std::vector<Note> tune = {
+      {0, 1, 72},    {1, 0.5, 74},    {1.5, 0.5, 76},  {2, 1, 77},      {3, 1, 76},
+      {4, 1.5, 74},  {5.5, 0.5, 72},  {6, 2, 69},      {8, 1, 70},      {9, 1, 74},
+      {10, 1, 77},   {11, 1, 74},     {12, 1.5, 72},   {13.5, 0.5, 70}, {14, 2, 67},
+      {16, 1, 72},   {17, 0.5, 74},   {17.5, 0.5, 76}, {18, 1, 77},     {19, 1, 79},
+      {20, 1.5, 81}, {21.5, 0.5, 79}, {22, 2, 77},     {24, 1, 74},     {25, 1, 77},
+      {26, 1, 76},   {27, 1, 74},     {28, 3, 72},     {31, 1, 0}};
+  Melody(t, beat, tune, -0.15, 0.13, false);
+  std::vector<Note> high;  // the second time round a music box doubles the tune
+  for (const Note& n : tune) high.push_back({n.at + 32, n.length, n.midi ? n.midi + 12 : 0});
+  Melody(t, beat, high, 0.3, 0.05, true);
+  for (Note& n : high) n.midi = n.midi ? n.midi - 12 : 0;
+  Melody(t, beat, high, -0.15, 0.11, false);
+  t.Echo(beat * 0.75, 0.15f);
+  return t.Samples(2, 0.72);
+}
+
+// Dark and watchful, D minor, bells over a pulsing bass: the lighthouse.
+std::vector<int16_t> Stage2Music() {
+  const double beat = 60.0 / 112.0;
+  const std::vector<Bar> bars = {{{50, 53, 57}, 38}, {{46, 50, 53}, 34}, {{43, 46, 50}, 31},
+                                 {{45, 49, 52}, 33}, {{50, 53, 57}, 38}, {{46, 50, 53}, 34},
+                                 {{43, 46, 50}, 31}, {{45, 49, 52}, 33}};
+  Track t(bars.size() * 4 * beat, kMusicRate);
+  PadAndBass(t, beat, bars, 0.05, 0.0);
+  for (size_t b = 0; b < bars.size(); ++b) {
+    const std::vector<int>& c = bars[b].chord;
+    for (int e = 0; e < 8; ++e) {
+      t.Add((static_cast<double>(b) * 4 + e * 0.5) * beat, 0.5 * beat, 0.0, 0.2,
+            Bass(MidiHz(bars[b].bass), 0.5 * beat), true);
+    }
+    const int arp[8] = {c[0] + 24, c[1] + 24, c[2] + 24, c[1] + 24,
+                        c[0] + 36, c[2] + 24, c[1] + 24, c[2] + 12};
+    for (int k = 0; k < 8; ++k) {
+      t.Add((static_cast<double>(b) * 4 + k * 0.5) * beat, 0.9, k % 2 ? 0.5 : -0.5, 0.06,
+            Bell(MidiHz(arp[k]), 0.25), true);
+    }
+  }
+  Melody(t, beat,
+         {{0, 2, 74},
+          {2, 1, 72},
+          {3, 1, 69},
+          {4, 3, 70},
+          {7, 1, 69},
+          {8, 2, 67},
+          {10, 2, 70},
+          {12, 4, 69},
+          {16, 2, 74},
+          {18, 1, 76},
+          {19, 1, 77},
+          {20, 3, 79},
+          {23, 1, 77},
+          {24, 2, 76},
+          {26, 2, 73},
+          {28, 4, 74}},
+         0.1, 0.14, false);
+  Drums(t, beat, 8, 0b00010001, 0b01000000, 0b10101010, 0.45);
+  t.Echo(beat * 0.5, 0.25f);
+  return t.Samples(2, 0.7);
+}
+
+// A festival: drums, a flute in a five-note scale and a plucked lute, D.
+std::vector<int16_t> Stage3Music() {
+  const double beat = 60.0 / 144.0;
+  const std::vector<Bar> bars = {{{62, 66, 69}, 38}, {{59, 62, 66}, 35}, {{55, 59, 62}, 31},
+                                 {{57, 61, 64}, 33}, {{62, 66, 69}, 38}, {{59, 62, 66}, 35},
+                                 {{55, 59, 62}, 31}, {{57, 62, 64}, 33}};
+  Track backing(bars.size() * 4 * beat, kMusicRate);
+  PadAndBass(backing, beat, bars, 0.02, 0.22);
+  for (size_t b = 0; b < bars.size(); ++b) {
+    // The drum: a boom on one, lighter strokes on three and before four.
+    const double at = static_cast<double>(b) * 4 * beat;
+    for (double d : {0.0, 2.0, 3.0, 3.5}) {
+      backing.Add(at + d * beat, 0.7, -0.1, d == 0.0 ? 0.5 : 0.3, Taiko(300u + b * 4u), true);
+    }
+    for (int e = 0; e < 8; ++e) {  // the lute on every eighth
+      const std::vector<int>& c = bars[b].chord;
+      backing.Add(at + e * 0.5 * beat, 0.22, 0.4, 0.05, Pluck(MidiHz(c[e % 3] + 12), 0.07), true);
+    }
+  }
+  Drums(backing, beat, 8, 0, 0, 0b10101010, 0.35);
+  Track t = backing.Repeated(2);
+  const std::vector<Note> tune = {
+      {0, 1, 74},    {1, 1, 76},      {2, 1.5, 78}, {3.5, 0.5, 76}, {4, 1, 74},
+      {5, 1, 71},    {6, 2, 69},      {8, 1, 71},   {9, 1, 74},     {10, 1, 76},
+      {11, 1, 78},   {12, 3, 81},     {15, 1, 0},   {16, 1, 83},    {17, 1, 81},
+      {18, 1.5, 78}, {19.5, 0.5, 76}, {20, 1, 74},  {21, 1, 76},    {22, 2, 78},
+      {24, 1, 76},   {25, 1, 74},     {26, 1, 71},  {27, 1, 69},    {28, 4, 74}};
+  Melody(t, beat, tune, -0.2, 0.14, false);
+  std::vector<Note> again;  // the second time an octave up, with bells
+  for (const Note& n : tune) again.push_back({n.at + 32, n.length, n.midi ? n.midi + 12 : 0});
+  Melody(t, beat, again, -0.2, 0.09, false);
+  Melody(t, beat, again, 0.3, 0.04, true);
+  t.Echo(beat * 0.75, 0.18f);
+  return t.Samples(2, 0.72);
 }
 
 // ---- effects ----
@@ -529,10 +710,30 @@ bool WriteDemoSounds(const std::string& gameDir, std::string* error) {
     std::vector<int16_t> (*make)();
   } music[] = {{"SOUND/BGM/title.ogg", TitleMusic},
                {"SOUND/BGM/daily.ogg", DailyMusic},
-               {"SOUND/BGM/night.ogg", NightMusic}};
-  for (const auto& m : music) {
-    if (!WriteOggVorbisFile(gameDir + "/" + m.path, m.make(), 2, kMusicRate, 0.3f, error))
+               {"SOUND/BGM/night.ogg", NightMusic},
+               // The action game's stage music ("SOUND\bgm\" in the stage files:
+               // the game finds folders regardless of case).
+               {"SOUND/BGM/stage1.ogg", Stage1Music},
+               {"SOUND/BGM/stage2.ogg", Stage2Music},
+               {"SOUND/BGM/stage3.ogg", Stage3Music}};
+  // Each piece is synthesised and encoded on a thread of its own: they share
+  // nothing, and the music is most of the builder's time.
+  constexpr size_t kPieces = std::size(music);
+  std::string errors[kPieces];
+  bool written[kPieces] = {};
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < kPieces; ++i) {
+    threads.emplace_back([&, i] {
+      written[i] = WriteOggVorbisFile(gameDir + "/" + music[i].path, music[i].make(), 2, kMusicRate,
+                                      0.3f, &errors[i]);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < kPieces; ++i) {
+    if (!written[i]) {
+      *error = errors[i];
       return false;
+    }
   }
   return true;
 }

@@ -60,7 +60,8 @@ bool WriteDemoVoices(const std::string& gameDir, std::string* error) {
   const Voice voices[] = {
       {"minato_01", 260.0, {2, 0, 4, 1, 3, 0}},    {"minato_02", 270.0, {0, 3, 1, 4, 2}},
       {"minato_03", 250.0, {1, 0, 3, 2, 4, 0, 1}}, {"kai_01", 130.0, {4, 0, 2, 3}},
-      {"kai_02", 125.0, {3, 1, 0, 4, 2}},
+      {"kai_02", 125.0, {3, 1, 0, 4, 2}},          {"kai_03", 128.0, {0, 4, 1, 3, 0}},
+      {"minato_04", 265.0, {3, 4, 0, 2, 1, 0}},    {"minato_05", 255.0, {4, 1, 3, 0}},
   };
   for (const Voice& v : voices) {
     const std::string path = gameDir + "/SOUND/VOICE/" + v.name + ".ogg";

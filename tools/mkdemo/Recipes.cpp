@@ -12,5 +12,6 @@ std::vector<PictureRecipe> AllPictureRecipes() {
   AddCaptureSpriteRecipes(&all);
   AddCaptureBossRecipes(&all);
   AddCaptureHudRecipes(&all);
+  AddCaptureStageRecipes(&all);
   return all;
 }

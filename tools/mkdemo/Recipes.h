@@ -34,6 +34,11 @@ void AddOptionRecipes(std::vector<PictureRecipe>* out);
 void AddCaptureSpriteRecipes(std::vector<PictureRecipe>* out);
 void AddCaptureBossRecipes(std::vector<PictureRecipe>* out);
 void AddCaptureHudRecipes(std::vector<PictureRecipe>* out);
+// The rounds' covers and the scenes beneath, "STAGEDATA\\BG\\<name>.png".
+void AddCaptureStageRecipes(std::vector<PictureRecipe>* out);
+// The entry names of those scenes: the story shows a cleared round's scene
+// as its background, and the story reads backgrounds from bg.pkd.
+std::vector<std::string> StageScenePictures();
 // The cells each area keeps on the system sheets they share; each paints
 // only its own rectangles of `sheet`. False with a reason.
 void PaintChoiceCells(Canvas& canvas, SystemSheet sheet);

@@ -39,6 +39,8 @@ void WriteCaptureMedia(const testsupport::TempDir& dir, const std::set<std::stri
   Fonts fonts;
   for (const PictureRecipe& r : AllPictureRecipes()) {
     if (std::strncmp(r.name, "STAGEDATA\\", 10) != 0 || skip.count(r.name)) continue;
+    // The rounds' own pictures are read per round, not at start-up.
+    if (std::strncmp(r.name, "STAGEDATA\\BG\\", 13) == 0) continue;
     Canvas canvas(r.width, r.height);
     std::string error;
     PackEntry e;
@@ -222,7 +224,7 @@ TEST_F(CaptureAssetsTest, EverySlotHoldsItsPicture) {
     EXPECT_TRUE(gameStageVoices[k].loaded) << k;
     EXPECT_EQ(gameStageVoices[k].name, Name("STAGEDATA\\VOICE\\STAGE1\\v%02d.wav", k));
   }
-  game->LoadStageVoices(2);  // the demo has no second stage: the old voices go
+  game->LoadStageVoices(4);  // the demo has three stages: the old voices go
   EXPECT_FALSE(gameStageVoices[0].loaded);
 }
 

@@ -30,7 +30,7 @@ TEST(DemoSounds, EverySoundIsWrittenAndPlays) {
     se.SetDevice(device.get());
     EXPECT_TRUE(se.LoadWav(dir / (std::string("SOUND/SE/") + name + ".wav"))) << name;
   }
-  for (const char* name : {"title", "daily", "night"}) {
+  for (const char* name : {"title", "daily", "night", "stage1", "stage2", "stage3"}) {
     COggStream music;
     music.SetDevice(device.get());
     EXPECT_EQ(music.Open(dir / (std::string("SOUND/BGM/") + name + ".ogg")), 0) << name;
