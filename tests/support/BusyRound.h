@@ -67,7 +67,12 @@ class BusyRound {
     std::vector<PackEntry> entries;
     Fonts fonts;
     for (const PictureRecipe& r : AllPictureRecipes()) {
-      if (std::strncmp(r.name, "STAGEDATA\\", 10) != 0) continue;
+      // The stages' own covers and scenes are not needed: the round gets
+      // its two pictures below.
+      if (std::strncmp(r.name, "STAGEDATA\\", 10) != 0 ||
+          std::strncmp(r.name, "STAGEDATA\\BG\\", 13) == 0) {
+        continue;
+      }
       Canvas canvas(r.width, r.height);
       std::string error;
       PackEntry e;
