@@ -62,24 +62,24 @@ struct LetterPiece {
 
 // The big letters of the intro and the endings.
 struct RoundLetters {
-  std::array<float, 6> offsets{};         // the ROUND letters and digit rising into place
-  std::array<LetterPiece, 12> pieces{};   // STAGE + digit, ROUND + digit, falling away
-  std::array<int, 6> clearBounces{};      // CLEAR
+  std::array<float, 6> offsets{};        // the ROUND letters and digit rising into place
+  std::array<LetterPiece, 12> pieces{};  // STAGE + digit, ROUND + digit, falling away
+  std::array<int, 6> clearBounces{};     // CLEAR
   std::array<float, 6> clearY{};
   std::array<float, 6> clearSpeed{};
   std::array<float, 6> clearAngle{};
   std::array<float, 6> clearTurnSpeed{};
-  std::array<int, 6> timeUpDelayMs{};     // TIMEUP
+  std::array<int, 6> timeUpDelayMs{};  // TIMEUP
   std::array<float, 6> timeUpSize{};
   std::array<bool, 6> timeUpShown{};
-  float gameOverWave = 0;                 // degrees
+  float gameOverWave = 0;  // degrees
 };
 
 // A dot that runs along the border: the capture's tracer and the clear
 // sweep's tracers.
 struct Tracer {
   bool active = false;
-  int speed = 0;      // cells per frame
+  int speed = 0;  // cells per frame
   int nextCorner = 0;
   int x = 0, y = 0;
   int dir = 0;
@@ -98,13 +98,14 @@ struct ClearSweep {
 
 // A falling piece of the cover picture: a triangle of its box.
 struct Fragment {
-  int kind = 0;  // 0 upper-left triangle, 3 lower-right
-  float x = 0, y = 0;  // pixel corner it started at
+  int kind = 0;        // 0 upper-left triangle, 3 lower-right
+  float x = 0, y = 0;  // its corner of the box (top-left, or bottom-right), moving
   float w = 0, h = 0;
-  float angles[3] = {};
-  float spins[3] = {};
-  float vx = 0, vy = 0;
-  int life = 0;
+  float u = 0, v = 0;    // texture coordinates of the box's top-left corner where it started
+  float angles[3] = {};  // degrees about x, y, z
+  float spins[3] = {};   // degrees per ms
+  float vx = 0, vy = 0;  // pixels per ms
+  int life = 0;          // falls while 0 or more
 };
 constexpr int kFragmentCount = 100;
 
