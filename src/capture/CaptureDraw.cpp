@@ -19,12 +19,12 @@ void DrawRun(CSprite& sprite, gfx::Device* device, int x0, int y, int n) {
               static_cast<float>(2 * n), 2.0f);
 }
 
-// The end of the run of cells equal to the one at (x, y) in its row, at
-// most `limit`.
-int RunEnd(const CaptureField& field, int x, int y, int limit) {
-  const uint8_t v = field.At(x, y);
+// The end of the run of cells equal to `row[x * kFieldRows]` in a row
+// (`row` points at its cell in column 0), at most `limit`.
+int RunEnd(const uint8_t* row, int x, int limit) {
+  const uint8_t v = row[x * kFieldRows];
   int end = x + 1;
-  while (end < limit && field.At(end, y) == v) ++end;
+  while (end < limit && row[end * kFieldRows] == v) ++end;
   return end;
 }
 
@@ -54,9 +54,10 @@ void CaptureGame::RenderFieldPicture() {
   CSprite& cover = assets.coverQuad;
   CSprite& rect = assets.fieldRect;
   for (int y = 0; y < kFieldRows; ++y) {
+    const uint8_t* row = field.cells.data() + y;
     for (int x = 0; x < kFieldColumns;) {
-      const int end = RunEnd(field, x, y, kFieldColumns);
-      switch (field.At(x, y)) {
+      const int end = RunEnd(row, x, kFieldColumns);
+      switch (row[x * kFieldRows]) {
         case kCellOpen:
           // The cover picture in place, tinted, in front of the revealed one.
           cover.texLeft = static_cast<float>(2 * x) * kTexel;
@@ -118,9 +119,10 @@ void CaptureGame::DrawField() {
   CSprite& rect = assets.fieldRect;
   rect.SetColor(kCutColour);
   for (int y = top; y <= bottom; ++y) {
+    const uint8_t* row = field.cells.data() + y;
     for (int x = left; x <= right;) {
-      const int end = RunEnd(field, x, y, right + 1);
-      if (field.At(x, y) == kCellCut) DrawRun(rect, device, x, y, end - x);
+      const int end = RunEnd(row, x, right + 1);
+      if (row[x * kFieldRows] == kCellCut) DrawRun(rect, device, x, y, end - x);
       x = end;
     }
   }
