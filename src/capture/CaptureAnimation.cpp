@@ -92,9 +92,6 @@ void CaptureGame::CaptureAnimationStep(MainRandom& random) {
     }
     anyActive = anyActive || t.active;
   }
-  // The clear sweep draws the same picture untinted.
-  dot.SetColor(0xFFFFFF);
-  dot.SetAlpha(255);
   if (anyActive || !captureAnimating) return;
 
   captureAnimating = false;
@@ -104,7 +101,7 @@ void CaptureGame::CaptureAnimationStep(MainRandom& random) {
     StopStageVoice(pair);
     StopStageVoice(pair + 1);
     PlayStageVoice(random.Next() % 2 != 0 ? pair + 1 : pair);
-  } else {
+  } else if (trail.count > 0) {
     // No side to claim (logged by the solver): the cut is taken back as at
     // the end of a retreat, and its end is border again.
     const Cell end = trail.End();

@@ -127,6 +127,20 @@ TEST_F(CaptureAnimationTest, TheClaimWaitsUntilTheDotHasRunTheWholePath) {
   EXPECT_EQ(game->sounds.capturePlays, 1);
 }
 
+TEST_F(CaptureAnimationTest, WithoutASideToClaimTheCutIsTakenBack) {
+  Close(kStraightCut);
+  game->solver.sideChosen = false;  // as if the choice had been lost
+  RunToClaim(random);
+  EXPECT_FALSE(game->captureRunning);
+  EXPECT_EQ(game->sounds.capturePlays, 0);
+  EXPECT_EQ(game->sounds.lastVoice, -1);
+  EXPECT_EQ(game->field.At(101, 150), kCellOpen);
+  EXPECT_EQ(game->field.At(101, kBorderTop), kCellBorder);
+  EXPECT_EQ(game->field.At(101, kBorderBottom), kCellBorder);
+  EXPECT_EQ(game->markerY, kBorderTop);
+  EXPECT_EQ(game->fieldRedraws, 1);
+}
+
 TEST_F(CaptureAnimationTest, TheDotHeadsForTheFirstTurnWhenTheWalkLeftTheEndStraightOn) {
   // A path whose entry 1 is already a turn: the dot must run E -> (30, 5)
   // -> (30, 40) cell by cell, never leaving the path.
