@@ -1,9 +1,8 @@
 // Creating, resetting and releasing the graphics device, and the render
 // target switches the action game uses.
-#include <cmath>
-
 #include "app/Application.h"
 #include "app/Globals.h"
+#include "platform/gfx/StandardMatrices.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/CSprite.h"
@@ -46,10 +45,10 @@ void Application::SetRenderStates(bool samplers) {
 }
 
 void Application::SetMatrices() {
-  view = gfx::MatrixLookAtLH(0, 0, -5, 0, 0, 0, 0, 1, 0);
-  projection = gfx::MatrixPerspectiveFovLH(static_cast<float>(M_PI) / 2.0f, 1.0f, 0.1f, 4000.0f);
+  view = gfx::DefaultView();
+  projection = gfx::DefaultProjection();
   world = gfx::MatrixIdentity();
-  orthoProjection = gfx::MatrixOrthoLH(800.0f, 600.0f, -3000.0f, 3000.0f);
+  orthoProjection = gfx::OrthoProjection();
   device->SetTransform(gfx::TransformKind::Projection, projection);
   device->SetTransform(gfx::TransformKind::View, view);
 }

@@ -198,17 +198,20 @@ class CaptureGame {
   // Moves and draws the dot; when it is done, claims the side (FillCapture),
   // plays the capture voice and redraws the field picture. Nothing while
   // `inputFrozen`.
-  void CaptureAnimationStep();
+  void CaptureAnimationStep(MainRandom& random = MainRandomGenerator());
   // Claims the chosen side and returns the blocks newly claimed; the trail
   // is emptied, the fragments of the claimed cover start falling and an
   // enclosed boss gets a new place. -1, with nothing changed, without a
   // chosen side.
-  int FillCapture();
+  int FillCapture(MainRandom& random = MainRandomGenerator());
   int CountUnclaimedBlocks() const { return field.CountUnclaimedBlocks(); }
-  // Moves and draws the falling fragments of the cover.
+  // Moves and draws the falling fragments of the cover by `frameMs`.
   void FragmentsStep();
   // Starts the two triangles of the cover over the cells (x1, y1)-(x2, y2).
-  void StartFragments(int x1, int y1, int x2, int y2);
+  void StartFragments(int x1, int y1, int x2, int y2, MainRandom& random = MainRandomGenerator());
+  // When the boss's cell (its pending new place while it is relocating) is
+  // claimed: a new place on an open cell, and the relocation (re)started.
+  void RelocateEnclosedBoss(MainRandom& random);
 
   // Redraws the field picture from the grid into its render target (the
   // reset notice too); recounts the unclaimed blocks. Without a target only
@@ -230,8 +233,9 @@ class CaptureGame {
   bool captureAnimating = false;
   int unclaimedBlocks = 0;
   std::array<Fragment, kFragmentCount> fragments{};
-  int fragmentCount = 0;
-  int fieldRedraws = 0;  // how often the field picture was drawn
+  int fragmentCount = 0;  // records in use, at most kFragmentCount
+  int nextFragment = 0;   // the ring's next record
+  int fieldRedraws = 0;   // how often the field picture was drawn
 
   // ---- items, sparkles, head-up display (CaptureItems.cpp, CaptureHud.cpp) ----
 

@@ -103,12 +103,13 @@ struct ClearSweep {
 // A falling piece of the cover picture: a triangle of its box.
 struct Fragment {
   int kind = 0;        // 0 upper-left triangle, 3 lower-right
-  float x = 0, y = 0;  // pixel corner it started at
+  float x = 0, y = 0;  // its corner of the box (top-left, or bottom-right), moving
   float w = 0, h = 0;
-  float angles[3] = {};
-  float spins[3] = {};
-  float vx = 0, vy = 0;
-  int life = 0;
+  float u = 0, v = 0;    // texture coordinates of the box's top-left corner where it started
+  float angles[3] = {};  // degrees about x, y, z
+  float spins[3] = {};   // degrees per ms
+  float vx = 0, vy = 0;  // pixels per ms
+  int life = 0;          // falls while 0 or more
 };
 constexpr int kFragmentCount = 100;
 

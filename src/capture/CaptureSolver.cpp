@@ -271,10 +271,11 @@ bool CaptureSolver::ChooseSide(const CaptureField& field, const CutTrail& trail,
   return true;
 }
 
-void CaptureSolver::FloodFrom(const CaptureField& field, int seedI, int seedJ) {
+int CaptureSolver::FloodFrom(const CaptureField& field, int seedI, int seedJ) {
   const int w = nx - 1;
   const int h = ny - 1;
   int top = 0;
+  int filled = 1;
   fillState[static_cast<size_t>(seedJ * w + seedI)] = 1;
   fillStack[static_cast<size_t>(top++)] = seedJ * w + seedI;
   // Each neighbour is tested once, at the middle of the edge it shares with
@@ -287,6 +288,7 @@ void CaptureSolver::FloodFrom(const CaptureField& field, int seedI, int seedJ) {
       state = 2;
     } else {
       state = 1;
+      ++filled;
       fillStack[static_cast<size_t>(top++)] = j * w + i;
     }
   };
@@ -301,6 +303,59 @@ void CaptureSolver::FloodFrom(const CaptureField& field, int seedI, int seedJ) {
     if (i > 0) visit(i - 1, j, xs[static_cast<size_t>(i)], midY);
     if (i + 1 < w) visit(i + 1, j, xs[static_cast<size_t>(i + 1)], midY);
   }
+  return filled;
+}
+
+ClaimedRect CaptureSolver::RectOf(int i, int j) const {
+  return {xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)], xs[static_cast<size_t>(i + 1)],
+          ys[static_cast<size_t>(j + 1)]};
+}
+
+// Both reports walk back from the last compressed cell and stop once the
+// report is full, so they cost little beside the fill itself.
+void CaptureSolver::ReportFloodRects(int filled) {
+  const int w = nx - 1;
+  const int h = ny - 1;
+  claimedRects = filled;
+  reportedCount = 0;
+  for (int i = w - 1; i >= 0 && reportedCount < kReportedRects; --i) {
+    for (int j = h - 1; j >= 0 && reportedCount < kReportedRects; --j) {
+      if (fillState[static_cast<size_t>(j * w + i)] == 1) {
+        reportedRects[static_cast<size_t>(reportedCount++)] = RectOf(i, j);
+      }
+    }
+  }
+  std::reverse(reportedRects.begin(), reportedRects.begin() + reportedCount);
+}
+
+void CaptureSolver::ReportParityRects() {
+  const int w = nx - 1;
+  const int h = ny - 1;
+  // Rows at or past h are never inside (the crossings there close every
+  // column), so the masks count the rectangles as they stand.
+  const int words = (h + 63) / 64;
+  claimedRects = 0;
+  for (int i = 0; i < w; ++i) {
+    const ColumnMask& mask = inside[static_cast<size_t>(i)];
+    for (int k = 0; k < words; ++k) {
+      const uint64_t word = mask[static_cast<size_t>(k)];
+      if (word != 0) claimedRects += __builtin_popcountll(word);
+    }
+  }
+  reportedCount = 0;
+  for (int i = w - 1; i >= 0 && reportedCount < kReportedRects; --i) {
+    const ColumnMask& mask = inside[static_cast<size_t>(i)];
+    for (int k = (h - 1) / 64; k >= 0 && reportedCount < kReportedRects; --k) {
+      uint64_t bits = mask[static_cast<size_t>(k)];
+      while (bits != 0 && reportedCount < kReportedRects) {
+        const int bit = 63 - __builtin_clzll(bits);
+        bits &= ~(uint64_t{1} << bit);
+        const int j = 64 * k + bit;
+        if (j < h) reportedRects[static_cast<size_t>(reportedCount++)] = RectOf(i, j);
+      }
+    }
+  }
+  std::reverse(reportedRects.begin(), reportedRects.begin() + reportedCount);
 }
 
 void CaptureSolver::BuildRuns(int left, int right) {
@@ -362,6 +417,8 @@ int CaptureSolver::FillCapture(CaptureField& field, const CutTrail& trail, int c
   const Cell start = trail.Start();
   const Cell end = trail.End();
   seed = SeedOf(start, cutStartDir, lastCutDir, choseA);
+  claimedRects = 0;
+  reportedCount = 0;
 
   // The polygon: the chosen path without its last corner (the cut's start),
   // then the cut's corners after its start.
@@ -385,10 +442,13 @@ int CaptureSolver::FillCapture(CaptureField& field, const CutTrail& trail, int c
     // a wall, which keeps the border whole.
     LogAt(kLogFailure, "capture: the fill's seed lies outside the enclosed part", "FillCapture", 0);
   } else {
-    if (!FillByParity(field, trail, i - 1, j - 1)) {
+    if (FillByParity(field, trail, i - 1, j - 1)) {
+      ReportParityRects();
+    } else {
       std::fill_n(fillState.begin(), (nx - 1) * (ny - 1), uint8_t{0});
-      FloodFrom(field, i - 1, j - 1);
+      const int filled = FloodFrom(field, i - 1, j - 1);
       ClaimFilledCells(field);
+      ReportFloodRects(filled);
     }
     for (int k = 0; k + 1 < corners; ++k) ClaimSegment(field, path[k].cell, path[k + 1].cell);
     field.Set(end, kCellBorder);

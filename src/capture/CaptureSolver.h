@@ -29,6 +29,17 @@ constexpr int CaptureVoicePair(int claimedBlocks) {
   return claimedBlocks < kMediumCaptureBlocks ? 0 : claimedBlocks < kLargeCaptureBlocks ? 2 : 4;
 }
 
+// A claimed rectangle of the compressed grid: columns x1..x2 and rows
+// y1..y2 of the field, both ends included.
+struct ClaimedRect {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  friend bool operator==(const ClaimedRect&, const ClaimedRect&) = default;
+};
+// FillCapture keeps only this many of the claimed rectangles, the last
+// ones: each starts two falling fragments, and the fragments' ring holds
+// twice as many.
+constexpr int kReportedRects = 50;
+
 // The corner points of the cut: its start, every change of direction, its
 // end.
 struct CutTrail {
@@ -84,6 +95,13 @@ class CaptureSolver {
   // cancelled cut clears them): only those cells are turned into border.
   int FillCapture(CaptureField& field, const CutTrail& trail, int cutStartDir, int lastCutDir);
 
+  // The rectangles the last FillCapture claimed, ordered by compressed
+  // column, then row: `claimedRects` counts them all, `reportedRects` holds
+  // the last `reportedCount` of them (at most kReportedRects), oldest first.
+  int claimedRects = 0;
+  std::array<ClaimedRect, kReportedRects> reportedRects{};
+  int reportedCount = 0;
+
   // One border walk from `from` in `dir` to `to`. `secondWalk` picks the
   // order in which the sides are tried at a turn.
   static WalkResult Walk(const CaptureField& field, Cell from, Cell to, int dir, bool secondWalk,
@@ -123,7 +141,13 @@ class CaptureSolver {
 
   // Sorts the `count` polygon coordinates in xs and ys and drops repeats.
   void CompressCoordinates(int count);
-  void FloodFrom(const CaptureField& field, int seedI, int seedJ);
+  // Fills from the seed's cell; returns the number of cells filled.
+  int FloodFrom(const CaptureField& field, int seedI, int seedJ);
+  ClaimedRect RectOf(int i, int j) const;
+  // The claimed rectangles from the flood's states, or from the parity
+  // masks, into the report.
+  void ReportFloodRects(int filled);
+  void ReportParityRects();
   void ClaimFilledCells(CaptureField& field);
   // The rows claimed in a grid column that lies in compressed columns
   // `left` and `right` (equal for a column strictly inside one), as runs.

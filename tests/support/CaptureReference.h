@@ -14,9 +14,11 @@
 namespace testsupport {
 
 // Claims the side `solver` chose for the cut in `trail` as the first fill
-// did; returns the blocks newly claimed.
+// did; returns the blocks newly claimed. `rects`, when given, receives the
+// filled rectangles ordered by compressed column, then row.
 inline int ReferenceFill(CaptureField& field, const CaptureSolver& solver, const CutTrail& trail,
-                         int cutStartDir, int lastCutDir) {
+                         int cutStartDir, int lastCutDir,
+                         std::vector<ClaimedRect>* rects = nullptr) {
   static constexpr int kSeedSide[4][4] = {
       {-1, +1, -1, +1}, {+1, -1, +1, -1}, {-1, +1, -1, +1}, {+1, -1, +1, -1}};
   const PathCorner* path = solver.ChosenPath();
@@ -54,6 +56,7 @@ inline int ReferenceFill(CaptureField& field, const CaptureSolver& solver, const
   };
   const int si = nx >= 2 ? firstAbove(xs, seed.x) : -1;
   const int sj = ny >= 2 ? firstAbove(ys, seed.y) : -1;
+  if (rects != nullptr) rects->clear();
   if (si >= 0 && sj >= 0) {
     const int w = nx - 1;
     const int h = ny - 1;
@@ -82,6 +85,16 @@ inline int ReferenceFill(CaptureField& field, const CaptureSolver& solver, const
       if (j + 1 < h) visit(i, j + 1, mx, ys[static_cast<size_t>(j + 1)]);
       if (i > 0) visit(i - 1, j, xs[static_cast<size_t>(i)], my);
       if (i + 1 < w) visit(i + 1, j, xs[static_cast<size_t>(i + 1)], my);
+    }
+    if (rects != nullptr) {
+      rects->clear();
+      for (int i = 0; i < w; ++i) {
+        for (int j = 0; j < h; ++j) {
+          if (state[static_cast<size_t>(j * w + i)] != 1) continue;
+          rects->push_back({xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)],
+                            xs[static_cast<size_t>(i + 1)], ys[static_cast<size_t>(j + 1)]});
+        }
+      }
     }
     // Every filled rectangle, edges included, except its cut cells.
     for (int j = 0; j < h; ++j) {

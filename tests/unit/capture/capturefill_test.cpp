@@ -3,6 +3,7 @@
 // left: grids, block grids and counts must agree exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -123,8 +124,9 @@ TEST(CaptureFillRandom, MatchesTheFirstFillOnRandomCuts) {
         continue;
       }
       *reference = game->field;
+      std::vector<ClaimedRect> rects;
       const int want = testsupport::ReferenceFill(*reference, game->solver, game->trail,
-                                                  cut.cutStartDir, cut.lastCutDir);
+                                                  cut.cutStartDir, cut.lastCutDir, &rects);
       const int got = game->FillCapture();
       SCOPED_TRACE(testing::Message() << "sequence " << sequence << ", capture " << step << ", "
                                       << points.size() << " points");
@@ -140,6 +142,14 @@ TEST(CaptureFillRandom, MatchesTheFirstFillOnRandomCuts) {
         }
       }
       ASSERT_EQ(wrong, 0);
+      // The report: every rectangle counted, the last ones kept in order.
+      const CaptureSolver& solver = game->solver;
+      ASSERT_EQ(solver.claimedRects, static_cast<int>(rects.size()));
+      const size_t kept = std::min(rects.size(), size_t{kReportedRects});
+      ASSERT_EQ(solver.reportedCount, static_cast<int>(kept));
+      for (size_t k = 0; k < kept; ++k) {
+        ASSERT_TRUE(solver.reportedRects[k] == rects[rects.size() - kept + k]) << "rectangle " << k;
+      }
       ++compared;
     }
   }
