@@ -26,6 +26,17 @@ void ByteLog::Grow(size_t needed) {
   capacity_ = capacity;
 }
 
+// Room for a busy frame from the start, so that frames growing busier (a
+// cut line drawn longer and longer) do not allocate as they go; untouched
+// pages cost no memory.
+constexpr size_t kReservedCommands = 16384;
+
+FrameRecorder::FrameRecorder() {
+  for (std::vector<Command>* list : {&current_, &previous_}) list->reserve(kReservedCommands);
+  for (ByteLog* log : {&bytes_, &previousBytes_})
+    log->reserve(kReservedCommands * 4 * sizeof(VertexTL));
+}
+
 void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
   current_.clear();
   bytes_.clear();

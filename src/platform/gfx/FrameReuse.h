@@ -68,6 +68,9 @@ class ByteLog {
   size_t size() const { return size_; }
   const uint8_t* data() const { return data_.get(); }
   void clear() { size_ = 0; }
+  void reserve(size_t n) {
+    if (n > capacity_) Grow(n);
+  }
   void swap(ByteLog& o) noexcept {
     data_.swap(o.data_);
     std::swap(size_, o.size_);
@@ -94,6 +97,8 @@ class ByteLog {
 class FrameRecorder {
  public:
   enum class Mode { Off, Matching, Live };
+
+  FrameRecorder();
 
   Mode GetMode() const { return mode_; }
   bool Recording() const { return mode_ != Mode::Off; }

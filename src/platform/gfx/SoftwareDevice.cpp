@@ -48,6 +48,8 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     backBuffer_ = std::make_unique<SurfaceImpl>(link_, SurfaceKind::BackBuffer, true, false);
     autoDepth_ = std::make_unique<SurfaceImpl>(link_, SurfaceKind::Depth, false, false);
     std::fill(std::begin(palette_), std::end(palette_), 0u);
+    // A clipped strip of a few triangles fits without growing mid-frame.
+    geometry_.vertices.reserve(256);
   }
 
   ~SoftwareDevice() override {

@@ -233,6 +233,8 @@ void BuildGeometryXYZ(Primitive prim, int primitiveCount, const VertexXYZ* v, co
   geometry->vertices.clear();
   int n = VertexCount(prim, primitiveCount);
   thread_local std::vector<ClipVertex> clip;
+  // A strip of a few triangles is the usual draw: room for it from the first.
+  if (clip.capacity() < 64) clip.reserve(64);
   clip.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     double x = v[i].x, y = v[i].y, z = v[i].z;
