@@ -220,7 +220,7 @@ struct LetterWord {
 };
 inline constexpr LetterWord kWords[5] = {
     {"STAGEDATA\\STAGE\\stage%d.png", "STAGE"},
-    {"STAGEDATA\\CLEAR\\clear%d.png", "CLEAR"},
+    {"STAGEDATA\\CLEAR\\clear%d.png", "CLEAR!"},  // six pictures: the mark too
     {"STAGEDATA\\GAMEOVER\\gameover%d.png", "GAMEOVER"},
     {"STAGEDATA\\TIMEUP\\timeup%d.png", "TIMEUP"},
     {"STAGEDATA\\ROUND\\round%d.png", "ROUND"},

@@ -563,7 +563,7 @@ TEST_F(FlowDrawTest, ClearLettersSettleInARow) {
   game->playStopped = true;
   game->gameState = kClearSetUp;
   FrameWhen([&] { return game->gameState == kClearShown; });
-  ExpectWord("STAGEDATA\\CLEAR\\clear%d.png", 5, 208, 240);
+  ExpectWord("STAGEDATA\\CLEAR\\clear%d.png", 6, 208, 240);
 }
 
 TEST_F(FlowDrawTest, TimeUpLettersEndAtTheirSize) {
