@@ -1,12 +1,15 @@
 // A whole frame of the action game, CaptureGame::Frame on the software
 // device, in its busiest play: the field picture, a long cut line, the
-// cover's fragments falling, items everywhere with their sparkles, the
-// marker and the head-up display. The marker is held still (input frozen)
+// cover's fragments falling as after a capture of half the field, items
+// everywhere with the sparkles of a burst, the marker and the head-up
+// display. The marker is held still (input frozen)
 // and the falling pieces are put back before every frame, outside the
 // clock, so every frame draws the same load.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
+#include <initializer_list>
 
 #include "input/Actions.h"
 #include "support/BusyRound.h"
@@ -21,45 +24,59 @@ int Snake(const CaptureGame& g) {
   return g.markerY == 35 ? ACTION_RIGHT : ACTION_UP;
 }
 
-void RoundFrame(benchmark::State& state, bool busy) {
+void HoldUntil(BusyRound& r, std::initializer_list<int> actions,
+               const std::function<bool(const CaptureGame&)>& done, int limit) {
+  r.Hold(actions);
+  for (int i = 0; i < limit && !done(*r.game); ++i) r.Frame();
+  r.Hold({});
+}
+
+void RoundFrame(benchmark::State& state, bool busy, int sparkleCount) {
   BusyRound r;
   if (!r.Ready()) {
     state.SkipWithError("the round could not be set up");
     return;
   }
-  for (int i = 0; i < 400 && r.game->gameState != 0; ++i) r.Frame();
-  // A strip claimed on the left: fragments and sparkles start.
-  r.Hold({ACTION_RIGHT});
-  for (int i = 0; i < 20; ++i) r.Frame();  // along the top border to (57, 33)
-  r.Hold({ACTION_DECIDE, ACTION_DOWN});
-  for (int i = 0; i < 200 && !r.game->captureRunning; ++i) r.Frame();
-  r.Hold({});
-  for (int i = 0; i < 40 && r.game->captureRunning; ++i) r.Frame();
-  const auto fragments = r.game->fragments;
-  const int fragmentCount = r.game->fragmentCount;
-  const auto sparkles = r.game->sparkles;
+  const auto playing = [](const CaptureGame& g) { return g.gameState == 0; };
+  HoldUntil(r, {}, playing, 400);
   if (busy) {
-    // Back along the border, then a long snake of a cut.
-    r.Hold({ACTION_LEFT});
-    for (int i = 0; i < 40; ++i) r.Frame();
-    r.Hold({ACTION_RIGHT});
-    for (int i = 0; i < 40 && r.game->markerX != 59; ++i) r.Frame();
-    for (int i = 0; i < 1500 && r.game->cutting == (i > 0); ++i) {
+    // A strip claimed on the left, its items bursting.
+    HoldUntil(
+        r, {ACTION_RIGHT}, [](const CaptureGame& g) { return g.markerX == 31; }, 40);
+    HoldUntil(
+        r, {ACTION_DECIDE, ACTION_DOWN}, [](const CaptureGame& g) { return g.captureRunning; },
+        200);
+    HoldUntil(
+        r, {}, [](const CaptureGame& g) { return !g.captureRunning; }, 100);
+    // Along the bottom, then a long snake of a cut up and down the columns.
+    HoldUntil(
+        r, {ACTION_RIGHT}, [](const CaptureGame& g) { return g.markerX == 61; }, 40);
+    for (int i = 0; i < 1500 && (i == 0 || r.game->cutting); ++i) {
       r.Hold({ACTION_DECIDE, Snake(*r.game)});
       r.Frame();
     }
+    // The pieces of a capture of half the field, as many as their table
+    // holds: 50 rectangles of 18 x 52 cells, two triangles each.
+    for (int k = 0; k < kFragmentCount / 2; ++k) {
+      const int x = 180 + 18 * (k % 10), y = 34 + 52 * (k / 10);
+      r.game->StartFragments(x, y, x + 18, y + 52);
+    }
+    for (int k = 0; k < sparkleCount; ++k) {
+      r.game->SpawnSparkle(static_cast<float>(200 + k), 300, 1 + k % 16, 0.2f + 0.1f * (k % 16),
+                           k % 7);
+    }
   }
-  r.game->inputFrozen = true;
-  state.counters["cutting"] = r.game->cutting;
+  r.game->inputFrozen = true;  // the marker stands still, the cut stays
+  const auto fragments = r.game->fragments;
+  const int fragmentCount = r.game->fragmentCount;
+  const auto sparkles = r.game->sparkles;
+  state.counters["cutCorners"] = r.game->trail.count;
   state.counters["fragments"] = fragmentCount;
-
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    if (busy) {
-      r.game->fragments = fragments;
-      r.game->fragmentCount = fragmentCount;
-      r.game->sparkles = sparkles;
-    }
+    r.game->fragments = fragments;
+    r.game->fragmentCount = fragmentCount;
+    r.game->sparkles = sparkles;
     const auto t0 = Clock::now();
     r.Frame();
     const auto t1 = Clock::now();
@@ -67,8 +84,13 @@ void RoundFrame(benchmark::State& state, bool busy) {
   }
 }
 
-BENCHMARK_CAPTURE(RoundFrame, busiest, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RoundFrame, still, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Three items taken at once burst into 48 sparkles; all 256 is the most
+// there can be.
+BENCHMARK_CAPTURE(RoundFrame, busiest, true, 48)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoundFrame, all_sparkles, true, 256)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoundFrame, still, false, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -219,34 +219,35 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
     return false;
   const bool point = (s0.magnify ? rs.magFilter : rs.minFilter) == Filter::Point;
 
-  struct Tap {
-    int x0, x1;
-    uint32_t fx;
-  };
+  // Per column of the rectangle: its two texel columns and the weight of
+  // the right one, shared by every row.
   const int width = rx1 - rx0 + 1;
-  thread_local std::vector<Tap> taps;
-  thread_local std::vector<uint32_t> texels;
+  thread_local std::vector<int32_t> tapX0, tapX1;
+  thread_local std::vector<uint32_t> tapFx, texels;
   // Sized once for any row a target can have, so that rectangles growing
   // frame by frame (a pulsing picture) never allocate again.
   constexpr size_t kRowCapacity = 2048;
-  if (taps.capacity() < static_cast<size_t>(width)) {
-    taps.reserve(std::max(kRowCapacity, static_cast<size_t>(width)));
-    texels.reserve(std::max(kRowCapacity, static_cast<size_t>(width)));
+  const size_t columns = static_cast<size_t>(width);
+  if (tapX0.capacity() < columns) {
+    for (auto* list : {&tapX0, &tapX1}) list->reserve(std::max(kRowCapacity, columns));
+    for (auto* list : {&tapFx, &texels}) list->reserve(std::max(kRowCapacity, columns));
   }
-  taps.resize(static_cast<size_t>(width));
-  texels.resize(static_cast<size_t>(width));
+  tapX0.resize(columns);
+  tapX1.resize(columns);
+  tapFx.resize(columns);
+  texels.resize(columns);
   for (int i = 0; i < width; ++i) {
     int64_t sf = TexelFixed(S.At(rx0 + i, 0));
-    Tap& tap = taps[i];
     if (point) {
-      tap.x0 = tap.x1 = AddressOf((sf + 128) >> 8, tex.width, rs.addressU);
-      tap.fx = 0;
+      tapX0[i] = tapX1[i] = AddressOf((sf + 128) >> 8, tex.width, rs.addressU);
+      tapFx[i] = 0;
     } else {
-      tap.x0 = AddressOf(sf >> 8, tex.width, rs.addressU);
-      tap.x1 = AddressOf((sf >> 8) + 1, tex.width, rs.addressU);
-      tap.fx = static_cast<uint32_t>(sf & 255);
+      tapX0[i] = AddressOf(sf >> 8, tex.width, rs.addressU);
+      tapX1[i] = AddressOf((sf >> 8) + 1, tex.width, rs.addressU);
+      tapFx[i] = static_cast<uint32_t>(sf & 255);
     }
   }
+  const bool avx2 = SpanKernelsUseAvx2();
 
   const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
   const SpanKernel kernel = SelectSpanKernel(true, sp);
@@ -262,16 +263,20 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       if (point) {
         const int y = AddressOf((tf + 128) >> 8, tex.height, rs.addressV);
         const uint32_t* r = tex.texels + static_cast<size_t>(y) * tex.width;
-        for (int i = 0; i < width; ++i) texels[i] = r[taps[i].x0] | m;
+        for (int i = 0; i < width; ++i) texels[i] = r[tapX0[i]] | m;
       } else if (unitRun) {
         SampleLinearRun(tex, LinearRows(tex, tf, rs.addressV), TexelFixed(S.At(rx0, 0)), width,
                         texels.data());
       } else {
         const LinearRows rows(tex, tf, rs.addressV);
-        for (int i = 0; i < width; ++i) {
-          const Tap& tap = taps[i];
-          texels[i] = Bilinear(rows.r0[tap.x0] | m, rows.r0[tap.x1] | m, rows.r1[tap.x0] | m,
-                               rows.r1[tap.x1] | m, tap.fx, rows.fy);
+        if (avx2) {
+          BilinearTapsAvx2(rows.r0, rows.r1, tapX0.data(), tapX1.data(), tapFx.data(), rows.fy,
+                           width, m, texels.data());
+        } else {
+          for (int i = 0; i < width; ++i) {
+            texels[i] = Bilinear(rows.r0[tapX0[i]] | m, rows.r0[tapX1[i]] | m,
+                                 rows.r1[tapX0[i]] | m, rows.r1[tapX1[i]] | m, tapFx[i], rows.fy);
+          }
         }
       }
       filteredRow = py;

@@ -127,6 +127,21 @@ inline void SampleLinearRow(const SampleSource& tex, const LinearRows& rows, con
 ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len, uint32_t m,
                                 uint32_t fx, uint32_t fy, uint32_t* out);
 
+// Bilinear for n pixels, each with texels of its own: pixel i blends
+// the texels at indices i00[i], i10[i] (right), i01[i] (below)
+// and i11[i] of `texels`, each or-ed with m, by fx[i] and fy[i]. Eight
+// pixels a step by gathers; the rest by Bilinear. The same bytes as
+// Bilinear.
+ZONAR_AVX2 void BilinearGatherAvx2(const uint32_t* texels, const int32_t* i00, const int32_t* i10,
+                                   const int32_t* i01, const int32_t* i11, const uint32_t* fx,
+                                   const uint32_t* fy, int n, uint32_t m, uint32_t* out);
+
+// The same with the two texel rows shared: pixel i blends r0[x0[i]],
+// r0[x1[i]], r1[x0[i]] and r1[x1[i]] by fx[i] and fy.
+ZONAR_AVX2 void BilinearTapsAvx2(const uint32_t* r0, const uint32_t* r1, const int32_t* x0,
+                                 const int32_t* x1, const uint32_t* fx, uint32_t fy, int n,
+                                 uint32_t m, uint32_t* out);
+
 // One row of a block filtered by FilterRowsAvx2: n texels from r0 and r1,
 // right neighbours inside the texel rows.
 struct FilterRow {

@@ -83,6 +83,92 @@ ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len,
     out[k] = Bilinear(r0[k] | m, r0[k + 1] | m, r1[k] | m, r1[k + 1] | m, fx, fy);
 }
 
+namespace {
+
+// A 32-bit weight in both 16-bit halves.
+ZONAR_AVX2 inline __m256i Spread16(__m256i w32) {
+  return _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+}
+
+// Pixel p's lane of the low half and pixel p + 4's of the high, four times.
+ZONAR_AVX2 inline __m256i PickPixel(__m256i v, int p) {
+  return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(p, p, p, p, p + 4, p + 4, p + 4, p + 4));
+}
+
+// Bilinear for eight pixels whose four texels each are gathered in a, b
+// (right), c (below), d, by per-pixel fractions fx and fy.
+ZONAR_AVX2 inline __m256i Bilinear8(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
+                                    __m256i fy) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi32(256);
+  // A weight per pixel as 16-bit lanes for its four channels, in the order
+  // the byte unpacks leave the pixels: lo holds pixels 0, 1 | 4, 5, hi
+  // pixels 2, 3 | 6, 7.
+  const __m256i w0 = Spread16(_mm256_sub_epi32(full, fx)), w1 = Spread16(fx);
+  const __m256i wx0lo = _mm256_unpacklo_epi32(w0, w0), wx0hi = _mm256_unpackhi_epi32(w0, w0);
+  const __m256i wx1lo = _mm256_unpacklo_epi32(w1, w1), wx1hi = _mm256_unpackhi_epi32(w1, w1);
+  const __m256i h0lo =
+      RowSums8(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), wx0lo, wx1lo);
+  const __m256i h0hi =
+      RowSums8(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), wx0hi, wx1hi);
+  const __m256i h1lo =
+      RowSums8(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(d, z), wx0lo, wx1lo);
+  const __m256i h1hi =
+      RowSums8(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(d, z), wx0hi, wx1hi);
+  // (256 - fy, fy) as a pair per pixel, then one pixel's pair in each of its
+  // four channels: p0 holds pixels 0 | 4, p1 1 | 5, p2 2 | 6, p3 3 | 7.
+  const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
+  const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), PickPixel(wy, 0));
+  const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), PickPixel(wy, 1));
+  const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), PickPixel(wy, 2));
+  const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), PickPixel(wy, 3));
+  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+}
+
+ZONAR_AVX2 inline __m256i Load8(const void* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+ZONAR_AVX2 inline __m256i Gather8(const uint32_t* base, const int32_t* index, __m256i mask) {
+  return _mm256_or_si256(
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), Load8(index), 4), mask);
+}
+
+}  // namespace
+
+ZONAR_AVX2 void BilinearGatherAvx2(const uint32_t* texels, const int32_t* i00, const int32_t* i10,
+                                   const int32_t* i01, const int32_t* i11, const uint32_t* fx,
+                                   const uint32_t* fy, int n, uint32_t m, uint32_t* out) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        Bilinear8(Gather8(texels, i00 + k, mask), Gather8(texels, i10 + k, mask),
+                                  Gather8(texels, i01 + k, mask), Gather8(texels, i11 + k, mask),
+                                  Load8(fx + k), Load8(fy + k)));
+  }
+  for (; k < n; ++k) {
+    out[k] = Bilinear(texels[i00[k]] | m, texels[i10[k]] | m, texels[i01[k]] | m,
+                      texels[i11[k]] | m, fx[k], fy[k]);
+  }
+}
+
+ZONAR_AVX2 void BilinearTapsAvx2(const uint32_t* r0, const uint32_t* r1, const int32_t* x0,
+                                 const int32_t* x1, const uint32_t* fx, uint32_t fy, int n,
+                                 uint32_t m, uint32_t* out) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i fy8 = _mm256_set1_epi32(static_cast<int>(fy));
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out + k),
+        Bilinear8(Gather8(r0, x0 + k, mask), Gather8(r0, x1 + k, mask), Gather8(r1, x0 + k, mask),
+                  Gather8(r1, x1 + k, mask), Load8(fx + k), fy8));
+  }
+  for (; k < n; ++k)
+    out[k] = Bilinear(r0[x0[k]] | m, r0[x1[k]] | m, r1[x0[k]] | m, r1[x1[k]] | m, fx[k], fy);
+}
+
 // Flattened: the runs are filtered inline, row after row.
 [[gnu::flatten]] ZONAR_AVX2 void FilterRowsAvx2(const FilterRow* rows, int count, uint32_t m,
                                                 uint32_t* out, int pitch) {

@@ -163,10 +163,16 @@ void ShadePixels(const RasterState& rs, const RasterTargets& targets, const Samp
 // sprite quad, sheared or not): a row is then one run of source texels under
 // one diffuse, blended by the row kernels. Texture coordinates still step
 // pixel by pixel exactly as in ShadePixels.
-bool ShadedAlongRows(const Setup& su) {
+// Depth matters only when it is tested: without a test (and so without a
+// write) a triangle tilted in depth is shaded along its rows all the same.
+bool ShadedAlongRows(const Setup& su, bool depthUsed) {
   for (int k = kA; k <= kB; ++k)
     if (su.plane[k].dx != 0 || su.plane[k].dy != 0) return false;
-  return su.plane[kZ].dx == 0;
+  return !depthUsed || su.plane[kZ].dx == 0;
+}
+
+bool DepthUsed(const RasterState& rs, const RasterTargets& targets) {
+  return rs.depthTest && targets.depth != nullptr;
 }
 
 // ShadePixels for `count` (1 or 2) triangles ShadedAlongRows accepts, with
@@ -193,14 +199,41 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
   thread_local std::vector<uint32_t> texels;
   thread_local std::vector<int64_t> coords;
   if (tex) {
-    texels.resize(static_cast<size_t>(maxX - minX + 1));
-    coords.resize(texels.size());
+    const size_t width = static_cast<size_t>(maxX - minX + 1);
+    if (texels.capacity() < width) {
+      texels.reserve(std::max<size_t>(2048, width));
+      coords.reserve(std::max<size_t>(2048, width));
+    }
+    texels.resize(width);
+    coords.resize(width);
   }
   Filter filter[2];
   bool linearRows[2];
   for (int k = 0; k < count; ++k) {
     filter[k] = su[k].magnify ? rs.magFilter : rs.minFilter;
     linearRows[k] = tex && LinearRowSampling(*tex, su[k].plane[kT].dx, filter[k], rs.addressU);
+  }
+  // Wrapping both ways on a texture whose sides are powers of two is a mask.
+  const auto powerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+  const bool wrapsByMask = tex && rs.addressU == Address::Wrap && rs.addressV == Address::Wrap &&
+                           powerOfTwo(tex->width) && powerOfTwo(tex->height);
+  const bool avx2 = SpanKernelsUseAvx2();
+  // Each pixel's four texel indices and weights, for the gathers.
+  struct Gather {
+    std::vector<int32_t> i00, i10, i01, i11;
+    std::vector<uint32_t> fx, fy;
+  };
+  thread_local Gather gather;
+  if (tex && avx2) {
+    const size_t width = static_cast<size_t>(maxX - minX + 1);
+    for (auto* list : {&gather.i00, &gather.i10, &gather.i01, &gather.i11}) {
+      if (list->capacity() < width) list->reserve(std::max<size_t>(2048, width));
+      list->resize(width);
+    }
+    for (auto* list : {&gather.fx, &gather.fy}) {
+      if (list->capacity() < width) list->reserve(std::max<size_t>(2048, width));
+      list->resize(width);
+    }
   }
   // Texels of pixels [x0, x1] of row py by triangle k at out.
   auto sample = [&](int k, int py, int x0, int x1, uint32_t* out) {
@@ -209,6 +242,27 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
     int64_t sv = S.At(x0, py), tv = T.At(x0, py);
     const int n = x1 - x0 + 1;
     if (!linearRows[k]) {
+      if (wrapsByMask && filter[k] == Filter::Linear && avx2) {
+        // SampleTexture's bilinear taps, wrapping by mask (a rotated
+        // picture), blended eight at a time.
+        const int64_t wm = tex->width - 1, hm = tex->height - 1;
+        for (int i = 0; i < n; ++i, sv += S.dx, tv += T.dx) {
+          const int64_t sf = TexelFixed(sv), tf = TexelFixed(tv);
+          const int64_t c0 = (sf >> 8) & wm, c1 = ((sf >> 8) + 1) & wm;
+          const int64_t row0 = ((tf >> 8) & hm) * tex->width;
+          const int64_t row1 = (((tf >> 8) + 1) & hm) * tex->width;
+          gather.i00[i] = static_cast<int32_t>(row0 + c0);
+          gather.i10[i] = static_cast<int32_t>(row0 + c1);
+          gather.i01[i] = static_cast<int32_t>(row1 + c0);
+          gather.i11[i] = static_cast<int32_t>(row1 + c1);
+          gather.fx[i] = static_cast<uint32_t>(sf & 255);
+          gather.fy[i] = static_cast<uint32_t>(tf & 255);
+        }
+        BilinearGatherAvx2(tex->texels, gather.i00.data(), gather.i10.data(), gather.i01.data(),
+                           gather.i11.data(), gather.fx.data(), gather.fy.data(), n, tex->orMask,
+                           out);
+        return;
+      }
       for (int i = 0; i < n; ++i, sv += S.dx, tv += T.dx)
         out[i] = SampleTexture(*tex, sv, tv, filter[k], rs.addressU, rs.addressV);
       return;
@@ -217,6 +271,20 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
     // One texel per pixel exactly: TexelFixed steps by 256 too.
     if (S.dx == int64_t{1} << 24) {
       SampleLinearRun(*tex, rows, TexelFixed(sv), n, out);
+      return;
+    }
+    if (avx2) {
+      // Scaled or mirrored along the row (linear rows wrap by mask): each
+      // pixel's two texel columns, blended eight at a time.
+      const int64_t wm = tex->width - 1;
+      for (int i = 0; i < n; ++i, sv += S.dx) {
+        const int64_t sf = TexelFixed(sv);
+        gather.i00[i] = static_cast<int32_t>((sf >> 8) & wm);
+        gather.i10[i] = static_cast<int32_t>(((sf >> 8) + 1) & wm);
+        gather.fx[i] = static_cast<uint32_t>(sf & 255);
+      }
+      BilinearTapsAvx2(rows.r0, rows.r1, gather.i00.data(), gather.i10.data(), gather.fx.data(),
+                       rows.fy, n, tex->orMask, out);
       return;
     }
     int64_t* sf = coords.data();
@@ -312,7 +380,7 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
 
 void DrawSetup(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                const Setup& su) {
-  if (su.affine && ShadedAlongRows(su))
+  if (su.affine && ShadedAlongRows(su, DepthUsed(rs, targets)))
     DrawRowSpans(rs, targets, tex, &su, 1);
   else
     ShadePixels(rs, targets, tex, su);
@@ -335,7 +403,8 @@ void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const Sa
   Setup su[2];
   const bool has0 = SetupTriangle(rs, t0, tex != nullptr, &su[0]);
   const bool has1 = SetupTriangle(rs, t1, tex != nullptr, &su[1]);
-  auto spans = [](const Setup& s) { return s.affine && ShadedAlongRows(s); };
+  const bool depthUsed = DepthUsed(rs, targets);
+  auto spans = [depthUsed](const Setup& s) { return s.affine && ShadedAlongRows(s, depthUsed); };
   if (has0 && has1 && spans(su[0]) && spans(su[1]) && DiffuseOf(su[0]) == DiffuseOf(su[1])) {
     if (tex && DrawShearedTile(rs, targets, *tex, v, su)) return;
     DrawRowSpans(rs, targets, tex, su, 2);

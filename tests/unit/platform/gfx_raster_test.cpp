@@ -12,6 +12,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Raster.h"
+#include "platform/gfx/Sampling.h"
 #include "platform/gfx/SpanKernels.h"
 
 namespace {
@@ -1046,6 +1047,46 @@ TEST_F(GfxRasterSpans, TrianglesMatchThePerPixelPath) {
     }
   }
   SetSpanKernelsAvx2Allowed(true);
+}
+
+// The gathering filters blend every pixel's own four texels exactly as the
+// scalar filter does, at every weight (0 and 255 included) and for counts
+// that leave a tail.
+TEST(GfxBilinearGather, MatchesTheScalarFilter) {
+  if (!SpanKernelsUseAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 rng(77);
+  std::vector<uint32_t> texels(64 * 64);
+  for (uint32_t& t : texels) t = rng();
+  for (int n : {1, 7, 8, 9, 31, 64}) {
+    for (uint32_t m : {0u, 0xFF000000u}) {
+      std::vector<int32_t> i00(n), i10(n), i01(n), i11(n), x0(n), x1(n);
+      std::vector<uint32_t> fx(n), fy(n), a(n), b(n);
+      const uint32_t rowFy = rng() % 3 == 0 ? 0 : uint32_t(rng() & 255);
+      for (int k = 0; k < n; ++k) {
+        for (int32_t* index : {&i00[k], &i10[k], &i01[k], &i11[k]}) *index = int32_t(rng() % 4096);
+        x0[k] = int32_t(rng() % 64);
+        x1[k] = int32_t(rng() % 64);
+        const uint32_t pick[] = {0, 255, 128, uint32_t(rng() & 255)};
+        fx[k] = pick[rng() % 4];
+        fy[k] = pick[rng() % 4];
+      }
+      BilinearGatherAvx2(texels.data(), i00.data(), i10.data(), i01.data(), i11.data(), fx.data(),
+                         fy.data(), n, m, a.data());
+      for (int k = 0; k < n; ++k) {
+        ASSERT_EQ(a[k], Bilinear(texels[i00[k]] | m, texels[i10[k]] | m, texels[i01[k]] | m,
+                                 texels[i11[k]] | m, fx[k], fy[k]))
+            << "gather, pixel " << k << " of " << n;
+      }
+      const uint32_t* r0 = texels.data() + 64 * (rng() % 64);
+      const uint32_t* r1 = texels.data() + 64 * (rng() % 64);
+      BilinearTapsAvx2(r0, r1, x0.data(), x1.data(), fx.data(), rowFy, n, m, b.data());
+      for (int k = 0; k < n; ++k) {
+        ASSERT_EQ(b[k], Bilinear(r0[x0[k]] | m, r0[x1[k]] | m, r1[x0[k]] | m, r1[x1[k]] | m, fx[k],
+                                 rowFy))
+            << "taps, pixel " << k << " of " << n;
+      }
+    }
+  }
 }
 
 }  // namespace
