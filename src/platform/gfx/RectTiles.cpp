@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/RasterScratch.h"
 #include "platform/gfx/Sampling.h"
 #include "platform/gfx/SpanKernels.h"
 #include "platform/gfx/TargetBlocks.h"
@@ -222,20 +223,14 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   // Per column of the rectangle: its two texel columns and the weight of
   // the right one, shared by every row.
   const int width = rx1 - rx0 + 1;
-  thread_local std::vector<int32_t> tapX0, tapX1;
-  thread_local std::vector<uint32_t> tapFx, texels;
-  // Sized once for any row a target can have, so that rectangles growing
-  // frame by frame (a pulsing picture) never allocate again.
-  constexpr size_t kRowCapacity = 2048;
+  RasterScratch& scratch = Scratch();
+  std::vector<int32_t>& tapX0 = scratch.tapX0;
+  std::vector<int32_t>& tapX1 = scratch.tapX1;
+  std::vector<uint32_t>& tapFx = scratch.tapFx;
+  std::vector<uint32_t>& texels = scratch.rectTexels;
   const size_t columns = static_cast<size_t>(width);
-  if (tapX0.capacity() < columns) {
-    for (auto* list : {&tapX0, &tapX1}) list->reserve(std::max(kRowCapacity, columns));
-    for (auto* list : {&tapFx, &texels}) list->reserve(std::max(kRowCapacity, columns));
-  }
-  tapX0.resize(columns);
-  tapX1.resize(columns);
-  tapFx.resize(columns);
-  texels.resize(columns);
+  for (auto* list : {&tapX0, &tapX1}) SizeRow(*list, columns);
+  for (auto* list : {&tapFx, &texels}) SizeRow(*list, columns);
   for (int i = 0; i < width; ++i) {
     int64_t sf = TexelFixed(S.At(rx0 + i, 0));
     if (point) {

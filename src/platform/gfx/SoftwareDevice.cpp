@@ -8,6 +8,7 @@
 #include "platform/gfx/Formats.h"
 #include "platform/gfx/FrameReuse.h"
 #include "platform/gfx/Raster.h"
+#include "platform/gfx/RasterScratch.h"
 #include "platform/gfx/Surfaces.h"
 #include "platform/gfx/VertexPipeline.h"
 
@@ -48,8 +49,11 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     backBuffer_ = std::make_unique<SurfaceImpl>(link_, SurfaceKind::BackBuffer, true, false);
     autoDepth_ = std::make_unique<SurfaceImpl>(link_, SurfaceKind::Depth, false, false);
     std::fill(std::begin(palette_), std::end(palette_), 0u);
-    // A clipped strip of a few triangles fits without growing mid-frame.
+    // A clipped strip of a few triangles fits without growing mid-frame, and
+    // the rasterizer's row buffers are sized now, not at the first draws.
     geometry_.vertices.reserve(256);
+    Scratch();
+    PrepareVertexScratch();
   }
 
   ~SoftwareDevice() override {

@@ -8,6 +8,7 @@
 
 #include "platform/gfx/PixelMath.h"
 #include "platform/gfx/Raster.h"
+#include "platform/gfx/RasterScratch.h"
 #include "platform/gfx/RasterSetup.h"
 #include "platform/gfx/RectTiles.h"
 #include "platform/gfx/Sampling.h"
@@ -196,16 +197,13 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
 
   const SpanParams sp = KernelParams(rs, tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
   const SpanKernel kernel = SelectSpanKernel(tex != nullptr, sp);
-  thread_local std::vector<uint32_t> texels;
-  thread_local std::vector<int64_t> coords;
+  RasterScratch& scratch = Scratch();
+  std::vector<uint32_t>& texels = scratch.spanTexels;
+  std::vector<int64_t>& coords = scratch.coords;
   if (tex) {
     const size_t width = static_cast<size_t>(maxX - minX + 1);
-    if (texels.capacity() < width) {
-      texels.reserve(std::max<size_t>(2048, width));
-      coords.reserve(std::max<size_t>(2048, width));
-    }
-    texels.resize(width);
-    coords.resize(width);
+    SizeRow(texels, width);
+    SizeRow(coords, width);
   }
   Filter filter[2];
   bool linearRows[2];
@@ -219,21 +217,11 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
                            powerOfTwo(tex->width) && powerOfTwo(tex->height);
   const bool avx2 = SpanKernelsUseAvx2();
   // Each pixel's four texel indices and weights, for the gathers.
-  struct Gather {
-    std::vector<int32_t> i00, i10, i01, i11;
-    std::vector<uint32_t> fx, fy;
-  };
-  thread_local Gather gather;
+  RasterScratch& gather = scratch;
   if (tex && avx2) {
     const size_t width = static_cast<size_t>(maxX - minX + 1);
-    for (auto* list : {&gather.i00, &gather.i10, &gather.i01, &gather.i11}) {
-      if (list->capacity() < width) list->reserve(std::max<size_t>(2048, width));
-      list->resize(width);
-    }
-    for (auto* list : {&gather.fx, &gather.fy}) {
-      if (list->capacity() < width) list->reserve(std::max<size_t>(2048, width));
-      list->resize(width);
-    }
+    for (auto* list : {&gather.i00, &gather.i10, &gather.i01, &gather.i11}) SizeRow(*list, width);
+    for (auto* list : {&gather.fx, &gather.fy}) SizeRow(*list, width);
   }
   // Texels of pixels [x0, x1] of row py by triangle k at out.
   auto sample = [&](int k, int py, int x0, int x1, uint32_t* out) {

@@ -18,6 +18,17 @@ struct ClipVertex {
   double a, r, g, b;
 };
 
+// The clip-space vertices of a draw, per thread, with room for a strip of a
+// few triangles (the usual draw) from the start.
+std::vector<ClipVertex>& ClipScratch() {
+  thread_local std::vector<ClipVertex> clip = [] {
+    std::vector<ClipVertex> v;
+    v.reserve(64);
+    return v;
+  }();
+  return clip;
+}
+
 ClipVertex Lerp(const ClipVertex& p, const ClipVertex& q, double f) {
   auto l = [f](double u, double v) { return u + (v - u) * f; };
   return {l(p.x, q.x), l(p.y, q.y), l(p.z, q.z), l(p.w, q.w), l(p.s, q.s),
@@ -232,9 +243,8 @@ void BuildGeometryXYZ(Primitive prim, int primitiveCount, const VertexXYZ* v, co
   geometry->quad = false;
   geometry->vertices.clear();
   int n = VertexCount(prim, primitiveCount);
-  thread_local std::vector<ClipVertex> clip;
-  // A strip of a few triangles is the usual draw: room for it from the first.
-  if (clip.capacity() < 64) clip.reserve(64);
+  std::vector<ClipVertex>& clip = ClipScratch();
+  if (clip.capacity() < static_cast<size_t>(n)) clip.reserve(static_cast<size_t>(n));
   clip.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     double x = v[i].x, y = v[i].y, z = v[i].z;
@@ -267,5 +277,7 @@ void BuildGeometryXYZ(Primitive prim, int primitiveCount, const VertexXYZ* v, co
   };
   Assemble(prim, primitiveCount, clip.data(), planes, toScreen, geometry);
 }
+
+void PrepareVertexScratch() { ClipScratch(); }
 
 }  // namespace gfx

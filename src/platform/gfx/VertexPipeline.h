@@ -34,4 +34,8 @@ void BuildGeometryXYZ(Primitive prim, int primitiveCount, const VertexXYZ* v,
                       const Matrix& worldViewProj, const Viewport& vp, int texWidth, int texHeight,
                       Geometry* geometry);
 
+// Sizes the calling thread's clipping buffer now rather than at its first
+// draw (the device does this when it is made).
+void PrepareVertexScratch();
+
 }  // namespace gfx

@@ -1,0 +1,38 @@
+// The row buffers the rasterizer reuses from draw to draw, one set per
+// thread, each sized at once for any row a target can have: a frame whose
+// rows grow (a picture pulsing, pieces falling) never allocates. The device
+// touches them when it is made, so that the first draws of a round do not
+// allocate either.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+
+struct RasterScratch {
+  RasterScratch();
+  // Scaled rectangles: per column, the two texel columns and the weight of
+  // the right one; the filtered row.
+  std::vector<int32_t> tapX0, tapX1;
+  std::vector<uint32_t> tapFx, rectTexels;
+  // Row spans: the sampled row, its texel coordinates, and each pixel's four
+  // texel indices and weights for the gathering filters.
+  std::vector<uint32_t> spanTexels;
+  std::vector<int64_t> coords;
+  std::vector<int32_t> i00, i10, i01, i11;
+  std::vector<uint32_t> fx, fy;
+};
+
+// The calling thread's buffers.
+RasterScratch& Scratch();
+
+// Sizes `list` to n, growing its room only for a row wider than any seen.
+template <typename T>
+void SizeRow(std::vector<T>& list, size_t n) {
+  if (list.capacity() < n) list.reserve(n);
+  list.resize(n);
+}
+
+}  // namespace gfx
