@@ -104,18 +104,7 @@ void CaptureGame::DrawField() {
   // lie within the box of the trail's points and the marker (the marker
   // writes them only behind itself).
   if (!cutting && !captureRunning) return;
-  int left = markerX, right = markerX, top = markerY, bottom = markerY;
-  for (int k = 0; k < trail.count; ++k) {
-    const Cell c = trail.points[static_cast<size_t>(k)];
-    left = std::min(left, c.x);
-    right = std::max(right, c.x);
-    top = std::min(top, c.y);
-    bottom = std::max(bottom, c.y);
-  }
-  left = std::max(left - 2, 0);
-  right = std::min(right + 2, kFieldColumns - 1);
-  top = std::max(top - 2, 0);
-  bottom = std::min(bottom + 2, kFieldRows - 1);
+  const auto [left, top, right, bottom] = trail.Bounds({markerX, markerY}, 2);
   CSprite& rect = assets.fieldRect;
   rect.SetColor(kCutColour);
   for (int y = top; y <= bottom; ++y) {

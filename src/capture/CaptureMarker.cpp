@@ -246,18 +246,7 @@ void CaptureGame::CancelCut() {
   const Cell here{markerX, markerY};
   trail.Append(here);  // a full trail cannot take it; the box below still does
   cutting = false;
-  int left = here.x, right = here.x, top = here.y, bottom = here.y;
-  for (int k = 0; k < trail.count; ++k) {
-    const Cell p = trail.points[static_cast<size_t>(k)];
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, kFieldColumns - 1);
-  bottom = std::min(bottom, kFieldRows - 1);
+  const auto [left, top, right, bottom] = trail.Bounds(here);
   for (int x = left; x <= right; ++x) {
     uint8_t* column = field.Column(x);
     for (int y = top; y <= bottom; ++y) {

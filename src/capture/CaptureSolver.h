@@ -5,6 +5,7 @@
 // constructor; a capture allocates nothing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,24 @@ struct CutTrail {
   }
   void Clear() { count = 0; }
   Cell Start() const { return points[0]; }
+  // The box round the points and `also`, widened by `margin` and kept on
+  // the grid: every cell of the cut lies in it.
+  struct Box {
+    int left, top, right, bottom;
+  };
+  Box Bounds(Cell also, int margin = 0) const {
+    Box b{also.x, also.y, also.x, also.y};
+    for (int k = 0; k < count; ++k) {
+      const Cell p = points[static_cast<size_t>(k)];
+      b.left = std::min(b.left, p.x);
+      b.right = std::max(b.right, p.x);
+      b.top = std::min(b.top, p.y);
+      b.bottom = std::max(b.bottom, p.y);
+    }
+    return {std::max(b.left - margin, 0), std::max(b.top - margin, 0),
+            std::min(b.right + margin, kFieldColumns - 1),
+            std::min(b.bottom + margin, kFieldRows - 1)};
+  }
   Cell End() const { return points[static_cast<size_t>(count - 1)]; }
 };
 

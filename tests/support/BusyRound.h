@@ -23,6 +23,7 @@
 #include "platform/os/Os.h"
 #include "resources/PackArchive.h"
 #include "resources/PackNames.h"
+#include "support/CaptureMedia.h"
 #include "support/FakeEngineHost.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
@@ -65,23 +66,8 @@ class BusyRound {
     GiveSoundDevice(sound.get(), StartupSoundSettings());
 
     std::vector<PackEntry> entries;
-    Fonts fonts;
-    for (const PictureRecipe& r : AllPictureRecipes()) {
-      // The stages' own covers and scenes are not needed: the round gets
-      // its two pictures below.
-      if (std::strncmp(r.name, "STAGEDATA\\", 10) != 0 ||
-          std::strncmp(r.name, "STAGEDATA\\BG\\", 13) == 0) {
-        continue;
-      }
-      Canvas canvas(r.width, r.height);
-      std::string error;
-      PackEntry e;
-      if (!r.draw(canvas, fonts, &error) || !EncodePng(canvas, PngKind::Rgba, &e.data, &error)) {
-        return;
-      }
-      e.name = PackArchive::FoldName(r.name);
-      entries.push_back(std::move(e));
-    }
+    std::string error;
+    if (!AddCapturePictures(&entries, &error)) return;
     const auto add = [&entries](const std::string& name, const std::string& data) {
       PackEntry e;
       e.name = PackArchive::FoldName(name);
@@ -94,7 +80,6 @@ class BusyRound {
     for (SoundFileBytes& v : CaptureVoiceEntries()) {
       entries.push_back({PackArchive::FoldName(v.name), std::move(v.data)});
     }
-    std::string error;
     if (!SortPackEntries(&entries, &error) ||
         !WritePackArchive(dir / "system.pkd", entries, &error))
       return;

@@ -20,6 +20,7 @@
 #include "resources/CImage.h"
 #include "resources/PackArchive.h"
 #include "resources/PackNames.h"
+#include "support/CaptureMedia.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -36,23 +37,11 @@ std::string Name(const char* format, int a, int b = 0) {
 // and its effects as loose files, leaving out the names in `skip`.
 void WriteCaptureMedia(const testsupport::TempDir& dir, const std::set<std::string>& skip) {
   std::vector<PackEntry> entries;
-  Fonts fonts;
-  for (const PictureRecipe& r : AllPictureRecipes()) {
-    if (std::strncmp(r.name, "STAGEDATA\\", 10) != 0 || skip.count(r.name)) continue;
-    // The rounds' own pictures are read per round, not at start-up.
-    if (std::strncmp(r.name, "STAGEDATA\\BG\\", 13) == 0) continue;
-    Canvas canvas(r.width, r.height);
-    std::string error;
-    PackEntry e;
-    ASSERT_TRUE(r.draw(canvas, fonts, &error)) << r.name << ": " << error;
-    ASSERT_TRUE(EncodePng(canvas, PngKind::Rgba, &e.data, &error));
-    e.name = PackArchive::FoldName(r.name);
-    entries.push_back(std::move(e));
-  }
+  std::string error;
+  ASSERT_TRUE(testsupport::AddCapturePictures(&entries, &error, skip)) << error;
   for (SoundFileBytes& v : CaptureVoiceEntries()) {
     entries.push_back({PackArchive::FoldName(v.name), std::move(v.data)});
   }
-  std::string error;
   ASSERT_TRUE(SortPackEntries(&entries, &error)) << error;
   ASSERT_TRUE(WritePackArchive(dir / "system.pkd", entries, &error)) << error;
   for (const SoundFileBytes& f : CaptureEffectFiles()) {

@@ -18,6 +18,7 @@
 #include "resources/CImage.h"
 #include "resources/PackArchive.h"
 #include "resources/PackNames.h"
+#include "support/CaptureMedia.h"
 #include "support/FakeEngineHost.h"
 #include "support/GameDir.h"
 #include "support/TempDir.h"
@@ -426,23 +427,13 @@ class FlowDrawTest : public testing::Test {
  protected:
   void SetUp() override {
     std::vector<PackEntry> entries;
-    Fonts fonts;
-    for (const PictureRecipe& r : AllPictureRecipes()) {
-      if (std::strncmp(r.name, "STAGEDATA\\", 10) != 0) continue;
-      Canvas canvas(r.width, r.height);
-      std::string error;
-      PackEntry e;
-      ASSERT_TRUE(r.draw(canvas, fonts, &error)) << r.name << ": " << error;
-      ASSERT_TRUE(EncodePng(canvas, PngKind::Rgba, &e.data, &error));
-      e.name = PackArchive::FoldName(r.name);
-      entries.push_back(std::move(e));
-    }
+    std::string error;
+    ASSERT_TRUE(testsupport::AddCapturePictures(&entries, &error)) << error;
     // A cover smaller than the screen and a revealed picture larger.
     for (const auto& [name, w, h, argb] :
          {std::tuple{"STAGEDATA\\BG\\cover.png", 100, 50, 0xFFFF0000u},
           std::tuple{"STAGEDATA\\BG\\reveal.png", 900, 700, 0xFF00FF00u}}) {
       Canvas canvas(w, h, argb);
-      std::string error;
       PackEntry e;
       ASSERT_TRUE(EncodePng(canvas, PngKind::Rgba, &e.data, &error)) << error;
       e.name = PackArchive::FoldName(name);
@@ -451,7 +442,6 @@ class FlowDrawTest : public testing::Test {
     const std::string conf = StageText(1);
     entries.push_back(
         {PackArchive::FoldName("STAGEDATA\\round1.conf"), {conf.begin(), conf.end()}});
-    std::string error;
     ASSERT_TRUE(SortPackEntries(&entries, &error)) << error;
     ASSERT_TRUE(WritePackArchive(dir / "system.pkd", entries, &error)) << error;
     previousGameDir = os::GameDir();
