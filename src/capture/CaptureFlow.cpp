@@ -151,7 +151,9 @@ void CaptureGame::FrameBody() {
                                           static_cast<size_t>(std::max(stage.itemCount, 0)));
     PlayerStep(input, items);
     if (speedUp) {
-      PlayerStep(input, items);
+      // Not once the first step has closed a cut: the capture owns the
+      // trail now, and a step would restart it.
+      if (!captureAnimating) PlayerStep(input, items);
       speedUpMs -= frameMs;
       if (speedUpMs < 0) speedUp = false;
     }

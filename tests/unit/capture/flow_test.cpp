@@ -129,6 +129,31 @@ TEST_F(FlowTest, IntroLasts4608MsWithTheClockStanding) {
   EXPECT_EQ(game->timeLeftMs, 100000 - 16);
 }
 
+// At double speed the step that closes a cut is followed by a second one in
+// the same frame; that one must leave the capture's trail alone, or the
+// claim finds no cut to fill and the line is left on the field.
+TEST_F(FlowTest, DoubleSpeedClosingACutStillClaims) {
+  ToPlay();
+  host.held[ACTION_RIGHT] = true;
+  RunUntil([&] { return game->markerX == 37; }, 20);  // along the top border
+  host.held = {};
+  host.held[ACTION_DECIDE] = true;
+  host.held[ACTION_DOWN] = true;
+  // One step into the field, then two a frame: the 132nd step, which
+  // reaches the bottom border, is the first of its frame.
+  game->Frame(16);
+  game->speedUp = true;
+  game->speedUpMs = 60000;
+  RunUntil([&] { return game->captureRunning; }, 200);
+  ASSERT_TRUE(game->captureRunning);
+  EXPECT_GE(game->trail.count, 2);
+  host.held = {};
+  RunUntil([&] { return !game->captureRunning; }, 200);
+  EXPECT_EQ(game->field.At(30, 150), kCellClaimed);  // the strip left of the cut
+  EXPECT_EQ(game->field.At(37, 150), kCellBorder);
+  for (uint8_t v : game->field.cells) ASSERT_NE(v, kCellCut);
+}
+
 TEST_F(FlowTest, LongFramesCountAs66Ms) {
   ToPlay();
   const struct {
