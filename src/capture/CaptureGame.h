@@ -277,6 +277,16 @@ class CaptureGame {
   std::array<Explosion, kExplosionCount> explosions{};
   int nextExplosion = 0;
 
+  // ---- enemies and sparks (CaptureEnemies.cpp, CaptureSparks.cpp) ----
+
+  // Two sparks from the cut cell (x, y), running both ways along the cut
+  // line; nothing when the cell has no cut neighbour.
+  void StrikeSparks(int x, int y);
+  // Every spark gone (a cut closed or abandoned, the miss sequence over).
+  void RemoveAllSparks();
+  // Every live enemy explodes (64 x 64) and dies.
+  void ExplodeAllEnemies();
+
   // ---- the boss (CaptureBoss.cpp) ----
 
   // A boss of `type` at a random place, its HP refilled unless the stage

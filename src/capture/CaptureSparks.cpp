@@ -1,0 +1,5 @@
+#include "capture/CaptureGame.h"
+
+void CaptureGame::StrikeSparks(int, int) {}
+
+void CaptureGame::RemoveAllSparks() {}
