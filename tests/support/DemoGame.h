@@ -3,20 +3,25 @@
 // a test's saves must not land in the shared demo directory.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/PackArchive.h"
+#include "resources/PackNames.h"
 #include "support/GameDir.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
 
-// Copies the demo into the folder `game` (made here). False when the demo
-// has not been built.
-inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8) {
+// Copies the demo into the folder `game` (made here), with `extra` entries
+// (name, bytes) added to its system archive or replacing those of the same
+// name. False when the demo has not been built.
+inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8,
+                         const std::vector<std::pair<std::string, std::string>>& extra = {}) {
   namespace fs = std::filesystem;
   const fs::path demo = ZONAR_DEMO_DIR;
   if (!fs::exists(demo / "system.pkd")) return false;
@@ -40,7 +45,16 @@ inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8) 
   if (!system.Open((demo / "system.pkd").string())) return false;
   const std::string settings = PackArchive::FoldName("CONFIG\\APPDATA.TXT");
   std::vector<PackEntry> entries;
+  std::vector<std::string> added;
+  for (const auto& [name, data] : extra) {
+    PackEntry e;
+    e.name = PackArchive::FoldName(name);
+    e.data.assign(data.begin(), data.end());
+    added.push_back(e.name);
+    entries.push_back(std::move(e));
+  }
   for (const auto& [folded, entry] : system.Directory()) {
+    if (std::find(added.begin(), added.end(), folded) != added.end()) continue;
     PackEntry e;
     e.name = folded;
     if (folded == settings) {
@@ -52,7 +66,8 @@ inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8) 
     entries.push_back(std::move(e));
   }
   std::string message;
-  return WritePackArchive(game + "/system.pkd", entries, &message);
+  return SortPackEntries(&entries, &message) &&
+         WritePackArchive(game + "/system.pkd", entries, &message);
 }
 
 // The demo builder's pictures, sounds and voices into dir/game, from a
