@@ -64,6 +64,7 @@ void CaptureGame::BossShotsStep() {
               s.hitLine = true;
               s.active = false;
               StrikeSparks(col, row);
+              ++cutLineStrikes;
               stop = true;
             } else if (v != kCellOpen) {
               if (!laser) s.active = false;

@@ -333,6 +333,7 @@ class CaptureGame {
   int nextStar = 0;
   int starsInFlight = 0;        // stars flying to the boss, counted each frame
   int starSoundCooldownMs = 0;  // the star-hit sound waits while above 0
+  int cutLineStrikes = 0;       // shots that struck the cut line (and its sparks)
 
   // ---- the rest ----
 
