@@ -94,7 +94,7 @@ void CaptureGame::BossStep(MainRandom& random) {
     return;
   }
   const bool hasBehaviour = b.type >= 0 && b.type <= 6;
-  if (b.present && hasBehaviour) {
+  if (b.present) {
     if (b.relocating) {
       // A cross-fade from the old place to the new one; nothing else moves.
       b.tintR = std::max(0.5f, b.tintR - 0.01f * static_cast<float>(frameMs));
@@ -121,7 +121,7 @@ void CaptureGame::BossStep(MainRandom& random) {
         b.historyX.fill(b.x);
         b.historyY.fill(b.y);
       }
-    } else {
+    } else if (hasBehaviour) {
       if (!enemiesFrozen && !stopTime) {
         if (b.type == 1 || b.type == 4 || b.type == 6) {
           WandererStep();

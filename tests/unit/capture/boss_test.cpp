@@ -166,6 +166,48 @@ TEST_F(BossTest, EveryTypeMovesAndFiresWithoutLeavingTheField) {
   }
 }
 
+TEST_F(BossTest, AnEnclosedBossCrossFadesToItsNewPlaceAndStandsStillMeanwhile) {
+  CaptureGame& g = *game;
+  g.PlaceBoss(4, random);
+  g.boss.relocating = true;
+  g.boss.relocTimerMs = 2560;
+  g.boss.relocX = 600;
+  g.boss.relocY = 400;
+  const float x = g.boss.x, y = g.boss.y;
+  int frames = 0;
+  for (; g.boss.relocating && frames < 400; ++frames) {
+    ASSERT_EQ(g.boss.x, x);
+    ASSERT_EQ(g.boss.y, y);
+    g.BossStep(random);
+  }
+  EXPECT_EQ(frames, 2560 / 16 + 1);
+  EXPECT_EQ(g.boss.x, 600);
+  EXPECT_EQ(g.boss.y, 400);
+  EXPECT_EQ(g.boss.tintR, 0.5f);
+  // The trail starts afresh at the new place.
+  EXPECT_EQ(g.boss.historyX[159], 600);
+  EXPECT_EQ(g.boss.volleyTimerMs, 5000);
+}
+
+TEST_F(BossTest, FrozenEnemiesOrStoppedTimeHoldTheBossAndItsShots) {
+  for (const bool stopTime : {false, true}) {
+    SCOPED_TRACE(stopTime);
+    SetUp();
+    CaptureGame& g = *game;
+    g.PlaceBoss(1, random);
+    g.enemiesFrozen = !stopTime;
+    g.stopTime = stopTime;
+    g.StartBossShot(400, 300, 5, 0, kShotBullet);
+    const float x = g.boss.x, y = g.boss.y;
+    for (int frame = 0; frame < 100; ++frame) g.BossStep(random);
+    EXPECT_EQ(g.boss.x, x);
+    EXPECT_EQ(g.boss.y, y);
+    EXPECT_EQ(g.boss.volleyTimerMs, 5000);
+    // Shots stop only for the stopped time.
+    EXPECT_EQ(g.bossShots[0].x == 400, stopTime);
+  }
+}
+
 // A shot standing still at the cell (100, 100).
 BossShot& StillShot(CaptureGame& g, int kind, int flightMs = 3000) {
   g.StartBossShot(201, 201, 0, 0, kind);
