@@ -128,6 +128,13 @@ int CaptureGame::FillCapture(MainRandom& random) {
   trail.Clear();
   cutting = false;
   RelocateEnclosedBoss(random);
+  // Every block claimed sends a star to the boss.
+  for (int k = 0; k < claimed; ++k) {
+    const int block = solver.claimedBlocks[static_cast<size_t>(k)];
+    const int bx = block / kBlockRows;
+    const int by = block % kBlockRows;
+    StartStar(static_cast<float>(16 * bx + 38), static_cast<float>(16 * by + 70), 0, 0, powerLevel);
+  }
   return claimed;
 }
 

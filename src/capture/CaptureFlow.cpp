@@ -138,6 +138,7 @@ int CaptureGame::Frame(int32_t elapsedMs) {
       }
     }
   }
+  StarSoundCooldown();
   FrameBody();
   return 0;
 }
@@ -183,10 +184,12 @@ void CaptureGame::FrameBody() {
   DrawHud();
   ItemsStep();
   SparklesStep();
+  BossStep();
   if (gameState < kClearHudLeaves || gameState > 29) DrawMarker();
   ExplosionsStep();
   CaptureAnimationStep();
   FragmentsStep();
+  StarsStep();
   ActOnMarkerEvents();  // what hit the marker since its step
   StepState();
 
@@ -310,5 +313,8 @@ void CaptureGame::BonusStep() {
   }
 
   bonusTimerMs -= frameMs;
-  if (bonusTimerMs < 0) gameState = kPlay;
+  if (bonusTimerMs < 0) {
+    gameState = kPlay;
+    StartBonusStars();
+  }
 }

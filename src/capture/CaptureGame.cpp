@@ -7,7 +7,11 @@
 #include "resources/PackArchive.h"
 #include "resources/SafeFile.h"
 
-CaptureGame::CaptureGame() : capturePath(kPathCapacity), captureDirs(kPathCapacity) {}
+CaptureGame::CaptureGame()
+    : capturePath(kPathCapacity),
+      captureDirs(kPathCapacity),
+      bossShots(kBossShotCount),
+      stars(kStarCount) {}
 
 void CaptureGame::Init(gfx::Device* dev, EngineHost* engineHost) {
   device = dev;
@@ -65,6 +69,11 @@ void CaptureGame::PlaySe(int n, bool loop) {
   if (!IsEffect(n)) return;
   ++sounds.sePlays[static_cast<size_t>(n)];
   gameSe[n - 1].Play(loop);
+}
+
+void CaptureGame::PlaySeIfIdle(int n) {
+  if (!IsEffect(n) || gameSe[n - 1].IsPlaying()) return;
+  PlaySe(n);
 }
 
 void CaptureGame::StopSe(int n) {

@@ -11,7 +11,10 @@
 //   CaptureItems.cpp      items, their effects, the sparkles, the bonus
 //   CaptureHud.cpp        the head-up display
 //   CaptureExplosions.cpp the explosion ring
-//   CaptureBoss.cpp       placing the boss
+//   CaptureBoss.cpp       the boss's placing, step, relocation and death
+//   CaptureBossTypes.cpp  the seven types' movement and volleys
+//   CaptureBossShots.cpp  the boss's bullets and lasers
+//   CaptureStars.cpp      the stars of claimed blocks
 #pragma once
 
 #include <array>
@@ -57,6 +60,8 @@ class CaptureGame {
   // Sounds of the round. Each plays at once (when loaded) and is counted in
   // `sounds`, so tests can see what a frame asked for.
   void PlaySe(int n, bool loop = false);  // effect n, 1..16 ("SOUND\%02d.wav")
+  // Effect n unless it is playing now.
+  void PlaySeIfIdle(int n);
   void StopSe(int n);
   void FadeOutSe(int n, int kind);
   void PlayStageVoice(int k);  // 0..19
@@ -287,13 +292,48 @@ class CaptureGame {
   // Every live enemy explodes (64 x 64) and dies.
   void ExplodeAllEnemies();
 
-  // ---- the boss (CaptureBoss.cpp) ----
+  // ---- the boss, its shots and the stars (CaptureBoss.cpp,
+  //      CaptureBossTypes.cpp, CaptureBossShots.cpp, CaptureStars.cpp) ----
 
   // A boss of `type` at a random place, its HP refilled unless the stage
-  // file said "CONTINUE".
+  // file said "CONTINUE"; its shots cleared.
   void PlaceBoss(int type, MainRandom& random = MainRandomGenerator());
+  // Once a frame: the round's HP threshold (then the death sequence), else
+  // the type's behaviour, then the shots.
+  void BossStep(MainRandom& random = MainRandomGenerator());
+  // The explosions of the boss's end; the last one clears the round.
+  void BossDeathStep(MainRandom& random = MainRandomGenerator());
+  // The round is won once the HP falls to this.
+  int BossThreshold() const { return (3 - stage.roundNumber) * 12240; }
+  // The boss's pictures, tinted and rotated, at its place.
+  void DrawBoss(int alpha = 255);
+  // Where orb k (0..9) of the type 6 ring is now, pixels.
+  ShotPoint RingOrb(int k) const;
+  // The types' behaviour (CaptureBossTypes.cpp): the phase program of
+  // types 0, 2, 3, 5 and the wanderers 1, 4, 6.
+  void PhaseBossStep(MainRandom& random);
+  void WandererStep();
+  // A shot in the first free slot (or `slot` when it is free); false when
+  // there is none.
+  bool StartBossShot(float x, float y, float vx, float vy, int kind, int slot = -1);
+  // Moves, ends, bounces and draws the shots (CaptureBossShots.cpp).
+  void BossShotsStep();
+  // A star at (x, y) with the velocity given, in the ring's next record.
+  void StartStar(float x, float y, float vx, float vy, int level);
+  // The 612 stars of the three-piece bonus from the pieces' places.
+  void StartBonusStars();
+  // Moves the stars to the boss, applies their damage, draws them.
+  void StarsStep();
+  // The star-hit sound's cooldown, run by the frame.
+  void StarSoundCooldown();
+
   BossState boss;
-  int starsInFlight = 0;  // stars flying to the boss
+  std::vector<BossShot> bossShots;  // kBossShotCount, sized once
+  std::vector<Star> stars;          // ring of kStarCount, sized once
+  int nextStar = 0;
+  int starsInFlight = 0;        // stars flying to the boss, counted each frame
+  int starSoundCooldownMs = 0;  // the star-hit sound waits while above 0
+  int cutLineStrikes = 0;       // shots that struck the cut line (and its sparks)
 
   // ---- the rest ----
 

@@ -133,18 +133,77 @@ struct Explosion {
 };
 constexpr int kExplosionCount = 1452;
 
-// The boss as far as the field, the head-up display and a capture need it:
-// where it is, its HP, and the new place it moves to after being enclosed.
+constexpr float kBossDegree = 0.017453292f;  // radians
+
+// The boss: where it is, how it moves, its HP and its death sequence.
 constexpr int kBossMaxHp = 36720;
+constexpr int kBossHistory = 160;
 struct BossState {
-  int type = 0;
+  int type = 0;  // behaviour 0..6; 7 and above none
   bool present = false;
   float x = 0, y = 0;  // centre, pixels
-  int hp = kBossMaxHp;
+  float heading = 0;   // degrees, 0 up, clockwise
+  float spin = 0;      // degrees per frame
+  float dirX = 0, dirY = 0;
+  int moveDir = 0;  // 0 up, 1 down, 2 left, 3 right
+  int moveToggle = 0;
+  int phaseTimerMs = 0;
+  int phaseIndex = 0;
+  int aux = 0;
+  int volleyTimerMs = 0;
+  int volleyCount = 0;
+  int cycleCount = 0;
+  std::array<float, kBossHistory> historyX{};  // newest first
+  std::array<float, kBossHistory> historyY{};
+  std::array<float, kBossHistory> historyHeading{};
+  // A fresh game has no HP: a round without a boss ends at once.
+  int hp = 0;
   int maxHp = kBossMaxHp;
-  int shownHp = kBossMaxHp;
-  int moveDir = 0;
+  int shownHp = 0;
+  int animFrame = 0;
+  int animTimerMs = 0;
   bool relocating = false;
   int relocTimerMs = 0;
   float relocX = 0, relocY = 0;
+  float tintR = 1, tintG = 1, tintB = 1;
+  int deathTimerMs = 0;
+  int deathCount = 0;
+};
+
+struct ShotPoint {
+  float x = 0, y = 0;
+};
+
+// A bullet or a laser of the boss. The trail is a ring: entry j (newest
+// first) is trail[(trailHead + j) % kShotTrail].
+constexpr int kBossShotCount = 256;
+constexpr int kShotTrail = 800;
+constexpr int kShotBullet = 0;
+constexpr int kShotLaser = 1;
+struct BossShot {
+  bool active = false;
+  float vx = 0, vy = 0;
+  float x = 0, y = 0;
+  std::array<ShotPoint, kShotTrail> trail{};
+  int trailHead = 0;
+  int spinAngle = 0;  // tenths of a degree
+  int shotKind = kShotBullet;
+  bool hitLine = false;
+  int flightMs = 3000;
+  int fadeMs = 800;
+  const ShotPoint& TrailAt(int j) const {
+    return trail[static_cast<size_t>((trailHead + j) % kShotTrail)];
+  }
+};
+
+// A star flying from a claimed block to the boss.
+constexpr int kStarCount = 1485;
+constexpr int kStarHistory = 30;
+struct Star {
+  bool active = false;
+  float x = 0, y = 0;
+  std::array<ShotPoint, kStarHistory> history{};  // newest first
+  int spinMs = 0;
+  float vx = 0, vy = 0;  // pixels per ms
+  int level = 0;
 };

@@ -459,10 +459,11 @@ int CaptureSolver::FillCapture(CaptureField& field, const CutTrail& trail, int c
   ny = 0;
 
   int claimed = 0;
-  for (int& block : field.blockGrid) {
-    const bool just = block == kBlockJustClaimed;
-    claimed += just;
-    block = just ? kBlockClaimed : block;
+  for (int k = 0; k < kBlockCount; ++k) {
+    int& block = field.blockGrid[static_cast<size_t>(k)];
+    if (block != kBlockJustClaimed) continue;
+    block = kBlockClaimed;
+    claimedBlocks[static_cast<size_t>(claimed++)] = k;
   }
   return claimed;
 }

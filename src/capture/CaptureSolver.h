@@ -118,6 +118,10 @@ class CaptureSolver {
   // column, then row: `claimedRects` counts them all, `reportedRects` holds
   // the last `reportedCount` of them (at most kReportedRects), oldest first.
   int claimedRects = 0;
+  // The blocks the last FillCapture claimed (as many as it returned), by
+  // their index in the block grid, in the grid's order.
+  std::array<int, kBlockCount> claimedBlocks{};
+
   std::array<ClaimedRect, kReportedRects> reportedRects{};
   int reportedCount = 0;
 

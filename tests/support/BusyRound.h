@@ -44,7 +44,7 @@ inline std::string PatternPng(int w, int h, uint32_t a, uint32_t b) {
 }
 
 // The stage file: a long time limit, items of every kind spread over the
-// field, the two pictures.
+// field, the two pictures, a boss that wanders with its trail.
 inline std::string BusyStageFile() {
   std::string text = "STAGE:\n1\nROUND:\n2\nTIME:\n999\nITEMSET:\n";
   char record[32];
@@ -53,7 +53,8 @@ inline std::string BusyStageFile() {
     std::snprintf(record, sizeof record, "%d,%d,%d\n", kind, 40 + (k % 8) * 40, 60 + (k / 8) * 45);
     text += record;
   }
-  text += ":ENDDATA\nBGSET:\ncover,reveal\nNEXTSCP:\nnext.scp\nGAMEOVERSCP:\nover.scp\n";
+  text +=
+      ":ENDDATA\nBGSET:\ncover,reveal\nNEXTSCP:\nnext.scp\nGAMEOVERSCP:\nover.scp\nBOSSSET:\n4\n";
   return text;
 }
 

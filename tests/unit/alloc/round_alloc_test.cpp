@@ -117,6 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(r.game->captureRunning);
                     },
                     nullptr, [](const CaptureGame& g) { return g.gameState == 0; }},
+        // Walking the border while the boss wanders and fires its volleys.
+        SteadyState{"boss_volley",
+                    [](BusyRound& r) {
+                      IntoPlay(r);
+                      PlayUntil(
+                          r, [](const CaptureGame& g) { return g.boss.volleyCount > 0; }, 600);
+                    },
+                    [](BusyRound& r) { r.Hold({ACTION_RIGHT}); },
+                    [](const CaptureGame& g) {
+                      int shots = 0;
+                      for (const BossShot& s : g.bossShots) shots += s.active;
+                      return g.gameState == 0 && g.boss.present && shots > 0;
+                    }},
         SteadyState{
             "time_up",
             [](BusyRound& r) {

@@ -28,12 +28,13 @@ namespace {
 using namespace CaptureState;
 
 // A round of the given number: 100 seconds, one item, both scripts and
-// both pictures named.
+// both pictures named, and a boss of no type (it stays where it is and
+// never fires) so that the round goes on.
 std::string StageText(int round) {
   return testsupport::GameText(
       "STAGE:\n2\nROUND:\n" + std::to_string(round) +
       "\nTIME:\n100\nITEMSET:\n1,200,150\n:ENDDATA\n"
-      "NEXTSCP:\nnext.scp\nGAMEOVERSCP:\nover.scp\nBGSET:\ncover,reveal\n");
+      "NEXTSCP:\nnext.scp\nGAMEOVERSCP:\nover.scp\nBGSET:\ncover,reveal\nBOSSSET:\n7\n");
 }
 
 // How many frames in a row began in one state.
@@ -59,7 +60,7 @@ class FlowTest : public testing::Test {
          {"STAGEDATA\\round3.conf", StageText(3)},
          {"STAGEDATA\\bounds.conf",
           testsupport::GameText(
-              "TEKISET:\n0,-20,500,1\n:ENDDATA\nITEMSET:\n1,999,-5\n:ENDDATA\n")}}));
+              "TEKISET:\n0,-20,500,1\n:ENDDATA\nITEMSET:\n1,999,-5\n:ENDDATA\nBOSSSET:\n7\n")}}));
     ASSERT_TRUE(systemArchive.Open(dir / "system.pkd"));
     game = std::make_unique<CaptureGame>();
     game->Init(nullptr, &host);

@@ -77,6 +77,7 @@ TEST_F(HudTest, EachPartLandsInItsPlace) {
   g.lives = 1;
   g.pieceFlags = {true, false, true};
   g.timeLeftMs = 45000;
+  g.boss.hp = g.boss.shownHp = kBossMaxHp;
   Draw();
 
   // Base tile (i, j) at (16 i, 16 j); lives frame tile (i, j) at
