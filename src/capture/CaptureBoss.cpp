@@ -80,7 +80,12 @@ void CaptureGame::PlaceBoss(int type, MainRandom& random) {
 
 void CaptureGame::BossStep(MainRandom& random) {
   BossState& b = boss;
-  if (b.hp <= BossThreshold()) {
+  // A round already lost (time up, game over) cannot be won by a star still
+  // in flight; a death sequence that had begun goes on to the clear.
+  const bool lost =
+      gameState == CaptureState::kGameOverLetters || gameState == CaptureState::kGameOverWait ||
+      gameState == CaptureState::kTimeUpSetUp || gameState == CaptureState::kTimeUpLetters;
+  if (b.hp <= BossThreshold() && !(lost && b.present)) {
     if (b.present && gameState != CaptureState::kClearSetUp) {
       b.deathTimerMs = 500;
       b.deathCount = 0;

@@ -69,6 +69,22 @@ TEST_F(BossTest, EachRoundEndsAtItsThresholdWithTheHpCarriedOver) {
   }
 }
 
+// Stars still flying when the round is lost would otherwise turn the game
+// over into a clear.
+TEST_F(BossTest, ALostRoundIsNotWonByALateStar) {
+  for (int state : {kTimeUpSetUp, kTimeUpLetters, kGameOverLetters, kGameOverWait}) {
+    SCOPED_TRACE(state);
+    game->PlaceBoss(0, random);
+    game->playStopped = false;
+    game->gameState = state;
+    game->boss.hp = 0;
+    RunToClear(200);
+    EXPECT_EQ(game->gameState, state);
+    EXPECT_TRUE(game->boss.present);
+    EXPECT_FALSE(game->inputFrozen);
+  }
+}
+
 TEST_F(BossTest, TheDeathSequenceOfEachKindEndsInTheClear) {
   const struct {
     int type;
