@@ -66,8 +66,17 @@ void CaptureGame::StartStage(const std::string& name) {
     e.dead = false;
     e.animFrame = 0;
     e.animTimerMs = 0;
+    // Nor what the last round left of a fade-in, a respawn or a mode.
+    e.appearing = false;
+    e.appearTimerMs = 0;
+    e.respawnTimerMs = 0;
+    e.mode = 0;
+    e.modeTimerMs = 0;
+    e.bumpCooldownMs = 0;
+    e.moving = 0;
     if (e.kind == 1) e.speed = 1;
   }
+  RemoveAllSparks();
   for (int i = 0; i < stage.itemCount; ++i) {
     ItemSlot& item = stage.items[static_cast<size_t>(i)];
     item.x = std::clamp(item.x, 0, kFieldColumns - 1);
@@ -184,8 +193,11 @@ void CaptureGame::FrameBody() {
   ItemsStep();
   SparklesStep();
   if (gameState < kClearHudLeaves || gameState > 29) DrawMarker();
+  for (int i = 0; i < std::clamp(stage.enemyCount, 0, kEnemySlots); ++i) EnemyStep(i);
   ExplosionsStep();
   CaptureAnimationStep();
+  // Every place of the ring: a spark struck into the last ones runs too.
+  for (int i = 0; i < kSparkCount; ++i) SparkStep(i);
   FragmentsStep();
   ActOnMarkerEvents();  // what hit the marker since its step
   StepState();

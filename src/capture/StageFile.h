@@ -50,7 +50,15 @@ struct EnemySlot {
   bool dead = false;
   int animFrame = 0;
   int animTimerMs = 0;
-  int respawnTimerMs = 0;  // counts down while dead
+  int respawnTimerMs = 0;  // counts down while dead; -1 while a respawn is being tried
+  int modeTimerMs = 0;     // kinds 1 and 2: time left in the current mode
+  // Kind 1: 0 resting, 1 chasing. Kind 2: 0 idle, 1 speeding up, 2 slowing
+  // down.
+  int mode = 0;
+  int bumpCooldownMs = 0;  // before it may bump another enemy or strike sparks again
+  int moving = 0;          // 0/1: which row of pictures it shows
+  bool appearing = false;  // fading in after a respawn, still dead
+  int appearTimerMs = 0;
 
   bool operator==(const EnemySlot&) const = default;
 };
