@@ -206,7 +206,15 @@ void CaptureGame::EnemyStep(int i, MainRandom& random) {
     e.respawnTimerMs -= frameMs;
     if (e.respawnTimerMs < 0) {
       e.respawnTimerMs = -1;
-      if (RespawnAllowed(unclaimedBlocks, CountLiveEnemies())) RespawnEnemy(i, random);
+      // Those fading in count as back already: else enemies that died
+      // together (an item of kind 4) would all return at once, past the
+      // limit.
+      int present = CountLiveEnemies();
+      for (int o = 0; o < std::clamp(stage.enemyCount, 0, kEnemySlots); ++o) {
+        const EnemySlot& other = stage.enemies[static_cast<size_t>(o)];
+        present += other.dead && other.appearing ? 1 : 0;
+      }
+      if (RespawnAllowed(unclaimedBlocks, present)) RespawnEnemy(i, random);
     }
     return;
   }

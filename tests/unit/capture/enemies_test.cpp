@@ -348,6 +348,20 @@ TEST_F(EnemiesTest, TheFieldLeftDecidesHowManyMayBeAlive) {
     EXPECT_EQ(dead.respawnTimerMs, -1);
     EXPECT_EQ(dead.appearing, c.respawns);
   }
+
+  // Those fading in count: of sixteen killed together only the allowed
+  // number comes back.
+  SetUp();
+  game->unclaimedBlocks = 500;  // fewer than 3
+  for (int n = 0; n < kEnemySlots; ++n) {
+    EnemySlot& e = Place(n, 3, 100 + 10 * n, 100, 0, 1, 0);
+    e.dead = true;
+    e.respawnTimerMs = 0;
+  }
+  for (int n = 0; n < kEnemySlots; ++n) game->EnemyStep(n);
+  int appearing = 0;
+  for (const EnemySlot& e : game->stage.enemies) appearing += e.appearing ? 1 : 0;
+  EXPECT_EQ(appearing, 3);
 }
 
 TEST_F(EnemiesTest, NoOpenCellLeftKeepsTheEnemyDead) {
