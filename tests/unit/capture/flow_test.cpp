@@ -377,6 +377,34 @@ TEST_F(FlowTest, StageCellsAreBoundedToTheGrid) {
   EXPECT_EQ(std::make_pair(item.x, item.y), std::make_pair(kFieldColumns - 1, 0));
 }
 
+TEST_F(FlowTest, ARoundStartsWithoutTheLastRoundsSparksOrFadeIns) {
+  game->StartStage("bounds");
+  EnemySlot& e = game->stage.enemies[0];
+  // Left in the middle of a fade-in, a bump and a hunt, with a spark out.
+  e.appearing = true;
+  e.appearTimerMs = 900;
+  e.respawnTimerMs = -1;
+  e.mode = 2;
+  e.modeTimerMs = 400;
+  e.bumpCooldownMs = 300;
+  game->sparks[5].active = true;
+  game->StartStage("bounds");
+  EXPECT_FALSE(e.dead);
+  EXPECT_FALSE(e.appearing);
+  EXPECT_EQ(e.respawnTimerMs, 0);
+  EXPECT_EQ(e.mode, 0);
+  EXPECT_EQ(e.modeTimerMs, 0);
+  EXPECT_EQ(e.bumpCooldownMs, 0);
+  for (const Spark& s : game->sparks) EXPECT_FALSE(s.active);
+  // Off the field it dies at its first step and waits the full time, not
+  // the rest of an old fade-in.
+  RunToState(kPlay);
+  game->Frame(16);
+  EXPECT_TRUE(e.dead);
+  EXPECT_FALSE(e.appearing);
+  EXPECT_GT(e.respawnTimerMs, 9900);
+}
+
 TEST_F(FlowTest, StopTimeEndsWithItsSoundFadedAndTheMusicBack) {
   ToPlay();
   game->stopTime = true;
