@@ -242,7 +242,9 @@ void CaptureGame::EnemyStep(int i, MainRandom& random) {
             e.dirY = -e.dirY;
           }
         }
-        e.bumpCooldownMs -= frameMs;
+        // Only its sign matters from here; held so a long round cannot
+        // overflow it.
+        e.bumpCooldownMs = std::max(e.bumpCooldownMs - frameMs, -kBumpCooldownMs);
       };
 
       switch (e.kind) {

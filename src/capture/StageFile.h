@@ -35,6 +35,11 @@
 constexpr int kEnemySlots = 16;
 constexpr int kItemSlots = 64;
 
+// The round's set-up bounds an enemy's sub-steps per frame and a kind-7
+// orbit's radius (cells) to these.
+constexpr int kMaxEnemySpeed = 400;
+constexpr int kMaxOrbitRadius = 1000;
+
 // An enemy as the file places it (field cells: columns 0..399, rows 0..299).
 struct EnemySlot {
   int kind = 0;      // movement kind 0..7
