@@ -3,10 +3,14 @@
 // ground and the respawn that the field left allows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "capture/CaptureGame.h"
 #include "resources/MainRandom.h"
+#include "support/CountingDevice.h"
 
 namespace {
 
@@ -393,3 +397,79 @@ TEST_F(EnemiesTest, FrozenEnemiesStandAndAStoppedRoundDoesNothing) {
 }
 
 }  // namespace
+
+// Drawn on a device: which picture, where and how far turned.
+class EnemyPicturesTest : public EnemiesTest {
+ protected:
+  void SetUp() override {
+    EnemiesTest::SetUp();
+    game->device = &device;
+    ASSERT_TRUE(texture.Create(&device, 32, 32, gfx::Format::A8R8G8B8));
+    for (CSprite& s : game->assets.enemySprites) s.Set(0, 0, 32, 32, 0, 0, 1, 1, &texture);
+  }
+  // The slot whose sprite the last step drew (its corners moved), or -1.
+  int DrawnSlot() {
+    int drawn = -1;
+    for (size_t k = 0; k < game->assets.enemySprites.size(); ++k) {
+      CSprite& s = game->assets.enemySprites[k];
+      if (s.vertices[3].x != 0 || s.vertices[3].y != 0) drawn = static_cast<int>(k);
+      for (gfx::VertexTL& v : s.vertices) v.x = v.y = 0;
+    }
+    return drawn;
+  }
+
+  testsupport::CountingDevice device;
+  CTexture texture;
+};
+
+TEST_F(EnemyPicturesTest, TurnedClockwiseFromUpByItsSigns) {
+  const struct {
+    int dirX, dirY;
+    float degrees;
+  } cases[] = {{1, -1, 45},  {1, 0, 90},   {1, 1, 135},   {0, 1, 180},
+               {-1, 1, 225}, {-1, 0, -90}, {-1, -1, -45}, {0, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    game->enemiesFrozen = true;                              // drawn where it stands
+    Place(0, 0, 150, 100, c.dirX, c.dirY).animTimerMs = 50;  // picture 0
+    game->EnemyStep(0);
+    const CSprite& s = game->assets.enemySprites[0];
+    // The picture's top-left corner, 16 cells up and left of the centre
+    // (300, 200), turned about it.
+    const float a = c.degrees * 3.14159265f / 180.0f;
+    EXPECT_NEAR(s.vertices[0].x + 0.5f, 300 - 16 * std::cos(a) + 16 * std::sin(a), 0.01f);
+    EXPECT_NEAR(s.vertices[0].y + 0.5f, 200 - 16 * std::sin(a) - 16 * std::cos(a), 0.01f);
+  }
+  // Kinds 3, 4 and 7 stand upright.
+  Place(0, 4, 150, 100, 1, 0).animTimerMs = 50;
+  game->EnemyStep(0);
+  const CSprite& upright = game->assets.enemySprites[40];
+  EXPECT_FLOAT_EQ(upright.vertices[0].x + 0.5f, 284);
+  EXPECT_FLOAT_EQ(upright.vertices[0].y + 0.5f, 184);
+}
+
+TEST_F(EnemyPicturesTest, PicturesRunThroughTheirKindsSequence) {
+  const struct {
+    int kind, moving;
+    std::vector<int> slots;
+  } cases[] = {
+      {2, 1, {25, 26, 27, 28, 29, 28, 27, 26, 25}},
+      {3, 1, {35, 36, 37, 38, 35}},
+      {5, 0, {50, 51, 52, 53, 50}},  // kind 1's pictures in slots of its own
+      {7, 1, {77, 76, 75, 74, 73, 72, 71, 77}},
+  };
+  game->enemiesFrozen = true;
+  game->frameMs = 50;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EnemySlot& e = Place(0, c.kind, 150, 100, 1, 1);
+    e.moving = c.moving;
+    e.animTimerMs = 50;  // the first step shows the first picture
+    DrawnSlot();
+    for (size_t k = 0; k < c.slots.size(); ++k) {
+      game->EnemyStep(0);
+      EXPECT_EQ(DrawnSlot(), c.slots[k]) << k;
+      e.animTimerMs = std::min(e.animTimerMs, 49);  // the next step turns the page
+    }
+  }
+}
