@@ -63,14 +63,15 @@ void CaptureGame::StartStage(const std::string& name) {
     e.y = std::clamp(e.y, 0, kFieldRows - 1);
     e.homeX = std::clamp(e.homeX, 0, kFieldColumns - 1);
     e.homeY = std::clamp(e.homeY, 0, kFieldRows - 1);
-    // Nor may a speed or an orbit from the file stall a frame or overflow:
-    // beyond these they would only leave the field the sooner.
+    // A speed or an orbit from the file is bounded too, so that none can
+    // stall a frame or overflow a cell: beyond these they would only leave
+    // the field the sooner.
     e.speed = std::clamp(e.speed, 0, kMaxEnemySpeed);
     if (e.kind == 7) e.dirY = std::clamp(e.dirY, -kMaxOrbitRadius, kMaxOrbitRadius);
     e.dead = false;
     e.animFrame = 0;
     e.animTimerMs = 0;
-    // Nor what the last round left of a fade-in, a respawn or a mode.
+    // What the last round left of a fade-in, a respawn or a mode goes too.
     e.appearing = false;
     e.appearTimerMs = 0;
     e.respawnTimerMs = 0;

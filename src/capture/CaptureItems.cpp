@@ -71,7 +71,8 @@ void CaptureGame::ItemsStep() {
         case 4:
           ExplodeAllEnemies();
           // The dead ones too: all wait the full time again.
-          for (EnemySlot& enemy : stage.enemies) enemy.respawnTimerMs = 10000;
+          for (int e = 0; e < std::clamp(stage.enemyCount, 0, kEnemySlots); ++e)
+            stage.enemies[static_cast<size_t>(e)].respawnTimerMs = 10000;
           PlaySe(1);
           PlayStageVoice(15);
           break;

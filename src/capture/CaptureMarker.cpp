@@ -264,9 +264,8 @@ void CaptureGame::CancelCut() {
 
 void CaptureGame::MissCancelCut() {
   if (captureRunning) return;  // the capture goes on and the miss costs nothing
-  CancelCut();
+  CancelCut();                 // the sparks go with the cut
   --lives;
-  RemoveAllSparks();
   retreating = false;
   retreatIndex = 0;
 }
