@@ -44,6 +44,7 @@ float Radians(float degrees) { return degrees * 0.017453292f; }
 }  // namespace
 
 void CaptureGame::StartCaptureAnimation() {
+  RemoveAllSparks();
   Tracer& t = tracers[0];
   t.active = true;
   t.speed = std::clamp(capturePathLength / 10, kMinTracerSpeed, kMaxTracerSpeed);

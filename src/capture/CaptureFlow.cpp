@@ -63,11 +63,25 @@ void CaptureGame::StartStage(const std::string& name) {
     e.y = std::clamp(e.y, 0, kFieldRows - 1);
     e.homeX = std::clamp(e.homeX, 0, kFieldColumns - 1);
     e.homeY = std::clamp(e.homeY, 0, kFieldRows - 1);
+    // A speed or an orbit from the file is bounded too, so that none can
+    // stall a frame or overflow a cell: beyond these they would only leave
+    // the field the sooner.
+    e.speed = std::clamp(e.speed, 0, kMaxEnemySpeed);
+    if (e.kind == 7) e.dirY = std::clamp(e.dirY, -kMaxOrbitRadius, kMaxOrbitRadius);
     e.dead = false;
     e.animFrame = 0;
     e.animTimerMs = 0;
+    // What the last round left of a fade-in, a respawn or a mode goes too.
+    e.appearing = false;
+    e.appearTimerMs = 0;
+    e.respawnTimerMs = 0;
+    e.mode = 0;
+    e.modeTimerMs = 0;
+    e.bumpCooldownMs = 0;
+    e.moving = 0;
     if (e.kind == 1) e.speed = 1;
   }
+  RemoveAllSparks();
   for (int i = 0; i < stage.itemCount; ++i) {
     ItemSlot& item = stage.items[static_cast<size_t>(i)];
     item.x = std::clamp(item.x, 0, kFieldColumns - 1);
@@ -186,8 +200,11 @@ void CaptureGame::FrameBody() {
   SparklesStep();
   BossStep();
   if (gameState < kClearHudLeaves || gameState > 29) DrawMarker();
+  for (int i = 0; i < std::clamp(stage.enemyCount, 0, kEnemySlots); ++i) EnemyStep(i);
   ExplosionsStep();
   CaptureAnimationStep();
+  // Every place of the ring: a spark struck into the last ones runs too.
+  for (int i = 0; i < kSparkCount; ++i) SparkStep(i);
   FragmentsStep();
   StarsStep();
   ActOnMarkerEvents();  // what hit the marker since its step

@@ -11,6 +11,8 @@
 //   CaptureItems.cpp      items, their effects, the sparkles, the bonus
 //   CaptureHud.cpp        the head-up display
 //   CaptureExplosions.cpp the explosion ring
+//   CaptureEnemies.cpp    the enemies
+//   CaptureSparks.cpp     the sparks running along the cut
 //   CaptureBoss.cpp       the boss's placing, step, relocation and death
 //   CaptureBossTypes.cpp  the seven types' movement and volleys
 //   CaptureBossShots.cpp  the boss's bullets and lasers
@@ -284,13 +286,31 @@ class CaptureGame {
 
   // ---- enemies and sparks (CaptureEnemies.cpp, CaptureSparks.cpp) ----
 
-  // Two sparks from the cut cell (x, y), running both ways along the cut
-  // line; nothing when the cell has no cut neighbour.
-  void StrikeSparks(int x, int y);
-  // Every spark gone (a cut closed or abandoned, the miss sequence over).
-  void RemoveAllSparks();
+  // Moves, checks and draws listed enemy i: a dead one waits, respawns and
+  // fades in; a live one takes its sub-steps, hits the cutting marker, dies
+  // on claimed ground and strikes sparks off the cut. Nothing at all while
+  // `playStopped`.
+  void EnemyStep(int i, MainRandom& random = MainRandomGenerator());
+  // A new place on an open cell for dead enemy i, which starts fading in
+  // there with its kind's presets; false when none was found (it stays dead
+  // and tries again next frame).
+  bool RespawnEnemy(int i, MainRandom& random = MainRandomGenerator());
+  // Listed enemies not dead.
+  int CountLiveEnemies() const;
   // Every live enemy explodes (64 x 64) and dies.
   void ExplodeAllEnemies();
+  // Moves, checks and draws spark i of the ring.
+  void SparkStep(int i);
+  // Two sparks from the cut cell (x, y), running both ways along the cut
+  // line; one when the cell has a single cut neighbour (the line's end),
+  // nothing when it has none.
+  void StrikeSparks(int x, int y);
+  // Every spark gone (a cut closed, taken back or abandoned, the miss
+  // sequence over, a new round).
+  void RemoveAllSparks();
+
+  std::array<Spark, kSparkCount> sparks{};
+  int nextSpark = 0;  // the ring's next place
 
   // ---- the boss, its shots and the stars (CaptureBoss.cpp,
   //      CaptureBossTypes.cpp, CaptureBossShots.cpp, CaptureStars.cpp) ----

@@ -69,15 +69,10 @@ void CaptureGame::ItemsStep() {
           PlayStageVoice(14);
           break;
         case 4:
-          for (int e = 0; e < stage.enemyCount; ++e) {
-            EnemySlot& enemy = stage.enemies[static_cast<size_t>(e)];
-            if (!enemy.dead) {
-              SpawnExplosion(static_cast<float>(2 * enemy.x), static_cast<float>(2 * enemy.y), 64,
-                             64);
-              enemy.dead = true;
-            }
-            enemy.respawnTimerMs = 10000;
-          }
+          ExplodeAllEnemies();
+          // The dead ones too: all wait the full time again.
+          for (int e = 0; e < std::clamp(stage.enemyCount, 0, kEnemySlots); ++e)
+            stage.enemies[static_cast<size_t>(e)].respawnTimerMs = 10000;
           PlaySe(1);
           PlayStageVoice(15);
           break;

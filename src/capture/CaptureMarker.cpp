@@ -246,6 +246,7 @@ void CaptureGame::CancelCut() {
   const Cell here{markerX, markerY};
   trail.Append(here);  // a full trail cannot take it; the box below still does
   cutting = false;
+  RemoveAllSparks();  // nothing left for them to run on
   const auto [left, top, right, bottom] = trail.Bounds(here);
   for (int x = left; x <= right; ++x) {
     uint8_t* column = field.Column(x);
@@ -263,9 +264,8 @@ void CaptureGame::CancelCut() {
 
 void CaptureGame::MissCancelCut() {
   if (captureRunning) return;  // the capture goes on and the miss costs nothing
-  CancelCut();
+  CancelCut();                 // the sparks go with the cut
   --lives;
-  ++markerEvents.sparkClears;
   retreating = false;
   retreatIndex = 0;
 }
@@ -302,7 +302,7 @@ void CaptureGame::MissSequenceStep(int elapsedMs, MainRandom& random) {
     return;
   }
   MissCancelCut();
-  ++markerEvents.sparkClears;
+  RemoveAllSparks();
   dying = false;
   enemiesFrozen = false;
 }

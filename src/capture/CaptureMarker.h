@@ -1,6 +1,6 @@
 // The marker's pieces that need no game: what it reads from the pad each
 // step, what it asks the rest of the round to do (sounds, voices,
-// explosions, sparks), and the items that stop a cut. CaptureGame runs the
+// explosions), and the items that stop a cut. CaptureGame runs the
 // steps themselves (CaptureMarker.cpp).
 #pragma once
 
@@ -44,7 +44,7 @@ int ReadDirection(const MarkerInput& input);
 bool StepBlocked(Cell marker, int dir, std::span<const ItemSlot> items);
 
 // What the marker asked for since the round last took its events: the sound
-// and voice players, the explosions and the sparks belong to others, and
+// and voice players and the explosions belong to others, and
 // tests read them here. Counters only grow; the owner clears the record once
 // it has acted.
 struct MarkerEvents {
@@ -54,7 +54,6 @@ struct MarkerEvents {
   int missTickSounds = 0;    // "SOUND\butukari.wav": a tick of the miss sequence
   int hitSoundRestarts = 0;  // sound effect 15 stopped and played again
   int hitVoices = 0;         // stage voice 8
-  int sparkClears = 0;       // every spark to be removed
   int captureStarts = 0;     // a side was chosen: the capture animation is to start
   // Pixels at which 32 x 32 explosions are to be placed; beyond the capacity
   // they are dropped (one comes per 200 ms, far fewer than a round takes).

@@ -1,6 +1,6 @@
 // The plain records of a round that CaptureGame holds in fixed tables: the
 // states of the round, the letters of the intro and endings, the clear sweep,
-// the capture's tracer, the cover's fragments, the sparkles, the explosions,
+// the capture's tracer, the cover's fragments, the sparkles, the explosions, the sparks,
 // the boss, and the count of the sounds asked for. Nothing here allocates.
 #pragma once
 
@@ -132,6 +132,16 @@ struct Explosion {
   int frameTimerMs = 0;
 };
 constexpr int kExplosionCount = 1452;
+
+// A spark struck off the cut line, running along it towards either end.
+struct Spark {
+  bool active = false;
+  int speed = 0;  // cells per frame
+  int phase = 0;  // ms; drives the glow
+  int x = 0, y = 0;
+  int dir = 0;  // 5..8
+};
+constexpr int kSparkCount = 127;
 
 constexpr float kBossDegree = 0.017453292f;  // radians
 

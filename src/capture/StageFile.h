@@ -35,6 +35,11 @@
 constexpr int kEnemySlots = 16;
 constexpr int kItemSlots = 64;
 
+// The round's set-up bounds an enemy's sub-steps per frame and a kind-7
+// orbit's radius (cells) to these.
+constexpr int kMaxEnemySpeed = 400;
+constexpr int kMaxOrbitRadius = 1000;
+
 // An enemy as the file places it (field cells: columns 0..399, rows 0..299).
 struct EnemySlot {
   int kind = 0;      // movement kind 0..7
@@ -50,7 +55,15 @@ struct EnemySlot {
   bool dead = false;
   int animFrame = 0;
   int animTimerMs = 0;
-  int respawnTimerMs = 0;  // counts down while dead
+  int respawnTimerMs = 0;  // counts down while dead; -1 while a respawn is being tried
+  int modeTimerMs = 0;     // kinds 1 and 2: time left in the current mode
+  // Kind 1: 0 resting, 1 chasing. Kind 2: 0 idle, 1 speeding up, 2 slowing
+  // down.
+  int mode = 0;
+  int bumpCooldownMs = 0;  // before it may bump another enemy or strike sparks again
+  int moving = 0;          // 0/1: which row of pictures it shows
+  bool appearing = false;  // fading in after a respawn, still dead
+  int appearTimerMs = 0;
 
   bool operator==(const EnemySlot&) const = default;
 };

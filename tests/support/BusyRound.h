@@ -43,10 +43,15 @@ inline std::string PatternPng(int w, int h, uint32_t a, uint32_t b) {
   return EncodePng(w, h, pixels);
 }
 
-// The stage file: a long time limit, items of every kind spread over the
-// field, the two pictures, a boss that wanders with its trail.
+// The stage file: a long time limit, two enemies of each kind in the right
+// half of the field, items of every kind spread over it, the two pictures,
+// a boss that wanders with its trail.
 inline std::string BusyStageFile() {
-  std::string text = "STAGE:\n1\nROUND:\n2\nTIME:\n999\nITEMSET:\n";
+  std::string text =
+      "STAGE:\n1\nROUND:\n2\nTIME:\n999\nTEKISET:\n"
+      "0,250,100,2\n0,300,200,1\n1,200,150,1\n1,320,250,1\n2,260,80,1\n2,340,180,1\n"
+      "3,220,120,2\n3,360,220,1\n4,280,140,1\n4,240,260,2\n5,300,60,1\n5,370,150,2\n"
+      "6,350,280,1\n6,150,290,1\n7,280,180,1,20\n7,200,220,2,30\n:ENDDATA\nITEMSET:\n";
   char record[32];
   for (int k = 0; k < 40; ++k) {
     const int kind = 1 + k % 8;  // no blockers: cuts go anywhere

@@ -40,6 +40,13 @@ void IntoPlay(BusyRound& r) {
   r.Hold({});
 }
 
+// The same with the enemies standing (still drawn), so that no hit ends the
+// marker's state; the enemy states below let them loose.
+void IntoPlayUntouched(BusyRound& r) {
+  IntoPlay(r);
+  r.game->enemiesFrozen = true;
+}
+
 struct SteadyState {
   const char* name;
   std::function<void(BusyRound&)> setUp;  // from the round's start
@@ -84,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const CaptureGame& g) { return g.gameState == 0 && !g.cutting; }},
         SteadyState{"cutting",
                     [](BusyRound& r) {
-                      IntoPlay(r);
+                      IntoPlayUntouched(r);
                       r.Hold({ACTION_DECIDE, Snake(*r.game)});
                       r.Frame();
                     },
@@ -94,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const CaptureGame& g) { return g.cutting && !g.retreating; }},
         SteadyState{"retreating",
                     [](BusyRound& r) {
-                      IntoPlay(r);
+                      IntoPlayUntouched(r);
                       for (int i = 0; i < 400; ++i) {
                         r.Hold({ACTION_DECIDE, Snake(*r.game)});
                         r.Frame();
@@ -107,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         // round, then the cover falls in pieces and the items burst.
         SteadyState{"capturing",
                     [](BusyRound& r) {
-                      IntoPlay(r);
+                      IntoPlayUntouched(r);
                       r.game->timeLeftMs = 999000;
                       for (int i = 0; i < 200 && !r.game->captureRunning; ++i) {
                         r.Hold({ACTION_DECIDE, ACTION_DOWN});
@@ -121,15 +128,38 @@ INSTANTIATE_TEST_SUITE_P(
         SteadyState{"boss_volley",
                     [](BusyRound& r) {
                       IntoPlay(r);
-                      PlayUntil(
-                          r, [](const CaptureGame& g) { return g.boss.volleyCount > 0; }, 600);
+                      const auto firing = [](const CaptureGame& g) {
+                        for (const BossShot& s : g.bossShots) {
+                          if (s.active) return true;
+                        }
+                        return false;
+                      };
+                      PlayUntil(r, firing, 3000);
+                      EXPECT_TRUE(firing(*r.game));
                     },
                     [](BusyRound& r) { r.Hold({ACTION_RIGHT}); },
-                    [](const CaptureGame& g) {
-                      int shots = 0;
-                      for (const BossShot& s : g.bossShots) shots += s.active;
-                      return g.gameState == 0 && g.boss.present && shots > 0;
-                    }},
+                    [](const CaptureGame& g) { return g.gameState == 0 && g.boss.present; }},
+        // Every kind roams, the chasers after the marker on the border.
+        SteadyState{
+            "enemies_roaming", IntoPlay, [](BusyRound& r) { r.Hold({ACTION_RIGHT}); },
+            [](const CaptureGame& g) { return g.gameState == 0 && g.CountLiveEnemies() > 0; }},
+        // Cuts snaking into them: hits, sparks along the line, misses; the
+        // lives refilled so the round goes on.
+        SteadyState{"enemies_hitting", IntoPlay,
+                    [](BusyRound& r) {
+                      r.game->lives = 6;
+                      r.Hold({ACTION_DECIDE, Snake(*r.game)});
+                    },
+                    [](const CaptureGame& g) { return g.gameState == 0; }},
+        // All dead at once, back after a short wait: the search for a place
+        // and the fade-in.
+        SteadyState{"enemies_respawning",
+                    [](BusyRound& r) {
+                      IntoPlay(r);
+                      r.game->ExplodeAllEnemies();
+                      for (EnemySlot& e : r.game->stage.enemies) e.respawnTimerMs = 100;
+                    },
+                    nullptr, [](const CaptureGame& g) { return g.gameState == 0; }},
         SteadyState{
             "time_up",
             [](BusyRound& r) {

@@ -71,6 +71,13 @@ TEST_F(CaptureAnimationTest, TheDotsSpeedIsATenthOfThePathWithin3And30) {
   }
 }
 
+TEST_F(CaptureAnimationTest, ClosingACutPutsOutItsSparks) {
+  game->sparks[0].active = true;
+  game->sparks[kSparkCount - 1].active = true;
+  Close(kStraightCut);
+  for (const Spark& s : game->sparks) EXPECT_FALSE(s.active);
+}
+
 TEST_F(CaptureAnimationTest, TheClaimWaitsUntilTheDotHasRunTheWholePath) {
   // The first walk's 432 cells at 30 a frame, plus a sub-step on each of
   // its three corners: 435 sub-steps, so the claim comes in frame 15.

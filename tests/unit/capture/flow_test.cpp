@@ -60,7 +60,8 @@ class FlowTest : public testing::Test {
          {"STAGEDATA\\round3.conf", StageText(3)},
          {"STAGEDATA\\bounds.conf",
           testsupport::GameText(
-              "TEKISET:\n0,-20,500,1\n:ENDDATA\nITEMSET:\n1,999,-5\n:ENDDATA\nBOSSSET:\n7\n")}}));
+              "ROUND:\n1\nTEKISET:\n0,-20,500,1\n0,100,100,2000000000\n7,100,100,1,2000000000\n"
+              ":ENDDATA\nITEMSET:\n1,999,-5\n:ENDDATA\nBOSSSET:\n7\n")}}));
     ASSERT_TRUE(systemArchive.Open(dir / "system.pkd"));
     game = std::make_unique<CaptureGame>();
     game->Init(nullptr, &host);
@@ -369,13 +370,49 @@ TEST_F(FlowTest, StartStageKeepsLivesAndPowerUnlessTheRoundIsTheFirst) {
 
 TEST_F(FlowTest, StageCellsAreBoundedToTheGrid) {
   game->StartStage("bounds");
-  ASSERT_EQ(game->stage.enemyCount, 1);
+  ASSERT_EQ(game->stage.enemyCount, 3);
   ASSERT_EQ(game->stage.itemCount, 1);
   const EnemySlot& e = game->stage.enemies[0];
   EXPECT_EQ(std::make_pair(e.x, e.y), std::make_pair(0, kFieldRows - 1));
   EXPECT_EQ(std::make_pair(e.homeX, e.homeY), std::make_pair(0, kFieldRows - 1));
+  // A speed and an orbit that would stall every frame or overflow.
+  EXPECT_EQ(game->stage.enemies[1].speed, kMaxEnemySpeed);
+  const EnemySlot& orbiter = game->stage.enemies[2];
+  EXPECT_EQ(orbiter.dirY, kMaxOrbitRadius);
+  EXPECT_EQ(orbiter.y, kFieldRows - 1);
+  RunToState(kPlay);
+  for (int k = 0; k < 3; ++k) game->Frame(16);
+  EXPECT_TRUE(orbiter.dead);  // its orbit lies off the field
   const ItemSlot& item = game->stage.items[0];
   EXPECT_EQ(std::make_pair(item.x, item.y), std::make_pair(kFieldColumns - 1, 0));
+}
+
+TEST_F(FlowTest, ARoundStartsWithoutTheLastRoundsSparksOrFadeIns) {
+  game->StartStage("bounds");
+  EnemySlot& e = game->stage.enemies[0];
+  // Left in the middle of a fade-in, a bump and a hunt, with a spark out.
+  e.appearing = true;
+  e.appearTimerMs = 900;
+  e.respawnTimerMs = -1;
+  e.mode = 2;
+  e.modeTimerMs = 400;
+  e.bumpCooldownMs = 300;
+  game->sparks[5].active = true;
+  game->StartStage("bounds");
+  EXPECT_FALSE(e.dead);
+  EXPECT_FALSE(e.appearing);
+  EXPECT_EQ(e.respawnTimerMs, 0);
+  EXPECT_EQ(e.mode, 0);
+  EXPECT_EQ(e.modeTimerMs, 0);
+  EXPECT_EQ(e.bumpCooldownMs, 0);
+  for (const Spark& s : game->sparks) EXPECT_FALSE(s.active);
+  // Off the field it dies at its first step and waits the full time, not
+  // the rest of an old fade-in.
+  RunToState(kPlay);
+  game->Frame(16);
+  EXPECT_TRUE(e.dead);
+  EXPECT_FALSE(e.appearing);
+  EXPECT_GT(e.respawnTimerMs, 9900);
 }
 
 TEST_F(FlowTest, StopTimeEndsWithItsSoundFadedAndTheMusicBack) {

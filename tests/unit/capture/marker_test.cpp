@@ -483,6 +483,8 @@ TEST_F(MarkerTest, AHitDuringACutCostsALifeAfterTheExplosions) {
     Step(Cut(kDirDown), 4);
     Step(Cut(kDirRight), 2);
     ASSERT_EQ(Marker(), (Cell{105, 41}));
+    game->StrikeSparks(101, 37);  // the two sparks on the cut go with it
+    ASSERT_TRUE(game->sparks[1].active);
 
     game->PlayerHit();
     game->PlayerHit();  // one miss at a time
@@ -513,7 +515,7 @@ TEST_F(MarkerTest, AHitDuringACutCostsALifeAfterTheExplosions) {
     EXPECT_EQ(Marker(), (Cell{101, 33}));
     EXPECT_FALSE(game->cutting);
     EXPECT_EQ(game->retreatIndex, 0);
-    EXPECT_GE(game->markerEvents.sparkClears, 1);
+    for (const Spark& s : game->sparks) EXPECT_FALSE(s.active);
     EXPECT_EQ(CellsOffFresh(), 0);
   }
 }
