@@ -1,8 +1,11 @@
-// A round cleared through the real program: a stage without a boss on a
+// Rounds cleared through the real program. A stage without a boss on a
 // fresh game ends at once through the boss's death, the sweep claims the
 // field, CLEAR bounces over the revealed picture, and the story goes on at
-// the stage file's next script over that picture. After a first round the
-// head-up display stays over the story; after a third it has slid away.
+// the stage file's next script over that picture; after a first round the
+// head-up display stays over the story, after a third it has slid away. And
+// a first round won by play: one cut claims a strip holding the three
+// pieces, whose bonus stars with the strip's own wear the boss down to the
+// round's mark.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -119,6 +122,44 @@ TEST_P(ClearRun, SweepClearAndTheNextScript) {
   } else {
     EXPECT_EQ(hudKept, 100) << "the head-up display went away";
   }
+  EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+}
+
+// Frames of 16 ms: the intro, along the top border to column 57, a cut down
+// to the bottom border; then the bonus, the stars, the boss's death, the
+// sweep and CLEAR.
+constexpr const char* kCutInput =
+    "300 key RIGHT down\n320 key RIGHT up\n"
+    "325 key SPACE down\n325 key DOWN down\n470 key DOWN up\n470 key SPACE up\n";
+constexpr int kWonClearShot = 1200;
+constexpr int kWonCap = 1600;
+
+TEST_F(ClearRun, AFirstRoundWonByACutAndTheBonus) {
+  const std::string stage =
+      "STAGE:\n1\nROUND:\n1\nTIME:\n120\nTEKISET:\n3,300,150,1\n4,250,250,1\n:ENDDATA\n"
+      "ITEMSET:\n5,40,100\n6,40,150\n7,40,200\n:ENDDATA\nBGSET:\ntiles_blue,harbour_dusk\n"
+      "NEXTSCP:\nstage1_clear1.scp\nGAMEOVERSCP:\nstage1_over.scp\nBOSSHP:\nRESET\n"
+      "BOSSSET:\n7\n";
+  ASSERT_TRUE(
+      testsupport::CopyDemoGame(dir / "game", "clear run by play",
+                                {{"STAGEDATA\\won.conf", testsupport::GameText(stage)},
+                                 {"SCP\\won.scp", testsupport::GameText("@CALL_ZONAR won\n")}}))
+      << "build the demo first";
+  dir.Write("cut.txt", kCutInput);
+  const ProcessResult r = testsupport::RunProcess(
+      ZONAR_BIN,
+      {"--game-dir", dir / "game", "--headless", "--fixed-frame-ms", "16", "--frames",
+       std::to_string(kWonCap), "--input", dir / "cut.txt", "--start-script", "won.scp",
+       "--screenshot", std::to_string(kWonClearShot) + ":" + Shot(kWonClearShot), "--log-stderr"},
+      {}, 120000);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture clear = Load(kWonClearShot);
+  int green = 0;
+  for (int y = 200; y < 340; y += 2) {
+    for (int x = 200; x < 600; x += 2) green += Near(clear.At(x, y), 0x80FF80, 40);
+  }
+  EXPECT_GT(green, 200) << "no CLEAR letters";
+  EXPECT_NE(r.err.find("Load Script [SCP\\stage1_clear1.scp]"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
 }
 
