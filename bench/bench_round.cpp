@@ -2,12 +2,13 @@
 // device, in its busiest play: the field picture, a long cut line, the
 // cover's fragments falling as after a capture of half the field, items
 // everywhere with the sparkles of a burst, the marker and the head-up
-// display. The marker is held still (input frozen)
-// and the falling pieces are put back before every frame, outside the
-// clock, so every frame draws the same load.
+// display. The marker is held still (input frozen), the enemies and the
+// boss too (drawn, not moving), and what moves is put back before every
+// frame, outside the clock, so every frame draws the same load.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 
@@ -31,7 +32,7 @@ void HoldUntil(BusyRound& r, std::initializer_list<int> actions,
   r.Hold({});
 }
 
-void RoundFrame(benchmark::State& state, bool busy, int sparkleCount) {
+void RoundFrame(benchmark::State& state, bool busy, int sparkleCount, bool everything = false) {
   BusyRound r;
   if (!r.Ready()) {
     state.SkipWithError("the round could not be set up");
@@ -39,6 +40,9 @@ void RoundFrame(benchmark::State& state, bool busy, int sparkleCount) {
   }
   const auto playing = [](const CaptureGame& g) { return g.gameState == 0; };
   HoldUntil(r, {}, playing, 400);
+  // Enemies and the boss hold still (they are still drawn), so that no hit
+  // cuts the set-up short.
+  r.game->enemiesFrozen = true;
   if (busy) {
     // A strip claimed on the left, its items bursting.
     HoldUntil(
@@ -66,7 +70,39 @@ void RoundFrame(benchmark::State& state, bool busy, int sparkleCount) {
                            k % 7);
     }
   }
+  if (everything) {
+    CaptureGame& g = *r.game;
+    // The bonus's 612 stars, sparks all along the cut, explosions, and the
+    // boss's volley: bullets spread round it and lasers with whole trails.
+    g.StartBonusStars();
+    for (int k = 0; k + 1 < g.trail.count && k < 60; ++k) {
+      const Cell a = g.trail.points[static_cast<size_t>(k)];
+      const Cell b = g.trail.points[static_cast<size_t>(k + 1)];
+      g.StrikeSparks((a.x + b.x) / 2, (a.y + b.y) / 2);
+    }
+    for (int k = 0; k < 64; ++k) {
+      g.SpawnExplosion(static_cast<float>(100 + 9 * k), static_cast<float>(120 + 5 * k), 64, 64);
+    }
+    for (int k = 0; k < 72; ++k) {
+      BossShot& shot = g.bossShots[static_cast<size_t>(k)];
+      shot.active = true;
+      shot.shotKind = k < 64 ? kShotBullet : kShotLaser;
+      const float a = 0.098f * static_cast<float>(k);
+      shot.x = g.boss.x + 120 * std::sin(a);
+      shot.y = g.boss.y - 120 * std::cos(a);
+      shot.vx = 0.1f * std::sin(a);
+      shot.vy = -0.1f * std::cos(a);
+      for (int j = 0; j < kShotTrail; ++j) {
+        shot.trail[static_cast<size_t>(j)] = {shot.x - 0.3f * static_cast<float>(j) * std::sin(a),
+                                              shot.y + 0.3f * static_cast<float>(j) * std::cos(a)};
+      }
+    }
+  }
   r.game->inputFrozen = true;  // the marker stands still, the cut stays
+  const auto stars = r.game->stars;
+  const auto sparks = r.game->sparks;
+  const auto explosions = r.game->explosions;
+  const auto shots = r.game->bossShots;
   const auto fragments = r.game->fragments;
   const int fragmentCount = r.game->fragmentCount;
   const auto sparkles = r.game->sparkles;
@@ -77,6 +113,12 @@ void RoundFrame(benchmark::State& state, bool busy, int sparkleCount) {
     r.game->fragments = fragments;
     r.game->fragmentCount = fragmentCount;
     r.game->sparkles = sparkles;
+    if (everything) {
+      r.game->stars = stars;
+      r.game->sparks = sparks;
+      r.game->explosions = explosions;
+      r.game->bossShots = shots;
+    }
     const auto t0 = Clock::now();
     r.Frame();
     const auto t1 = Clock::now();
@@ -88,6 +130,12 @@ void RoundFrame(benchmark::State& state, bool busy, int sparkleCount) {
 // there can be.
 BENCHMARK_CAPTURE(RoundFrame, busiest, true, 48)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RoundFrame, all_sparkles, true, 256)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// And everything a round can show at once besides: 612 stars, sparks along
+// the cut, explosions, the boss with a volley of bullets and lasers, the
+// sixteen enemies.
+BENCHMARK_CAPTURE(RoundFrame, everything, true, 48, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RoundFrame, still, false, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
