@@ -94,28 +94,38 @@ class RoundRun : public ::testing::Test {
     return pic;
   }
 
+  // Plays the round headless or in a window and checks what it showed.
+  void PlayAndCheck(bool window);
+
   TempDir dir;
 };
 
-TEST_F(RoundRun, IntroCutItemsTimeUpAndBackToTheStory) {
+void RoundRun::PlayAndCheck(bool window) {
   dir.Write("round.txt", Input());
-  std::vector<std::string> args = {"--game-dir",
-                                   dir / "game",
-                                   "--headless",
-                                   "--fixed-frame-ms",
-                                   "50",
-                                   "--frames",
-                                   std::to_string(kFrameCap),
-                                   "--input",
-                                   dir / "round.txt",
-                                   "--start-script",
-                                   "stage1_over.scp",
+  std::vector<std::string> args = {"--game-dir",       dir / "game",
+                                   "--fixed-frame-ms", "50",
+                                   "--frames",         std::to_string(kFrameCap),
+                                   "--input",          dir / "round.txt",
+                                   "--start-script",   "stage1_over.scp",
                                    "--log-stderr"};
   for (int shot :
        {kIntroShot, kBeforeCutShot, kClaimedShot, kTimeUpShot, kGameOverShot, kStoryShot}) {
+    if (window && shot > kClaimedShot) break;  // a window shows the play; the rest is the same
     args.insert(args.end(), {"--screenshot", std::to_string(shot) + ":" + Shot(shot)});
   }
-  const ProcessResult r = testsupport::RunProcess(ZONAR_BIN, args, {}, 240000);
+  if (!window) args.push_back("--headless");
+  const ProcessResult r =
+      window ? testsupport::RunProcess(
+                   "/usr/bin/xvfb-run",
+                   [&] {
+                     std::vector<std::string> a = {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN};
+                     a.insert(a.end(), args.begin(), args.end());
+                     return a;
+                   }(),
+                   // SDL's video start-up under a display leaves libdbus
+                   // allocations the leak checker would report as ours.
+                   {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 240000)
+             : testsupport::RunProcess(ZONAR_BIN, args, {}, 240000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   // The intro's STAGE letters (yellow ink).
@@ -140,6 +150,8 @@ TEST_F(RoundRun, IntroCutItemsTimeUpAndBackToTheStory) {
   // The open field beside the strip is still covered.
   EXPECT_FALSE(Near(after.At(400, 400), revealed.At(400, 400), 4));
 
+  if (window) return;
+
   // TIME UP (orange), then GAME OVER (red) waiting for the key.
   EXPECT_GT(LetterInk(Load(kTimeUpShot), 0xFFA040), 2000);
   EXPECT_GT(LetterInk(Load(kGameOverShot), 0xFF6060), 2000);
@@ -151,6 +163,17 @@ TEST_F(RoundRun, IntroCutItemsTimeUpAndBackToTheStory) {
   EXPECT_NE(r.err.find("Load Script [SCP\\stage1_over.scp]", call), std::string::npos) << r.err;
   EXPECT_LT(LetterInk(Load(kStoryShot), 0xFF6060), 200);
   EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+}
+
+TEST_F(RoundRun, IntroCutItemsTimeUpAndBackToTheStory) { PlayAndCheck(false); }
+
+// The same intro and cut with the keys in a real window on a virtual
+// display (paced by the display, so only as far as the claim).
+TEST_F(RoundRun, TheSameInARealWindowUnderXvfb) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  PlayAndCheck(true);
 }
 
 }  // namespace
