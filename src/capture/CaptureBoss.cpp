@@ -11,7 +11,6 @@ namespace {
 constexpr int kThresholdReachedEffect1 = 12;
 constexpr int kThresholdReachedEffect2 = 13;
 constexpr int kDeathEffect = 14;
-constexpr int kRelocationMs = 2560;
 constexpr int kRelocationFrameMs = 200;
 constexpr int kContactReach = 16 + 6;  // boss square plus marker square, cells
 constexpr int kDeathStepMs = 50;
