@@ -136,6 +136,14 @@ ZONAR_AVX2 void BilinearGatherAvx2(const uint32_t* texels, const int32_t* i00, c
                                    const int32_t* i01, const int32_t* i11, const uint32_t* fx,
                                    const uint32_t* fy, int n, uint32_t m, uint32_t* out);
 
+// Bilinear for n pixels along a row whose texel coordinates start at (s, t)
+// and step by (ds, dt) per pixel (the planes' fixed point, as SampleTexture
+// takes them), wrapping both ways on a texture whose sides are powers of
+// two: SampleTexture's bytes, eight pixels a step.
+ZONAR_AVX2 void BilinearWrappedRunAvx2(const uint32_t* texels, int width, int height, int64_t s,
+                                       int64_t ds, int64_t t, int64_t dt, int n, uint32_t m,
+                                       uint32_t* out);
+
 // The same with the two texel rows shared: pixel i blends r0[x0[i]],
 // r0[x1[i]], r1[x0[i]] and r1[x1[i]] by fx[i] and fy.
 ZONAR_AVX2 void BilinearTapsAvx2(const uint32_t* r0, const uint32_t* r1, const int32_t* x0,

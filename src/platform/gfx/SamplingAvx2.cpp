@@ -153,6 +153,64 @@ ZONAR_AVX2 void BilinearGatherAvx2(const uint32_t* texels, const int32_t* i00, c
   }
 }
 
+ZONAR_AVX2 void BilinearWrappedRunAvx2(const uint32_t* texels, int width, int height, int64_t s,
+                                       int64_t ds, int64_t t, int64_t dt, int n, uint32_t m,
+                                       uint32_t* out) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i wm = _mm256_set1_epi32(width - 1), hm = _mm256_set1_epi32(height - 1);
+  const __m256i w = _mm256_set1_epi32(width), one = _mm256_set1_epi32(1);
+  const __m256i low8 = _mm256_set1_epi32(255);
+  // The texel coordinates (TexelFixed) of eight pixels: a 64-bit lane each,
+  // pixels 0..3 in one register and 4..7 in the other. Their low 32 bits
+  // are all the masks below look at, and a logical shift leaves those as
+  // the arithmetic one would.
+  const int64_t round = int64_t{1} << 15;
+  __m256i s0 =
+      _mm256_setr_epi64x(s + round, s + ds + round, s + 2 * ds + round, s + 3 * ds + round);
+  __m256i t0 =
+      _mm256_setr_epi64x(t + round, t + dt + round, t + 2 * dt + round, t + 3 * dt + round);
+  const __m256i s4 = _mm256_set1_epi64x(4 * ds), t4 = _mm256_set1_epi64x(4 * dt);
+  const __m256i s8 = _mm256_set1_epi64x(8 * ds), t8 = _mm256_set1_epi64x(8 * dt);
+  const __m256i lows = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i sf = _mm256_permute2x128_si256(
+        _mm256_permutevar8x32_epi32(_mm256_srli_epi64(s0, 16), lows),
+        _mm256_permutevar8x32_epi32(_mm256_srli_epi64(_mm256_add_epi64(s0, s4), 16), lows), 0x20);
+    const __m256i tf = _mm256_permute2x128_si256(
+        _mm256_permutevar8x32_epi32(_mm256_srli_epi64(t0, 16), lows),
+        _mm256_permutevar8x32_epi32(_mm256_srli_epi64(_mm256_add_epi64(t0, t4), 16), lows), 0x20);
+    const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(sf, 8), wm);
+    const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), wm);
+    const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(tf, 8), hm);
+    const __m256i r0 = _mm256_mullo_epi32(y0, w);
+    const __m256i r1 = _mm256_mullo_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), hm), w);
+    const int* base = reinterpret_cast<const int*>(texels);
+    const __m256i a =
+        _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r0, x0), 4), mask);
+    const __m256i b =
+        _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r0, x1), 4), mask);
+    const __m256i c =
+        _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r1, x0), 4), mask);
+    const __m256i d =
+        _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r1, x1), 4), mask);
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out + k),
+        Bilinear8(a, b, c, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)));
+    s0 = _mm256_add_epi64(s0, s8);
+    t0 = _mm256_add_epi64(t0, t8);
+  }
+  const int64_t wmask = width - 1, hmask = height - 1;
+  for (int64_t sv = s + k * ds, tv = t + k * dt; k < n; ++k, sv += ds, tv += dt) {
+    const int64_t sf = TexelFixed(sv), tf = TexelFixed(tv);
+    const int64_t c0 = (sf >> 8) & wmask, c1 = ((sf >> 8) + 1) & wmask;
+    const uint32_t* row0 = texels + ((tf >> 8) & hmask) * width;
+    const uint32_t* row1 = texels + (((tf >> 8) + 1) & hmask) * width;
+    out[k] = Bilinear(row0[c0] | m, row0[c1] | m, row1[c0] | m, row1[c1] | m,
+                      static_cast<uint32_t>(sf & 255), static_cast<uint32_t>(tf & 255));
+  }
+}
+
 ZONAR_AVX2 void BilinearTapsAvx2(const uint32_t* r0, const uint32_t* r1, const int32_t* x0,
                                  const int32_t* x1, const uint32_t* fx, uint32_t fy, int n,
                                  uint32_t m, uint32_t* out) {

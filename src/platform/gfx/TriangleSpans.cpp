@@ -231,24 +231,10 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
     const int n = x1 - x0 + 1;
     if (!linearRows[k]) {
       if (wrapsByMask && filter[k] == Filter::Linear && avx2) {
-        // SampleTexture's bilinear taps, wrapping by mask (a rotated
-        // picture), blended eight at a time.
-        const int64_t wm = tex->width - 1, hm = tex->height - 1;
-        for (int i = 0; i < n; ++i, sv += S.dx, tv += T.dx) {
-          const int64_t sf = TexelFixed(sv), tf = TexelFixed(tv);
-          const int64_t c0 = (sf >> 8) & wm, c1 = ((sf >> 8) + 1) & wm;
-          const int64_t row0 = ((tf >> 8) & hm) * tex->width;
-          const int64_t row1 = (((tf >> 8) + 1) & hm) * tex->width;
-          gather.i00[i] = static_cast<int32_t>(row0 + c0);
-          gather.i10[i] = static_cast<int32_t>(row0 + c1);
-          gather.i01[i] = static_cast<int32_t>(row1 + c0);
-          gather.i11[i] = static_cast<int32_t>(row1 + c1);
-          gather.fx[i] = static_cast<uint32_t>(sf & 255);
-          gather.fy[i] = static_cast<uint32_t>(tf & 255);
-        }
-        BilinearGatherAvx2(tex->texels, gather.i00.data(), gather.i10.data(), gather.i01.data(),
-                           gather.i11.data(), gather.fx.data(), gather.fy.data(), n, tex->orMask,
-                           out);
+        // A rotated picture: SampleTexture's taps, wrapping by mask, eight
+        // pixels at a time.
+        BilinearWrappedRunAvx2(tex->texels, tex->width, tex->height, sv, S.dx, tv, T.dx, n,
+                               tex->orMask, out);
         return;
       }
       for (int i = 0; i < n; ++i, sv += S.dx, tv += T.dx)

@@ -1077,6 +1077,18 @@ TEST(GfxBilinearGather, MatchesTheScalarFilter) {
                                  texels[i11[k]] | m, fx[k], fy[k]))
             << "gather, pixel " << k << " of " << n;
       }
+      // Along a turned row of a 64 x 64 texture, coordinates both signs.
+      const SampleSource source{texels.data(), 64, 64, m, false};
+      const auto coordinate = [&] { return (int64_t(rng() % 4096) - 2048) << 16; };
+      const int64_t s0 = coordinate() << 2, t0 = coordinate() << 2;
+      const int64_t ds = coordinate(), dt = coordinate();
+      std::vector<uint32_t> c(n);
+      BilinearWrappedRunAvx2(texels.data(), 64, 64, s0, ds, t0, dt, n, m, c.data());
+      for (int k = 0; k < n; ++k) {
+        ASSERT_EQ(c[k], SampleTexture(source, s0 + k * ds, t0 + k * dt, Filter::Linear,
+                                      Address::Wrap, Address::Wrap))
+            << "wrapped run, pixel " << k << " of " << n;
+      }
       const uint32_t* r0 = texels.data() + 64 * (rng() % 64);
       const uint32_t* r1 = texels.data() + 64 * (rng() % 64);
       BilinearTapsAvx2(r0, r1, x0.data(), x1.data(), fx.data(), rowFy, n, m, b.data());
