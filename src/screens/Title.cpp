@@ -1,5 +1,6 @@
-// Scene 6, the title: its state machine, the menu of seven entries and the
-// fade to black before a story starts.
+// Scene 6, the title: its state machine, the menu of seven entries (and the
+// function keys that the title menu file binds) and the fade to black before
+// a story starts.
 #include <string>
 
 #include "audio/SoundObjects.h"
