@@ -17,6 +17,9 @@ Application::~Application() = default;
 
 namespace {
 
+// A restored game's rounds have all but no time limit.
+constexpr int kRestoredTimeLimitMs = 999000;
+
 // Opens one of the three archives that start-up needs after the window exists.
 bool OpenArchive(PackArchive& archive, const char* name) {
   if (archive.Open(name)) return true;
@@ -196,6 +199,20 @@ void Application::ReturnToStory(const std::string& background, const std::string
 }
 
 void Application::DrawStoryTransition() { story.DrawTileTransition(captureGame.frameMs); }
+
+CaptureCounters Application::GetCaptureCounters() const {
+  return {captureGame.score, captureGame.stage.roundNumber, captureGame.boss.hp, captureGame.lives};
+}
+
+void Application::RestoreCaptureCounters(const CaptureCounters& counters) {
+  captureGame.score = counters.score;
+  captureGame.stage.roundNumber = counters.roundNumber;
+  captureGame.boss.hp = counters.bossHp;
+  captureGame.boss.shownHp = counters.bossHp;
+  captureGame.lives = counters.lives;
+  captureGame.defaultTimeMs = kRestoredTimeLimitMs;
+  captureGame.timeLeftMs = kRestoredTimeLimitMs;
+}
 
 void Application::DrawRoundHud() {
   const int round = captureGame.stage.roundNumber;

@@ -101,7 +101,7 @@ void CADV::Confirm_Answer() {
     storyBgm.FadeOut(0);
     for (COggStream& voice : storyVoices) voice.FadeOut(0);
     StillBackground();
-    std::memset(saveComment, 0, sizeof saveComment);
+    std::memset(record.saveComment, 0, sizeof record.saveComment);
     ReturnToTitle();
     ReadText_Write();
     return;

@@ -32,6 +32,11 @@ class FakeEngineHost : public EngineHost {
   void DrawRoundHud() override { ++roundHudDraws; }
   void ClearCaptureRound() override { ++roundClears; }
   void ClearCaptureScore() override { ++scoreClears; }
+  CaptureCounters GetCaptureCounters() const override { return counters; }
+  void RestoreCaptureCounters(const CaptureCounters& c) override {
+    counters = c;
+    ++counterRestores;
+  }
 
   void HoldMouse(bool down) { input.mouseState.buttons[0] = down ? 0x80 : 0; }
 
@@ -45,6 +50,8 @@ class FakeEngineHost : public EngineHost {
   int roundHudDraws = 0;
   int roundClears = 0;
   int scoreClears = 0;
+  CaptureCounters counters;
+  int counterRestores = 0;
 
  private:
   static bool Flag(const std::array<bool, 7>& flags, int action) {
