@@ -44,13 +44,6 @@ void CADV::OpenInGameMenu() {
   textbox.SetMarker(false);
 }
 
-void CADV::OpenSaveLoad(bool save) {
-  saveMode = save;
-  saveLoadReturnScene = SCENE_SCRIPT;
-  scene = SCENE_SAVELOAD;
-  // Here the save/load screen re-reads its slot list.
-}
-
 void CADV::ResetInGameMenu() {
   inGameMenuOpen = false;
   menu.menuSlide = 0;
