@@ -12,6 +12,7 @@
 #include "resources/CImage.h"
 #include "resources/CSprite.h"
 #include "resources/SheetLayout.h"
+#include "screens/BacklogState.h"
 #include "screens/DialogState.h"
 #include "screens/MenuState.h"
 #include "screens/OpeningState.h"
@@ -81,6 +82,7 @@ class CADV : public ScriptPlay, public SceneHost {
   MenuState menu;
   OptionsState options;
   SaveLoadState saveLoad;
+  BacklogState backlogScreen;
 
   // What the system screens share: their texts, and the 256 x 256 image
   // their pictures are cut through.
@@ -151,6 +153,32 @@ class CADV : public ScriptPlay, public SceneHost {
   void SaveLoad_DrawControls();
   void SaveLoad_DrawOutline(float left, float top, float right, float bottom);
   // ---- end of save and load ----
+
+  // ---- backlog ----
+  // From the script scene's system buttons: Page Up, numeric-pad 9 or the
+  // wheel forward opens the backlog on the message before the one shown,
+  // when at least two are recorded and nothing else is going on. True
+  // when it opened.
+  bool BackLog_Open();
+  // Scene 5: drawing and input.
+  void BackLog_Flip();
+  // Entry `index` into the message window, whole at once.
+  void BackLog_Show(int index);
+  // The window back as it was, and back to the scene the backlog came from.
+  void BackLog_Close();
+  // The game back to entry `index`'s snapshot.
+  void BackLog_Jump(int index);
+  // The shown entry's snapshot allows a jump to it.
+  bool BackLog_JumpAllowed() const;
+  void BackLog_Previous();
+  // The next entry; past the newest the backlog closes when `mayClose`.
+  void BackLog_Next(bool mayClose);
+  void BackLog_Buttons(bool* hovered);
+  // Paging, the scroll bar, Decide and Escape; true when the backlog was
+  // left (closed or jumped from).
+  bool BackLog_Input(bool hovered);
+  void BackLog_DrawBar();
+  // ---- end of backlog ----
 
   // ---- options ----
   // At start-up: the background and the pieces of the options screen.

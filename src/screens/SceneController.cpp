@@ -70,6 +70,7 @@ void CADV::RunSceneFlip() {
     case SCENE_SCRIPT: Script_Flip(); break;
     case SCENE_SAVELOAD: SaveLoad_Flip(); break;
     case SCENE_OPTION: Option_Flip(); break;
+    case SCENE_BACKLOG: BackLog_Flip(); break;
     case SCENE_TITLE: Title_Flip(); break;
     default: break;
   }

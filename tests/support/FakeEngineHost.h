@@ -18,7 +18,7 @@ class FakeEngineHost : public EngineHost {
   bool IsActionTriggered(int action, int) override { return Flag(triggered, action); }
   bool IsActionHeld(int action, int) override { return Flag(held, action); }
   CInput& Input() override { return input; }
-  MouseSnapshot Mouse() const override { return {}; }
+  MouseSnapshot Mouse() const override { return mouse; }
   bool Windowed() const override { return true; }
   bool WindowActive() const override { return true; }
   void WarpCursor(int, int) override {}
@@ -40,6 +40,7 @@ class FakeEngineHost : public EngineHost {
 
   void HoldMouse(bool down) { input.mouseState.buttons[0] = down ? 0x80 : 0; }
 
+  MouseSnapshot mouse;  // what the next frames take as the cursor and clicks
   std::array<bool, 7> held{};
   std::array<bool, 7> triggered{};
   CInput input;
