@@ -105,6 +105,7 @@ void ScriptPlay::RestoreRecord(const SaveRecord& source, RestoreFrom from) {
     } else if (r.musicPlaying != 0 && storyBgm.Play(r.musicLoop != 0)) {
       bgmPlaying = true;
       bgmName = music;
+      Log(kLogProgress, "restored music: " + music);
     }
   }
 
@@ -121,6 +122,7 @@ void ScriptPlay::RestoreRecord(const SaveRecord& source, RestoreFrom from) {
     }
     if (r.effectPlaying[i] != 0 && r.effectLooping[i] != 0 && se.Play(true)) {
       sePlaying[i] = seLooping[i] = true;
+      Log(kLogProgress, "restored looping effect " + std::to_string(i) + ": " + name);
     }
   }
 
