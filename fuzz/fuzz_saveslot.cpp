@@ -9,12 +9,20 @@
 #include "app/Application.h"
 #include "platform/os/Os.h"
 #include "resources/Log.h"
+#include "resources/PackArchive.h"
+#include "resources/PackFormat.h"
 #include "saved/SaveSlots.h"
 #include "screens/CADV.h"
 
 namespace {
 
 std::unique_ptr<CADV> adv;
+
+// A script a record can name, "SCP\\f.scp": messages by two speakers and a
+// clickable block, so that restored speakers and counters are used.
+constexpr char kScript[] =
+    "@text,1\r\n{\r\n\x82\xA0\r\n}\r\n]\r\n@text,5\r\n{\r\n\x82\xA2\r\n}\r\n"
+    "A0[\r\n$[1]++\r\n]\r\n@text,0\r\n{\r\n\x82\xA4\r\n}\r\n";
 
 }  // namespace
 
@@ -25,6 +33,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char tmpl[] = "/tmp/zonar-fuzz-saveslotXXXXXX";
   if (mkdtemp(tmpl) != nullptr) os::SetGameDir(tmpl);
   os::SetHeadless(true);
+  PackEntry script;
+  script.name = "SCP\\f.scp";
+  script.data.assign(kScript, kScript + sizeof kScript - 1);
+  std::string error;
+  const std::string pack = std::string(tmpl) + "/system.pkd";
+  if (WritePackArchive(pack, {script}, &error)) systemArchive.Open(pack);
   adv = std::make_unique<CADV>(theApp);
   adv->InitLayers();
   return 0;
