@@ -144,10 +144,14 @@ SaveRecord EmptySaveRecord();
 
 // The text of a name field: up to its first NUL, never past its end.
 template <size_t N>
-std::string RecordText(const char (&field)[N]) {
+std::string_view RecordView(const char (&field)[N]) {
   size_t n = 0;
   while (n < N && field[n] != '\0') ++n;
-  return std::string(field, n);
+  return std::string_view(field, n);
+}
+template <size_t N>
+std::string RecordText(const char (&field)[N]) {
+  return std::string(RecordView(field));
 }
 
 // Fills a name field with `text` cut to N - 1 bytes on a character

@@ -110,7 +110,7 @@ void Message(ScriptPlay& adv, const std::string& word) {
   adv.textbox.SetColor(s.color);
   adv.textbox.SetName(s.name);
   adv.nameShown = s.showName != 0;
-  adv.backlog.BackLog_AddText(-1, RecordText(s.name), adv.nameShown);
+  adv.backlog.BackLog_AddText(-1, RecordView(s.name), adv.nameShown);
 
   if (!adv.SkipToToken("{")) {
     LogScript(adv.script, kLogFailure, "not found { in @text");

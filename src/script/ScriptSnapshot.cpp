@@ -39,7 +39,7 @@ void ScriptPlay::RefreshSnapshot(int32_t position) {
     for (int b = 0; b < kSaveLayerBuffers; ++b) {
       const TiledPicture& picture = c.buffers[b];
       StoreRecordText(r.characterNames[s][b],
-                      WithoutFolder(RecordText(picture.savedName), "CHR\\"));
+                      WithoutFolder(RecordView(picture.savedName), "CHR\\"));
       r.characterAlpha[s * kSaveLayerBuffers + b] = FirstTileAlpha(picture);
     }
     r.characterBuffer[s] = c.current;
@@ -51,7 +51,7 @@ void ScriptPlay::RefreshSnapshot(int32_t position) {
 
   for (int b = 0; b < kSaveLayerBuffers; ++b) {
     StoreRecordText(r.backgroundNames[b],
-                    WithoutFolder(RecordText(background.buffers[b].savedName), "BG\\"));
+                    WithoutFolder(RecordView(background.buffers[b].savedName), "BG\\"));
   }
   r.backgroundCurrent = static_cast<uint8_t>(background.current & 1);
   // Snapshots are taken in script play, whose backgrounds are opaque.
@@ -74,7 +74,8 @@ void ScriptPlay::RefreshSnapshot(int32_t position) {
   StoreRecordText(r.maskPictureName, clickable.maskPictureName);
 
   for (int i = 0; i < kSaveEffectChannels; ++i) {
-    StoreRecordText(r.effectNames[i], storyScriptSe[i].GetName());
+    const CSoundEffect& se = storyScriptSe[i];
+    StoreRecordText(r.effectNames[i], se.loaded ? std::string_view(se.name) : std::string_view());
     r.effectPlaying[i] = sePlaying[i] ? 1 : 0;
     r.effectLooping[i] = seLooping[i] ? 1 : 0;
   }
