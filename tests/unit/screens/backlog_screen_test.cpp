@@ -167,6 +167,29 @@ TEST_F(BacklogScreenTest, DownArrowStopsAtTheNewestAndTheWheelClosesThere) {
   EXPECT_EQ(adv->scene, CADV::SCENE_SCRIPT);
 }
 
+TEST_F(BacklogScreenTest, DraggingOnTheTrackPicksTheEntryUnderTheCursor) {
+  Start(kThreeMessages);
+  Open();
+  ASSERT_EQ(adv->backlogScreen.backlogIndex, 1);
+  host.mouse.x = 765;
+  host.mouse.y = 470;
+  Frames(1);
+  EXPECT_TRUE(adv->backlogScreen.dragging);  // over the track, not yet held
+  EXPECT_EQ(adv->backlogScreen.backlogIndex, 1);
+  host.HoldMouse(true);
+  Frames(1);
+  EXPECT_EQ(adv->backlogScreen.backlogIndex, 0);
+  EXPECT_EQ(Line(0), S("いちばん"));
+  host.mouse.y = 525;  // 63 / 2 = 31 pixels an entry
+  Frames(1);
+  EXPECT_EQ(adv->backlogScreen.backlogIndex, 1);
+  host.HoldMouse(false);
+  host.mouse.x = 700;  // off the track
+  Frames(1);
+  EXPECT_FALSE(adv->backlogScreen.dragging);
+  EXPECT_EQ(adv->scene, CADV::SCENE_BACKLOG);
+}
+
 TEST_F(BacklogScreenTest, AnEntryRecordedUnderRollbackOffOffersNoJump) {
   Start(kThreeMessages);
   Open();
