@@ -14,6 +14,7 @@
 
 #include "DemoBitmapFont.h"
 #include "DemoCaptureSounds.h"
+#include "DemoMovies.h"
 #include "DemoSounds.h"
 #include "DemoVoices.h"
 #include "GameText.h"
@@ -276,6 +277,17 @@ void AddCaptureSounds(Output* output, BuildReport* report) {
   }
 }
 
+// The movies are loose files under DATA\.
+void AddMovies(Output* output, BuildReport* report) {
+  std::vector<MovieFileBytes> movies;
+  std::string error;
+  if (!DemoMovieFiles(&movies, &error)) {
+    report->errors.push_back(error);
+    return;
+  }
+  for (MovieFileBytes& movie : movies) output->loose.push_back({movie.name, std::move(movie.data)});
+}
+
 }  // namespace
 
 bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildReport* report) {
@@ -292,6 +304,7 @@ bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildRe
   ShareStageScenes(&output);
   AddBitmapFont(&output, report);
   AddCaptureSounds(&output, report);
+  AddMovies(&output, report);
   for (auto& entries : output.archives) {
     std::string error;
     if (!SortPackEntries(&entries, &error)) report->errors.push_back(error);
