@@ -4,6 +4,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
+
 #include "platform/movie/Demuxer.h"
 #include "platform/movie/Movie.h"
 
@@ -29,6 +31,7 @@ struct PictureReader::Impl {
   ~Impl() {
     sws_freeContext(scaler);
     av_free(rows);
+    av_free(scratch);
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
@@ -40,7 +43,8 @@ struct PictureReader::Impl {
   AVFrame* frame = nullptr;
   SwsContext* scaler = nullptr;
   uint8_t* rows = nullptr;
-  int width = 0, height = 0, pitch = 0;
+  uint8_t* scratch = nullptr;
+  int width = 0, height = 0, pitch = 0, scratchPitch = 0;
   int64_t frameMicros = 40000;
   int64_t lastMicros = -1;
   bool haveFrame = false;
@@ -88,11 +92,13 @@ bool PictureReader::Open(Source* source, Problem* problem, std::string* detail) 
   d->width = par->width;
   d->height = par->height;
   d->pitch = FramePitch(d->width);
+  // The converter writes whole blocks of 16 pixels, past a narrower row's end.
+  d->scratchPitch = (d->width + 15) / 16 * 16 * 3;
   d->packet = av_packet_alloc();
   d->frame = av_frame_alloc();
-  // Room past the last row for converters that store whole words.
-  d->rows = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(d->pitch) * d->height + 64));
-  if (d->packet == nullptr || d->frame == nullptr || d->rows == nullptr) {
+  d->rows = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(d->pitch) * d->height));
+  d->scratch = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(d->scratchPitch) * d->height));
+  if (d->packet == nullptr || d->frame == nullptr || d->rows == nullptr || d->scratch == nullptr) {
     *problem = Problem::NoMemory;
     *detail = "out of memory";
     return false;
@@ -176,11 +182,15 @@ const uint8_t* PictureReader::Convert() {
                                   static_cast<AVPixelFormat>(d.frame->format), d.width, d.height,
                                   AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
   if (d.scaler == nullptr) return nullptr;
-  // Written from the last row up, so the frame comes out bottom row first.
-  uint8_t* planes[4] = {d.rows + static_cast<size_t>(d.pitch) * (d.height - 1), nullptr, nullptr,
-                        nullptr};
-  int strides[4] = {-d.pitch, 0, 0, 0};
+  uint8_t* planes[4] = {d.scratch, nullptr, nullptr, nullptr};
+  int strides[4] = {d.scratchPitch, 0, 0, 0};
   sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.height, planes, strides);
+  // Bottom row first, as the movie texture takes them.
+  const size_t rowBytes = static_cast<size_t>(d.width) * 3;
+  for (int y = 0; y < d.height; ++y) {
+    std::memcpy(d.rows + static_cast<size_t>(d.height - 1 - y) * d.pitch,
+                d.scratch + static_cast<size_t>(y) * d.scratchPitch, rowBytes);
+  }
   return d.rows;
 }
 
