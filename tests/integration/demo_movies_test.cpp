@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "platform/movie/Movie.h"
@@ -19,6 +20,10 @@ struct DemoMovie {
   int width, height;
   int frames;
 };
+
+void PrintTo(const DemoMovie& m, std::ostream* out) {
+  *out << "DATA/" << m.folder << "/" << m.name;
+}
 
 std::string Describe(const ::testing::TestParamInfo<DemoMovie>& info) {
   return std::string("folder") + info.param.folder + "_" + info.param.name;

@@ -158,6 +158,21 @@ TEST_F(MoviePlayerTest, AMovieWithoutSoundEndsWithItsPicture) {
   EXPECT_EQ(movietest::Rms(Heard(), 0, SIZE_MAX), 0.0);
 }
 
+TEST_F(MoviePlayerTest, TheVolumeIsClampedAndGivesTheLevelByTheLaw) {
+  const struct {
+    int volume;
+    int32_t level;
+  } cases[] = {{-5, -9210}, {0, -9210}, {50, -1346}, {98, -20}, {99, 0}, {150, 0}};
+  dir.Write("DATA/1/pattern", TestPattern(10, 320, 240));
+  for (const auto& c : cases) {
+    ASSERT_EQ(player.Open(gfxDevice.get(), device.get(), "DATA\\1\\pattern", true, c.volume), 0);
+    EXPECT_EQ(player.volume, std::clamp(c.volume, 0, 99) + 1);
+    EXPECT_EQ(player.level, c.level) << "volume " << c.volume;
+  }
+  ASSERT_EQ(player.Open(gfxDevice.get(), device.get(), "DATA\\1\\pattern", false, 99), 0);
+  EXPECT_EQ(player.level, audio::kLevelSilent);
+}
+
 // The tone is a tenth of full scale: at volume 99 (100 %, level 0) the
 // capture holds it as decoded; below, by the level law's gain.
 TEST_F(MoviePlayerTest, TheSoundIsHeardAtTheVolumeByTheLevelLaw) {
