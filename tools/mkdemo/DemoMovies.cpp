@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kShortMovie = 4 * kDemoMovieRate;
 // Frames drawn ahead of the encoder at a time.
-constexpr int kBatch = 25;
+constexpr int kBatch = 8;
 
 struct Size {
   const char* folder;
