@@ -96,7 +96,7 @@ void Lighthouse(const Pen& pen, double x, double y, double angle, double beam) {
     for (int ring = 3; ring >= 1; --ring)
       pen.Circle(lampX, lampY, 6 + ring * 9 * facing, WithAlpha(0xFFF4C0, beam * 0.14 * facing));
   }
-  pen.Circle(x + 20, y + 300, 110, 0xFF121822);
+  pen.Round(x - 70, y + 112, 170, 56, 26, 0xFF121822);  // the rock under the tower
   pen.Rect(x, y, 30, 120, Paint::Horizontal(0xFFE8E4DC, 0xFF9C988E));
   for (int k = 0; k < 3; ++k) pen.Rect(x, y + 14 + k * 36, 30, 12, 0xFFB83030);
   pen.Rect(x - 5, y - 18, 40, 18, 0xFF2A2A32);
@@ -266,12 +266,13 @@ bool DrawLanterns(Canvas& c, Fonts&, int frame, std::string*) {
   const Pen pen(c);
   const double t = Seconds(frame);
   pen.Bands(0, 0, 640, 480, 0xFF1A1030, 0xFF603050);
-  pen.Rect(0, 118, 640, 3, 0xFF2A1A20);
+  pen.Rect(0, 118, 640, 3, 0xFF806050);
   for (int k = 0; k < kLanternCount; ++k) {
     const double x = 64 + k * 128, swing = 0.3 * std::sin(t * 2.0 + k * 1.3);
     const double cx = x + std::sin(swing) * 90, cy = 120 + std::cos(swing) * 90;
-    for (int i = 1; i < 9; ++i)
-      pen.Rect(x + (cx - x) * i / 9.0, 120 + (cy - 120) * i / 9.0, 2, 2, 0xFF2A1A20);
+    for (int i = 1; i < 18; ++i) {
+      pen.Rect(x + (cx - x) * i / 18.0 - 1, 120 + (cy - 120) * i / 18.0, 3, 5, 0xFF806050);
+    }
     const double glow = 0.5 + 0.5 * std::sin(t * 5 + k);
     pen.Circle(cx, cy + 34, 58, WithAlpha(0xFFA040, 0.10 + 0.06 * glow));
     pen.Round(cx - 26, cy, 52, 68, 24, Paint::Vertical(0xFFF07838, 0xFFC0401C));
