@@ -378,7 +378,7 @@ class SpecialJourney : public ::testing::Test {
 
     // Back where the save was: the pictures, the plate and the text.
     const Picture loaded = Load("b", kLoadedShot);
-    EXPECT_EQ(GameAreaDiffering(loaded, saved, 2), 0);
+    EXPECT_EQ(GameAreaDiffering(loaded, saved), 0);
     EXPECT_EQ(TextDiffering(loaded, saved), 0);
     EXPECT_NE(r.err.find("restored music: daily.ogg"), std::string::npos) << r.err;
 
@@ -409,7 +409,7 @@ class SpecialJourney : public ::testing::Test {
     // The jump: the third message's picture and its text, printed again to
     // its page marker as after the load.
     const Picture jumped = Load("b", kJumpedShot);
-    EXPECT_EQ(GameAreaDiffering(jumped, saved, 2), 0);
+    EXPECT_EQ(GameAreaDiffering(jumped, saved), 0);
     EXPECT_EQ(TextDiffering(jumped, Load("b", kLoadedFirstPageShot)), 0);
     EXPECT_EQ(Count(r.err, "restored music: daily.ogg"), 2u) << r.err;
 
