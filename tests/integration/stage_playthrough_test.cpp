@@ -112,6 +112,13 @@ class StagePlaythrough : public ::testing::Test {
     if (!testsupport::CopyDemoGame(dir / "record", "石壁の記録")) return false;
     recording = testsupport::RecordPlay(dir / "record", "harbour.scp", goal, controller, kFrameCap,
                                         dir.path());
+    std::printf("recorded %d frames\n", recording.frames);
+    for (const RoundSeen& r : recording.rounds) {
+      std::printf("  %s from frame %d: play %d, %s at %d with %d lives and %d ms left\n",
+                  r.stage.c_str(), r.startFrame, r.playFrame,
+                  r.cleared ? "cleared" : (r.lost ? "lost" : "left"), r.endFrame, r.livesLeft,
+                  r.timeLeftMs);
+    }
     dir.Write("input.txt", recording.script);
     return true;
   }
@@ -146,9 +153,13 @@ class StagePlaythrough : public ::testing::Test {
       args.insert(args.begin(), {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN});
       running.push_back(testsupport::StartProcess(
           "/usr/bin/xvfb-run", args,
-          // A virtual display has no refresh to wait for. SDL's video start-up
-          // leaves libdbus allocations the leak checker would report as ours.
-          {"SDL_RENDER_VSYNC=0", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}));
+          // A virtual display has no refresh to wait for, and no graphics
+          // card: SDL's own software renderer into the window's surface
+          // spares a software OpenGL half the frame's time. SDL's video
+          // start-up leaves libdbus allocations the leak checker would
+          // report as ours.
+          {"SDL_RENDER_VSYNC=0", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}));
     }
     headless.result = testsupport::WaitProcess(running[0], 240000);
     if (window) windowed.result = testsupport::WaitProcess(running[1], 240000);
@@ -179,6 +190,16 @@ class StagePlaythrough : public ::testing::Test {
     dir.Write(name + ".png", std::string(bytes.begin(), bytes.end()));
     EXPECT_TRUE(testsupport::ReadPng(dir / (name + ".png"), &pic));
     return pic;
+  }
+
+  // The window shows what the headless run drew, frame for frame: the
+  // same game was played.
+  void ExpectTheWindowShowedTheSame(const std::vector<int>& shots) const {
+    if (!window || headless.result.exitCode != 0 || windowed.result.exitCode != 0) return;
+    for (int frame : shots) {
+      const Picture a = Load(headless, frame), b = Load(windowed, frame);
+      EXPECT_TRUE(a.argb == b.argb) << "frame " << frame << " differs in the window";
+    }
   }
 
   // For each run that was made.
@@ -269,6 +290,7 @@ TEST_F(StagePlaythrough, ThreeRoundsClearedFromTheHarbourToTheLighthouse) {
     EXPECT_TRUE(Near(afterFirst.At(400, 150), revealed[0].At(400, 150), 4));
     EXPECT_TRUE(Near(afterSecond.At(400, 150), revealed[1].At(400, 150), 4));
   });
+  ExpectTheWindowShowedTheSame(shots);
 }
 
 TEST_F(StagePlaythrough, ALostRoundWithAPadAndTryingAgainFromTheStory) {
@@ -287,7 +309,9 @@ TEST_F(StagePlaythrough, ALostRoundWithAPadAndTryingAgainFromTheStory) {
   const int gameOver = lost.endFrame - 2;
   const int overScene = lost.endFrame + kStoryShotDelay;
   const int intro = again.startFrame + 110;
-  Replay({lost.playFrame + 2, gameOver, overScene, intro, again.playFrame + 2});
+  const std::vector<int> shots = {lost.playFrame + 2, gameOver, overScene, intro,
+                                  again.playFrame + 2};
+  Replay(shots);
 
   EachRun([&](const Run& run) {
     const std::string& log = run.result.err;
@@ -313,6 +337,7 @@ TEST_F(StagePlaythrough, ALostRoundWithAPadAndTryingAgainFromTheStory) {
     }
     EXPECT_EQ(alike, 22 * 70) << "the lives shown differ";
   });
+  ExpectTheWindowShowedTheSame(shots);
 }
 
 }  // namespace

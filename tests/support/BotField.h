@@ -119,9 +119,6 @@ struct CutPlan {
   std::array<CutLeg, 3> legs{};
   std::vector<Cell> path;  // the marker's places after each step; the last on the border
   Cell end;                // where it closes
-  int side = 0;            // the border the pocket hangs from, as a direction from its inside
-  int target = -1;         // the item aimed at; -1 for none
-  Cell spot;               // the cell the pocket is to take
   int area = 0;            // cells the pocket takes, about
 
   int Steps() const { return static_cast<int>(path.size()); }
@@ -188,7 +185,6 @@ inline std::optional<CutPlan> PlanPocket(const CaptureField& f, std::span<const 
   CutPlan plan;
   plan.start = *s;
   plan.end = *e;
-  plan.side = side;
   plan.legs = {CutLeg{inward, depth}, CutLeg{acrossDir, hi}, CutLeg{side, 0}};
   // Walk it as the marker would, two cells a step.
   Cell c = plan.start;
@@ -251,9 +247,7 @@ inline std::optional<CutPlan> PocketAround(const CaptureField& f, std::span<cons
   // Deeper than the spot, away from the border.
   const int depth =
       (side == kDirUp || side == kDirLeft) ? OddAtLeast(along + margin) : OddAtMost(along - margin);
-  std::optional<CutPlan> plan = PlanPocket(f, items, side, lo, hi, depth);
-  if (plan) plan->spot = spot;
-  return plan;
+  return PlanPocket(f, items, side, lo, hi, depth);
 }
 
 // How far the open ground reaches from `spot` towards `side` before the

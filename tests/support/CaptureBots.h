@@ -171,7 +171,7 @@ class StageBot {
       }
     }
     if (plan_ && ways_.Distance(plan_->start) < 0) plan_.reset();
-    if (!plan_ || (frame_ % 8 == 0 && !(plan_->start == here))) Choose(g);
+    if (!plan_ || (frame_ % 8 == 0 && !(plan_->start == here))) Choose();
     if (!plan_) return {};
     if (!(plan_->start == here)) {
       waited_ = 0;
@@ -227,8 +227,7 @@ class StageBot {
     bool pieces = false;
     for (const ItemSlot& item : items)
       pieces = pieces || (item.present && ItemWorth(item.kind) >= 100);
-    for (size_t i = 0; i < items.size(); ++i) {
-      const ItemSlot& item = items[i];
+    for (const ItemSlot& item : items) {
       if (!item.present || ItemWorth(item.kind) == 0) continue;
       if (pieces && ItemWorth(item.kind) < 100) continue;
       if (g.field.At(item.x, item.y) != kCellOpen) continue;
@@ -237,9 +236,7 @@ class StageBot {
         for (const int margin : {3, 7}) {
           std::optional<CutPlan> plan =
               PocketAround(g.field, items, {item.x, item.y}, side, margin);
-          if (!plan) continue;
-          plan->target = static_cast<int>(i);
-          candidates_.push_back({*plan, ItemWorth(item.kind)});
+          if (plan) candidates_.push_back({*plan, ItemWorth(item.kind)});
         }
       }
     }
@@ -260,7 +257,7 @@ class StageBot {
     }
   }
 
-  void Choose(const CaptureGame& g) {
+  void Choose() {
     struct Scored {
       double cost;
       size_t index;
@@ -291,7 +288,6 @@ class StageBot {
       }
     }
     plan_ = candidates_[order[0].index].plan;
-    (void)g;
   }
 
   struct Candidate {
@@ -408,8 +404,9 @@ class NoviceBot {
   BotPush Border(const CaptureGame& g, const Sight& sight) {
     const Cell here{g.markerX, g.markerY};
     ways_.From(g.field, here);
+    std::erase_if(givenUp_, [this](const GivenUp& s) { return s.until < frame_; });
     if (plan_ && ways_.Distance(plan_->start) < 0) plan_.reset();
-    if (!plan_) Pick(g);
+    if (!plan_) Pick(g, sight);
     if (!plan_) return {};
     if (!(plan_->start == here)) return WalkTowards(g, ways_, plan_->start);
     std::vector<Cell> box = plan_->path;
@@ -420,17 +417,24 @@ class NoviceBot {
     }
     // Three seconds is long enough to wait for one spot.
     if (++waited_ > 180) {
+      givenUp_.push_back({plan_->start, frame_ + 600});
       plan_.reset();
       waited_ = 0;
     }
     return {};
   }
 
-  // A pocket near the marker: round an item close to the border when there
-  // is one within a short walk, else a plain one of a guessed size.
-  void Pick(const CaptureGame& g) {
+  // A pocket: round an item close to the border when there is one within a
+  // short walk, else one of a guessed size where the field is quiet. Spots
+  // given up on are left alone for a while.
+  void Pick(const CaptureGame& g, const Sight& sight) {
     const std::span<const ItemSlot> items = RoundItems(g);
-    const Cell here{g.markerX, g.markerY};
+    const auto givenUp = [this](Cell start) {
+      for (const GivenUp& s : givenUp_) {
+        if (Chebyshev(s.start, start) < 16) return true;
+      }
+      return false;
+    };
     std::optional<CutPlan> best;
     int bestWalk = 1 << 20;
     for (const ItemSlot& item : items) {
@@ -439,7 +443,7 @@ class NoviceBot {
       for (const int side : {kDirUp, kDirDown, kDirLeft, kDirRight}) {
         if (OpenReach(g.field, {item.x, item.y}, side) > habits_.itemReach) continue;
         std::optional<CutPlan> plan = PocketAround(g.field, items, {item.x, item.y}, side, 8);
-        if (!plan) continue;
+        if (!plan || givenUp(plan->start)) continue;
         const int walk = ways_.Distance(plan->start);
         if (walk >= 0 && walk < bestWalk && walk < 150) {
           bestWalk = walk;
@@ -451,11 +455,12 @@ class NoviceBot {
       plan_ = best;
       return;
     }
-    // A spot on the border some way along from here, then a pocket of a
-    // guessed size into the open from it.
+    // Spots on the border, then a pocket of a guessed size into the open
+    // from each; the one farthest from anything dangerous.
     std::uniform_int_distribution<int> depthOf(habits_.minDepth, habits_.maxDepth);
     std::uniform_int_distribution<int> widthOf(habits_.minWidth, habits_.maxWidth);
     std::uniform_int_distribution<int> spotOf(0, 15);
+    int bestQuiet = -1;
     for (int attempt = 0; attempt < 40; ++attempt) {
       const int depth = depthOf(rng_), width = widthOf(rng_);
       const int x = 20 + 23 * ((spotOf(rng_) + attempt) % 16);
@@ -476,13 +481,20 @@ class NoviceBot {
                                                             : OddAtMost(along - depth / 2);
       std::optional<CutPlan> plan = PlanPocket(g.field, items, side, OddAtMost(across - width / 2),
                                                OddAtLeast(across + width / 2), edge);
-      if (!plan || ways_.Distance(plan->start) < 0) continue;
-      plan_ = plan;
-      return;
+      if (!plan || ways_.Distance(plan->start) < 0 || givenUp(plan->start)) continue;
+      const int quiet = Nearest(sight, plan->path);
+      if (quiet > bestQuiet) {
+        bestQuiet = quiet;
+        plan_ = plan;
+      }
     }
-    (void)here;
   }
 
+  struct GivenUp {
+    Cell start;
+    int until = 0;
+  };
+  std::vector<GivenUp> givenUp_;
   std::mt19937 rng_;
   Habits habits_;
   std::array<Sight, kMemory> seen_{};

@@ -26,6 +26,9 @@ struct RoundOutcome {
   int livesLost = 0;
   int captures = 0;
   int retreats = 0;
+  bool bonus = false;    // the three pieces were brought together
+  int claimedShare = 0;  // of the field, in hundredths
+  int powerLevel = 0;    // at the ending
 };
 
 class DemoRound {
@@ -87,6 +90,11 @@ class DemoRound {
       }
     }
     out.timeLeftMs = game->timeLeftMs;
+    out.bonus = game->threePieceBonus;
+    out.powerLevel = game->powerLevel;
+    constexpr int kOpenAtStart =
+        (kBorderRight - kBorderLeft - 1) * (kBorderBottom - kBorderTop - 1);
+    out.claimedShare = 100 - 100 * OpenCells(game->field) / kOpenAtStart;
     out.livesLost = livesAtStart - game->lives;
     out.retreats = bot.Retreats();
     // The ending to its hand-back, so that the next round starts as the
