@@ -208,7 +208,7 @@ class StagePlayer {
     if (goal_ != PlayGoal::ClearStage || rounds.size() < 3 || !rounds.back().cleared) return;
     // The third round's scene goes on to the lighthouse; a moment of it.
     if (storyDoneFrame_ == 0 && app.story.script.GetName() == "SCP\\lighthouse.scp") {
-      storyDoneFrame_ = frame + 90;
+      storyDoneFrame_ = frame + 30;
     }
     if (storyDoneFrame_ != 0 && frame >= storyDoneFrame_) done_ = true;
   }
