@@ -199,6 +199,8 @@ void Application::PostQuit(int code) {
 }
 
 void Application::StartCaptureGame(const std::string& stageName) {
+  // The story's hand-over shows in the log beside its "Load Script" lines.
+  Log(kLogNotice, "Start Capture Game [" + stageName + "]");
   captureGame.StartStage(stageName);
   gameMode = kGameModeCapture;
 }
