@@ -15,5 +15,6 @@ void StoreRecordText(char* field, size_t fieldBytes, std::string_view text) {
   std::memset(field, 0, fieldBytes);
   if (fieldBytes == 0) return;
   const size_t n = SjisCutLength(text, fieldBytes - 1);
-  std::memcpy(field, text.data(), n);
+  // An empty view may hold no pointer at all, which memcpy must not see.
+  if (n > 0) std::memcpy(field, text.data(), n);
 }

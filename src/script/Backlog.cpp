@@ -10,7 +10,7 @@ namespace {
 void StoreText(char* field, size_t fieldBytes, std::string_view text) {
   std::memset(field, 0, fieldBytes);
   const size_t n = SjisCutLength(text, fieldBytes - 1);
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);
 }
 
 }  // namespace
