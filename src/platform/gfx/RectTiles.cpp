@@ -243,6 +243,9 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
     }
   }
   const bool avx2 = SpanKernelsUseAvx2();
+  // No column wraps within the row: each pixel's texels are pairs.
+  bool pairs = !point;
+  for (int i = 0; i < width && pairs; ++i) pairs = tapX1[i] == tapX0[i] + 1;
 
   const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
   const SpanKernel kernel = SelectSpanKernel(true, sp);
@@ -264,7 +267,10 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
                         texels.data());
       } else {
         const LinearRows rows(tex, tf, rs.addressV);
-        if (avx2) {
+        if (pairs) {
+          SamplePairsRow(rows.r0, rows.r1, tapX0.data(), tapFx.data(), rows.fy, width, m,
+                         texels.data());
+        } else if (avx2) {
           BilinearTapsAvx2(rows.r0, rows.r1, tapX0.data(), tapX1.data(), tapFx.data(), rows.fy,
                            width, m, texels.data());
         } else {

@@ -64,4 +64,104 @@ void SampleLinearRun(const SampleSource& tex, const LinearRows& rows, int64_t sf
   }
 }
 
+namespace {
+
+// The texel pairs (left, right) at r + i and r + j, one 64-bit load each.
+inline __m128i LoadPairs(const uint32_t* r, int32_t i, int32_t j) {
+  const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + i));
+  return _mm_castpd_si128(
+      _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(r + j)));
+}
+
+// Four pixels' texels at r0 + x[i], one to the right, and the same on r1.
+inline __m128i PairTaps4(const uint32_t* r0, const uint32_t* r1, const int32_t* x, uint32_t m,
+                         __m128i fx, __m128i fy) {
+  const __m128 t01 = _mm_castsi128_ps(LoadPairs(r0, x[0], x[1]));
+  const __m128 t23 = _mm_castsi128_ps(LoadPairs(r0, x[2], x[3]));
+  const __m128 b01 = _mm_castsi128_ps(LoadPairs(r1, x[0], x[1]));
+  const __m128 b23 = _mm_castsi128_ps(LoadPairs(r1, x[2], x[3]));
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(m));
+  auto pick = [mask](__m128 p, __m128 q, bool right) {
+    return _mm_or_si128(
+        _mm_castps_si128(right ? _mm_shuffle_ps(p, q, 0xDD) : _mm_shuffle_ps(p, q, 0x88)), mask);
+  };
+  return Bilinear4Each(pick(t01, t23, false), pick(t01, t23, true), pick(b01, b23, false),
+                       pick(b01, b23, true), fx, fy);
+}
+
+}  // namespace
+
+void SampleSteppedRun(const SampleSource& tex, int64_t s, int64_t ds, int64_t t, int64_t dt, int n,
+                      uint32_t* out) {
+  const uint32_t* texels = tex.texels;
+  const int pitch = tex.width;
+  const uint32_t m = tex.orMask;
+  if (SpanKernelsUseAvx2()) {
+    BilinearSteppedRunAvx2(texels, pitch, s, ds, t, dt, n, m, out);
+    return;
+  }
+  // TexelFixed of the coordinates in 32-bit lanes: quotients and
+  // remainders of (v + 2^15) / 2^16, stepped four pixels at a time.
+  struct Stepper {
+    __m128i q, r, dq, dr;
+    Stepper(int64_t v, int64_t dv) {
+      alignas(16) int32_t qs[4], rs[4];
+      for (int i = 0; i < 4; ++i) {
+        const int64_t x = v + i * dv + (int64_t{1} << 15);
+        qs[i] = static_cast<int32_t>(x >> 16);
+        rs[i] = static_cast<int32_t>(x & 0xFFFF);
+      }
+      q = _mm_load_si128(reinterpret_cast<const __m128i*>(qs));
+      r = _mm_load_si128(reinterpret_cast<const __m128i*>(rs));
+      dq = _mm_set1_epi32(static_cast<int32_t>((4 * dv) >> 16));
+      dr = _mm_set1_epi32(static_cast<int32_t>((4 * dv) & 0xFFFF));
+    }
+    void Step() {
+      r = _mm_add_epi32(r, dr);
+      q = _mm_add_epi32(_mm_add_epi32(q, dq), _mm_srli_epi32(r, 16));
+      r = _mm_and_si128(r, _mm_set1_epi32(0xFFFF));
+    }
+  };
+  Stepper su(s, ds), tv(t, dt);
+  const __m128i low8 = _mm_set1_epi32(255), p = _mm_set1_epi32(pitch);
+  alignas(16) int32_t index[4];
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    // Rows and pitch below 2^15: the row times the pitch in one multiply-add.
+    const __m128i at =
+        _mm_add_epi32(_mm_madd_epi16(_mm_srli_epi32(tv.q, 8), p), _mm_srli_epi32(su.q, 8));
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), at);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                     PairTaps4(texels, texels + pitch, index, m, _mm_and_si128(su.q, low8),
+                               _mm_and_si128(tv.q, low8)));
+    su.Step();
+    tv.Step();
+  }
+  for (; k < n; ++k) {
+    const int64_t sf = TexelFixed(s + k * ds), tf = TexelFixed(t + k * dt);
+    const uint32_t* r0 = texels + (tf >> 8) * pitch + (sf >> 8);
+    out[k] = Bilinear(r0[0] | m, r0[1] | m, r0[pitch] | m, r0[pitch + 1] | m,
+                      static_cast<uint32_t>(sf & 255), static_cast<uint32_t>(tf & 255));
+  }
+}
+
+void SamplePairsRow(const uint32_t* r0, const uint32_t* r1, const int32_t* x0, const uint32_t* fx,
+                    uint32_t fy, int n, uint32_t m, uint32_t* out) {
+  if (SpanKernelsUseAvx2()) {
+    BilinearPairsAvx2(r0, r1, x0, fx, fy, n, m, out);
+    return;
+  }
+  const __m128i fy4 = _mm_set1_epi32(static_cast<int>(fy));
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                     PairTaps4(r0, r1, x0 + k, m,
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + k)), fy4));
+  }
+  for (; k < n; ++k) {
+    const int32_t x = x0[k];
+    out[k] = Bilinear(r0[x] | m, r0[x + 1] | m, r1[x] | m, r1[x + 1] | m, fx[k], fy);
+  }
+}
+
 }  // namespace gfx
