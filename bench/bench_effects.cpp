@@ -72,8 +72,9 @@ void Pixels(benchmark::State& state, double perFrame) {
   SetSpanKernelsAvx2Allowed(true);
 }
 
-// 612 stars of 32 x 32 from cells of a 256 x 256 sheet, each turned by its
-// own angle, tinted and added to the target (source alpha, one).
+// 612 stars of 32 x 32 from cells of a 256 x 256 sheet (none at its edges,
+// as the game's are not), each turned by its own angle, tinted and added to
+// the target (source alpha, one).
 void BM_TurnedStars(benchmark::State& state) {
   SetSpanKernelsAvx2Allowed(state.range(0) != 0);
   auto device = MakeDevice();
@@ -88,7 +89,7 @@ void BM_TurnedStars(benchmark::State& state) {
   for (int k = 0; k < 612; ++k)
     stars.push_back({float(rng() % 760) + float(rng() % 256) / 256.0f,
                      float(rng() % 560) + float(rng() % 256) / 256.0f, float(rng() % 3600) / 10.0f,
-                     int(rng() % 64)});
+                     int(9 + rng() % 6 + 8 * (rng() % 6))});
   uint32_t frame = 0;
   for (auto _ : state) {
     Frame(device.get(), frame++, [&] {

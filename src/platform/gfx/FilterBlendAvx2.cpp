@@ -31,8 +31,11 @@ ZONAR_AVX2 inline void Put8(uint32_t* d, __m256i src, const Consts& c, bool keep
         return;
       }
     }
-    if ((Kind == kBlendNormal || keepOnClear) && _mm256_testz_si256(src, c.alphaMask)) return;
-    _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
+    if ((Kind != kBlendGeneric || keepOnClear) && _mm256_testz_si256(src, c.alphaMask)) return;
+    if constexpr (Kind == kBlendAdd)
+      _mm256_storeu_si256(out, Add8(src, _mm256_loadu_si256(out)));
+    else
+      _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
   }
 }
 
@@ -87,16 +90,17 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
 
 ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlendRun* runs,
                                     int count) {
-  const SpanParams& sp = p.sp;
-  const bool replace = !sp.blendEnable || (sp.srcBlend == Blend::One && sp.dstBlend == Blend::Zero);
-  const bool normal = sp.srcBlend == Blend::SrcAlpha && sp.dstBlend == Blend::InvSrcAlpha;
-  const bool mod = sp.diffuse != 0xFFFFFFFFu;
-  if (replace)
-    (mod ? Runs<true, kBlendReplace> : Runs<false, kBlendReplace>)(p, runs, count);
-  else if (normal)
-    (mod ? Runs<true, kBlendNormal> : Runs<false, kBlendNormal>)(p, runs, count);
-  else
-    (mod ? Runs<true, kBlendGeneric> : Runs<false, kBlendGeneric>)(p, runs, count);
+  const bool mod = p.sp.diffuse != 0xFFFFFFFFu;
+  switch (BlendKind(p.sp)) {
+    case kBlendReplace:
+      (mod ? Runs<true, kBlendReplace> : Runs<false, kBlendReplace>)(p, runs, count);
+      return;
+    case kBlendNormal:
+      (mod ? Runs<true, kBlendNormal> : Runs<false, kBlendNormal>)(p, runs, count);
+      return;
+    case kBlendAdd: (mod ? Runs<true, kBlendAdd> : Runs<false, kBlendAdd>)(p, runs, count); return;
+    default: (mod ? Runs<true, kBlendGeneric> : Runs<false, kBlendGeneric>)(p, runs, count); return;
+  }
 }
 
 }  // namespace gfx

@@ -20,8 +20,9 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   const ColorTarget& ct = targets.color;
   const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
 
-  // Runs are gathered a batch at a time, their target lines requested
-  // meanwhile; each triangle's with its own steps.
+  // Runs are gathered a batch at a time, each triangle's with its own steps.
+  // (Requesting their target lines meanwhile costs more than it saves: the
+  // processor's own prefetch follows the rows.)
   constexpr int kBatch = 64;
   struct Batch {
     FilterBlendParams params;
@@ -59,7 +60,6 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     const int n = x1 - x0 + 1;
     uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + x0;
     if (SteppedTapsInside(tex, s, S.dx, t, T.dx, n)) {
-      PrefetchRows(row, 0, n * 4, 1, true);
       Batch& b = batch[k];
       b.runs[b.count++] = FilterBlendRun{row, n, s, t};
       if (b.count == kBatch) flush(b);

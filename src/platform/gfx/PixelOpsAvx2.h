@@ -78,6 +78,18 @@ ZONAR_AVX2 inline __m256i Blend8(__m256i src, __m256i d, const Consts& c) {
   return _mm256_packus_epi16(lo, hi);
 }
 
+// Source alpha / one: the source weighed by its alpha, added to the target
+// with saturation, as Blend8<kBlendGeneric> gives it (the target's factor
+// one leaves it as it is, and the sum of two channels clamps at 255 either
+// way).
+ZONAR_AVX2 inline __m256i Add8(__m256i src, __m256i d) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
+  const __m256i weighed =
+      _mm256_packus_epi16(Mul8y(slo, AlphaLanes(slo)), Mul8y(shi, AlphaLanes(shi)));
+  return _mm256_adds_epu8(weighed, d);
+}
+
 }  // namespace gfx::avx2
 
 #endif

@@ -121,11 +121,22 @@ inline void PrefetchSpriteRows(const uint32_t* dst, int dstPitch, const uint32_t
 }
 
 // Kernel families, indexed [textured][modulate][blend kind]; blend kind 0:
-// the source replaces, 1: source alpha / inverse source alpha, 2: any pair.
+// the source replaces, 1: source alpha / inverse source alpha, 2: any pair,
+// 3: source alpha / one (the additive glow of effects).
 constexpr int kBlendReplace = 0;
 constexpr int kBlendNormal = 1;
 constexpr int kBlendGeneric = 2;
-using SpanKernelTable = SpanKernel[2][2][3];
+constexpr int kBlendAdd = 3;
+using SpanKernelTable = SpanKernel[2][2][4];
+
+// The blend kind of a draw's kernel parameters.
+inline int BlendKind(const SpanParams& p) {
+  if (!p.blendEnable || (p.srcBlend == Blend::One && p.dstBlend == Blend::Zero))
+    return kBlendReplace;
+  if (p.srcBlend == Blend::SrcAlpha && p.dstBlend == Blend::InvSrcAlpha) return kBlendNormal;
+  if (p.srcBlend == Blend::SrcAlpha && p.dstBlend == Blend::One) return kBlendAdd;
+  return kBlendGeneric;
+}
 void FillSse2Kernels(SpanKernelTable& table);
 void FillAvx2Kernels(
     SpanKernelTable& table);  // leaves the table alone without AVX2 support in the compiler

@@ -38,9 +38,13 @@ ZONAR_AVX2 inline void Step8(uint32_t* dst, const uint32_t* texels, const Consts
         _mm256_storeu_si256(out, src);
         return;
       }
-      if (_mm256_testz_si256(src, c.alphaMask)) return;
     }
-    _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
+    // Normal or additive, a source of alpha 0 changes nothing.
+    if (Kind != kBlendGeneric && _mm256_testz_si256(src, c.alphaMask)) return;
+    if constexpr (Kind == kBlendAdd)
+      _mm256_storeu_si256(out, avx2::Add8(src, _mm256_loadu_si256(out)));
+    else
+      _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
   }
 }
 
@@ -73,6 +77,7 @@ void FillKinds(SpanKernelTable& t) {
   t[Textured][Mod][kBlendReplace] = &KernelAvx2<Textured, Mod, kBlendReplace>;
   t[Textured][Mod][kBlendNormal] = &KernelAvx2<Textured, Mod, kBlendNormal>;
   t[Textured][Mod][kBlendGeneric] = &KernelAvx2<Textured, Mod, kBlendGeneric>;
+  t[Textured][Mod][kBlendAdd] = &KernelAvx2<Textured, Mod, kBlendAdd>;
 }
 
 }  // namespace
