@@ -243,9 +243,27 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
     }
   }
   const bool avx2 = SpanKernelsUseAvx2();
-  // No column wraps within the row: each pixel's texels are pairs.
+  // No column wraps within the row: the filter is taken apart, down the
+  // texel columns [first, last] once per row, then along it.
   bool pairs = !point;
-  for (int i = 0; i < width && pairs; ++i) pairs = tapX1[i] == tapX0[i] + 1;
+  int first = tex.width, last = 0;
+  for (int i = 0; i < width && pairs; ++i) {
+    pairs = tapX1[i] == tapX0[i] + 1;
+    first = std::min(first, tapX0[i]);
+    last = std::max(last, tapX1[i]);
+  }
+  std::vector<int32_t>& at = scratch.tapAt;
+  std::vector<uint32_t>& weights = scratch.tapWeights;
+  std::vector<uint16_t>& sums = scratch.columnSums;
+  if (pairs) {
+    SizeRow(at, columns);
+    SizeRow(weights, columns);
+    SizeRow(sums, 4 * static_cast<size_t>(last - first + 1));
+    for (int i = 0; i < width; ++i) {
+      at[i] = tapX0[i] - first;
+      weights[i] = (256 - tapFx[i]) | (tapFx[i] << 16);
+    }
+  }
 
   const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
   const SpanKernel kernel = SelectSpanKernel(true, sp);
@@ -268,8 +286,8 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       } else {
         const LinearRows rows(tex, tf, rs.addressV);
         if (pairs) {
-          SamplePairsRow(rows.r0, rows.r1, tapX0.data(), tapFx.data(), rows.fy, width, m,
-                         texels.data());
+          BlendColumns(rows.r0 + first, rows.r1 + first, last - first + 1, rows.fy, sums.data());
+          BlendAlongRow(sums.data(), at.data(), weights.data(), width, m, texels.data());
         } else if (avx2) {
           BilinearTapsAvx2(rows.r0, rows.r1, tapX0.data(), tapX1.data(), tapFx.data(), rows.fy,
                            width, m, texels.data());

@@ -164,4 +164,60 @@ void SamplePairsRow(const uint32_t* r0, const uint32_t* r1, const int32_t* x0, c
   }
 }
 
+void BlendColumns(const uint32_t* r0, const uint32_t* r1, int n, uint32_t fy, uint16_t* v) {
+  if (SpanKernelsUseAvx2()) {
+    BlendColumnsAvx2(r0, r1, n, fy, v);
+    return;
+  }
+  const __m128i z = _mm_setzero_si128(), bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
+  const __m128i w1 = _mm_set1_epi16(static_cast<int16_t>(fy));
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + k));
+    auto blend = [&](__m128i top, __m128i bottom) {
+      return _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(top, w0), _mm_mullo_epi16(bottom, w1)),
+                           bias);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + 4 * k),
+                     blend(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + 4 * k + 8),
+                     blend(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z)));
+  }
+  for (; k < n; ++k)
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t top = (r0[k] >> (8 * c)) & 0xFF, bottom = (r1[k] >> (8 * c)) & 0xFF;
+      v[4 * k + c] = static_cast<uint16_t>((top * (256 - fy) + bottom * fy) ^ 0x8000u);
+    }
+}
+
+void BlendAlongRow(const uint16_t* v, const int32_t* at, const uint32_t* weights, int n, uint32_t m,
+                   uint32_t* out) {
+  if (SpanKernelsUseAvx2()) {
+    BlendAlongRowAvx2(v, at, weights, n, m, out);
+    return;
+  }
+  const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(m));
+  // One pixel's channels: its two columns' values side by side, weighed.
+  auto pixel = [&](int i) {
+    const __m128i cols = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * at[i]));
+    const __m128i pairs = _mm_unpacklo_epi16(cols, _mm_srli_si128(cols, 8));
+    const __m128i w = _mm_set1_epi32(static_cast<int>(weights[i]));
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, w), round), 16);
+  };
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m128i lo = _mm_packs_epi32(pixel(k), pixel(k + 1));
+    const __m128i hi = _mm_packs_epi32(pixel(k + 2), pixel(k + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                     _mm_or_si128(_mm_packus_epi16(lo, hi), mask));
+  }
+  for (; k < n; ++k) {
+    const __m128i p = _mm_packs_epi32(pixel(k), pixel(k));
+    out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, p))) | m;
+  }
+}
+
 }  // namespace gfx

@@ -160,6 +160,23 @@ void SampleSteppedRun(const SampleSource& tex, int64_t s, int64_t ds, int64_t t,
 void SamplePairsRow(const uint32_t* r0, const uint32_t* r1, const int32_t* x0, const uint32_t* fx,
                     uint32_t fy, int n, uint32_t m, uint32_t* out);
 
+// The linear filter taken apart for rows that read the same texel rows
+// with weights per column (a rectangle stretched or shrunk along the
+// axes): down the columns first, then along the row. Bilinear's sum is the
+// same whichever way it is split, and rounded once at the end, so the bytes
+// are Bilinear's.
+//
+// The two texel rows r0 and r1 blended down n columns by fy: per column
+// and channel (blue first) top * (256 - fy) + bottom * fy, at most 65280,
+// stored minus 32768 (as BlendAlongRow takes it) at v, four to a column.
+void BlendColumns(const uint32_t* r0, const uint32_t* r1, int n, uint32_t fy, uint16_t* v);
+
+// n pixels from BlendColumns' columns: pixel i weighs column at[i] by
+// (weights[i] & 0xFFFF) = 256 - fx and column at[i] + 1 by weights[i] >> 16
+// = fx; m is or-ed into the result (the texels' orMask).
+void BlendAlongRow(const uint16_t* v, const int32_t* at, const uint32_t* weights, int n, uint32_t m,
+                   uint32_t* out);
+
 // Whether a row's texels can come from SampleLinearRow: t constant along
 // the row and wrapped power-of-two columns (every tile of a picture).
 inline bool LinearRowSampling(const SampleSource& tex, int64_t dt, Filter filter, Address au) {
@@ -223,6 +240,12 @@ ZONAR_AVX2 void BilinearGatherAvx2(const uint32_t* texels, const int32_t* i00, c
 ZONAR_AVX2 void BilinearWrappedRunAvx2(const uint32_t* texels, int width, int height, int64_t s,
                                        int64_t ds, int64_t t, int64_t dt, int n, uint32_t m,
                                        uint32_t* out);
+
+// BlendColumns' and BlendAlongRow's eight-pixel steps.
+ZONAR_AVX2 void BlendColumnsAvx2(const uint32_t* r0, const uint32_t* r1, int n, uint32_t fy,
+                                 uint16_t* v);
+ZONAR_AVX2 void BlendAlongRowAvx2(const uint16_t* v, const int32_t* at, const uint32_t* weights,
+                                  int n, uint32_t m, uint32_t* out);
 
 // SampleSteppedRun's and SamplePairsRow's eight-pixel steps.
 ZONAR_AVX2 void BilinearSteppedRunAvx2(const uint32_t* texels, int pitch, int64_t s, int64_t ds,

@@ -1173,7 +1173,7 @@ TEST(GfxBilinearGather, MatchesTheScalarFilter) {
 // The filters that load each pixel's texels as pairs, on both instruction
 // sets: along turned rows whose texels stay inside the texture (and rows
 // SteppedTapsInside must refuse, one texel too far), and along rows of
-// shared texel rows, for counts that leave a tail.
+// shared texel rows, whole or taken apart, for counts that leave a tail.
 TEST(GfxBilinearPairs, MatchTheScalarFilter) {
   std::mt19937 rng(78);
   const int tw = 48, th = 40;  // columns not a power of two
@@ -1225,6 +1225,14 @@ TEST(GfxBilinearPairs, MatchTheScalarFilter) {
         ASSERT_EQ(out[k], Bilinear(r0[x] | m, r0[x + 1] | m, r1[x] | m, r1[x + 1] | m, fx[k], fy))
             << "pairs, pixel " << k << " of " << n << " avx2 " << avx2;
       }
+      // Taken apart: down all the row's columns, then along it.
+      std::vector<uint16_t> sums(4 * tw);
+      std::vector<uint32_t> weights(n), apart(n);
+      for (int k = 0; k < n; ++k) weights[k] = (256 - fx[k]) | (fx[k] << 16);
+      const int columns = *std::max_element(x0.begin(), x0.end()) + 2;  // those read
+      BlendColumns(r0, r1, columns, fy, sums.data());
+      BlendAlongRow(sums.data(), x0.data(), weights.data(), n, m, apart.data());
+      ASSERT_EQ(apart, out) << "taken apart, " << n << " pixels, avx2 " << avx2;
     }
   }
   SetSpanKernelsAvx2Allowed(true);
