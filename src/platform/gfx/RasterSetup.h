@@ -54,15 +54,12 @@ bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool t
                    Setup* out);
 
 // floor(x + 0.5) through a truncating conversion (one instruction; the
-// library's rounding functions are calls). |x| must stay below 2^62.
+// library's rounding functions are calls). |x| must stay below 2^62. The
+// fraction's side is as good as random, so it is added in, not branched on.
 inline int64_t RoundNearest(double x) {
-  int64_t i = static_cast<int64_t>(x);
-  double f = x - static_cast<double>(i);
-  if (f >= 0.5)
-    ++i;
-  else if (f < -0.5)
-    --i;
-  return i;
+  const int64_t i = static_cast<int64_t>(x);
+  const double f = x - static_cast<double>(i);
+  return i + static_cast<int64_t>(f >= 0.5) - static_cast<int64_t>(f < -0.5);
 }
 
 // Plane coefficients are bounded so that c + dx * px + dy * py cannot
