@@ -15,8 +15,7 @@ namespace {
 using namespace avx2;
 
 // The source over the eight pixels at d, as the row kernels' steps put it.
-// keepOnClear: a source of alpha 0 leaves the target as it is (its factor
-// is zero or the alpha, the target's one or the inverse alpha).
+// keepOnClear: ClearKeepsTarget.
 template <int Kind>
 ZONAR_AVX2 inline void Put8(uint32_t* d, __m256i src, const Consts& c, bool keepOnClear) {
   __m256i* out = reinterpret_cast<__m256i*>(d);
@@ -42,11 +41,10 @@ ZONAR_AVX2 inline void Put8(uint32_t* d, __m256i src, const Consts& c, bool keep
 template <bool Mod, int Kind>
 ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int count) {
   const Consts c = MakeConsts(p.sp);
-  auto keeps = [](Blend f, bool source) {
-    return source ? f == Blend::Zero || f == Blend::SrcAlpha
-                  : f == Blend::One || f == Blend::InvSrcAlpha;
-  };
-  const bool keepOnClear = keeps(p.sp.srcBlend, true) && keeps(p.sp.dstBlend, false);
+  const bool keepOnClear = ClearKeepsTarget(p.sp);
+  // Eight pixels whose texels are all clear (none is, with an orMask) then
+  // need no filtering: they leave their pixels as they are.
+  const bool skipClear = keepOnClear && p.orMask == 0;
   const __m256i mask = _mm256_set1_epi32(static_cast<int>(p.orMask));
   const __m256i low8 = _mm256_set1_epi32(255), pitch = _mm256_set1_epi32(p.pitch);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -69,8 +67,18 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
         tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
       }
       TexelIndices8(sf, tf, pitch, index);
-      __m256i src =
-          PairTaps8(r0, r1, index, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8), mask);
+      __m256i a, b, cc, d;
+      SplitPairs8(r0, index, &a, &b);
+      SplitPairs8(r1, index, &cc, &d);
+      if (skipClear &&
+          _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(cc, d)),
+                             c.alphaMask)) {
+        su.Step();
+        tv.Step();
+        continue;
+      }
+      __m256i src = _mm256_or_si256(
+          Bilinear8(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)), mask);
       if constexpr (Mod) src = Modulate8(src, c);
       uint32_t* out = run.dst + k;
       if (left >= 8) {

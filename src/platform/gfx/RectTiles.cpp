@@ -271,6 +271,10 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   // One texel per pixel, shifted by a fraction: the same weights along the row.
   const bool unitRun = !point && S.dx == int64_t{1} << 24 &&
                        LinearRowSampling(tex, T.dx, Filter::Linear, rs.addressU);
+  // Where clear texels change nothing, only the columns of a row whose
+  // texels are not all clear are filtered and blended: [rowFrom, rowTo).
+  const bool skipClear = pairs && ClearKeepsTarget(sp) && tex.orMask == 0;
+  int rowFrom = 0, rowTo = width;
   int filteredRow = INT32_MIN;
   DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1, [&](int py, int from, int n) {
     if (filteredRow != py) {
@@ -286,8 +290,33 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       } else {
         const LinearRows rows(tex, tf, rs.addressV);
         if (pairs) {
-          BlendColumns(rows.r0 + first, rows.r1 + first, last - first + 1, rows.fy, sums.data());
-          BlendAlongRow(sums.data(), at.data(), weights.data(), width, m, texels.data());
+          const int texelColumns = last - first + 1;
+          int lo = 0, hi = texelColumns - 1;
+          rowFrom = 0;
+          rowTo = width;
+          if (skipClear) {
+            if (!UnclearColumns(rows.r0 + first, rows.r1 + first, texelColumns, &lo, &hi)) {
+              rowTo = 0;
+            } else {
+              auto reads = [&](int i) { return at[i] + 1 >= lo && at[i] <= hi; };
+              while (rowFrom < width && !reads(rowFrom)) ++rowFrom;
+              while (rowTo > rowFrom && !reads(rowTo - 1)) --rowTo;
+            }
+          }
+          if (rowFrom < rowTo) {
+            // The columns those pixels read (in any order: a shrunk texture
+            // may wrap within the row).
+            int c0 = at[rowFrom], c1 = at[rowFrom];
+            for (int i = rowFrom + 1; i < rowTo; ++i) {
+              c0 = std::min(c0, at[i]);
+              c1 = std::max(c1, at[i]);
+            }
+            ++c1;
+            BlendColumns(rows.r0 + first + c0, rows.r1 + first + c0, c1 - c0 + 1, rows.fy,
+                         sums.data() + 4 * c0);
+            BlendAlongRow(sums.data(), at.data() + rowFrom, weights.data() + rowFrom,
+                          rowTo - rowFrom, m, texels.data() + rowFrom);
+          }
         } else if (avx2) {
           BilinearTapsAvx2(rows.r0, rows.r1, tapX0.data(), tapX1.data(), tapFx.data(), rows.fy,
                            width, m, texels.data());
@@ -300,8 +329,10 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       }
       filteredRow = py;
     }
-    kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + from, ct.pitch,
-           texels.data() + from, width, n, 1, sp);
+    const int start = std::max(from, rowFrom), end = std::min(from + n, rowTo);
+    if (start < end)
+      kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + start, ct.pitch,
+             texels.data() + start, width, end - start, 1, sp);
   });
   return true;
 }

@@ -220,4 +220,34 @@ void BlendAlongRow(const uint16_t* v, const int32_t* at, const uint32_t* weights
   }
 }
 
+bool UnclearColumns(const uint32_t* r0, const uint32_t* r1, int n, int* first, int* last) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i z = _mm_setzero_si128();
+  // Bit i of the mask: column k + i is not clear.
+  auto unclear4 = [&](int k) {
+    const __m128i both = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + k)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + k)));
+    return ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(both, alpha), z))) & 0xF;
+  };
+  auto unclear = [&](int k) { return ((r0[k] | r1[k]) >> 24) != 0; };
+  int lo = 0;
+  for (; lo + 4 <= n; lo += 4)
+    if (const int m = unclear4(lo)) {
+      lo += __builtin_ctz(static_cast<unsigned>(m));
+      break;
+    }
+  while (lo < n && !unclear(lo)) ++lo;
+  if (lo == n) return false;
+  int hi = n - 1;
+  for (; hi - 3 > lo; hi -= 4)
+    if (const int m = unclear4(hi - 3)) {
+      hi -= __builtin_clz(static_cast<unsigned>(m)) - 28;
+      break;
+    }
+  while (!unclear(hi)) --hi;
+  *first = lo;
+  *last = hi;
+  return true;
+}
+
 }  // namespace gfx

@@ -177,6 +177,10 @@ void BlendColumns(const uint32_t* r0, const uint32_t* r1, int n, uint32_t fy, ui
 void BlendAlongRow(const uint16_t* v, const int32_t* at, const uint32_t* weights, int n, uint32_t m,
                    uint32_t* out);
 
+// The first and last of n columns where r0 or r1 has a texel that is not
+// clear (alpha above 0); false when there is none.
+bool UnclearColumns(const uint32_t* r0, const uint32_t* r1, int n, int* first, int* last);
+
 // Whether a row's texels can come from SampleLinearRow: t constant along
 // the row and wrapped power-of-two columns (every tile of a picture).
 inline bool LinearRowSampling(const SampleSource& tex, int64_t dt, Filter filter, Address au) {

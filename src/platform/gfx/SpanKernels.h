@@ -69,6 +69,14 @@ inline bool NormalBlend(const RasterState& rs) {
   return rs.blendEnable && rs.srcBlend == Blend::SrcAlpha && rs.dstBlend == Blend::InvSrcAlpha;
 }
 
+// Whether a source of alpha 0 leaves the target as it is: its own factor
+// zero or its alpha, the target's one or the inverse alpha. Such texels
+// (clear around most effects) need neither filtering nor blending.
+inline bool ClearKeepsTarget(const SpanParams& p) {
+  return p.blendEnable && (p.srcBlend == Blend::Zero || p.srcBlend == Blend::SrcAlpha) &&
+         (p.dstBlend == Blend::One || p.dstBlend == Blend::InvSrcAlpha);
+}
+
 // Texels the kernels read straight from the texture, its orMask still to
 // apply, or texels filtered into a buffer, orMask applied already.
 enum class TexelsFrom : uint8_t { kTexture, kFilter };

@@ -1010,13 +1010,29 @@ TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
   SetSpanKernelsAvx2Allowed(true);
 }
 
-// Sprites turned by any angle, as the action game draws its stars, bullets
-// and fragments: a cell of a texture, mostly well inside it (every texel
-// read without addressing) but at times across its edges, scaled a little,
-// tinted, cut by the target's or the viewport's edges; and single turned
-// triangles of the same kinds. Vertex positions as single precision gives
-// them.
+// Sprites turned by any angle or not turned, as the action game draws its
+// stars, bullets, fragments and halos: a cell of a texture, mostly well
+// inside it (every texel read without addressing) but at times across its
+// edges, scaled a little, tinted, cut by the target's or the viewport's
+// edges; and single turned triangles of the same kinds. Vertex positions as
+// single precision gives them.
 TEST_F(GfxRasterSpans, TurnedSpritesMatchThePerPixelPath) {
+  // Besides the fixture's textures, pictures as effects are: a glow whose
+  // alpha falls to 0 well inside the picture, clear all round it.
+  std::vector<Tex> glows;
+  for (const int size : {64, 32}) {
+    Tex t;
+    t.texels.resize(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 3.0) / (size / 3.0);
+        const uint32_t a = d >= 1 ? 0 : uint32_t(255 * (1 - d * d));
+        t.texels[size_t(y) * size + x] = (a << 24) | (rng() & 0xFFFFFF);
+      }
+    t.source = SampleSource{t.texels.data(), size, size, 0, false};
+    glows.push_back(std::move(t));
+  }
+  for (Tex& t : glows) t.source.texels = t.texels.data();
   for (bool avx2 : {true, false}) {
     SetSpanKernelsAvx2Allowed(avx2);
     for (int iter = 0; iter < 3000; ++iter) {
@@ -1026,11 +1042,14 @@ TEST_F(GfxRasterSpans, TurnedSpritesMatchThePerPixelPath) {
         rs.depthTest = false;
         rs.magFilter = rs.minFilter = Filter::Linear;
       }
-      const SampleSource* tex = &textures[rng() % textures.size()].source;
+      const SampleSource* tex = rng() % 3 == 0 ? &glows[rng() % glows.size()].source
+                                               : &textures[rng() % textures.size()].source;
       const double w = 1 + rng() % 40, h = 1 + rng() % 40;
       const double cx = double(int(rng() % (kW + 40)) - 20) + Fraction();
       const double cy = double(int(rng() % (kH + 40)) - 20) + Fraction();
-      const double angle = double(rng() % 3600) / 10.0 * 3.14159265358979 / 180.0;
+      // Turned by any angle, or not at all (a rectangle, stretched or not).
+      const double angle =
+          rng() % 4 == 0 ? 0.0 : double(rng() % 3600) / 10.0 * 3.14159265358979 / 180.0;
       // The cell: inside the texture with room for the filter's neighbours,
       // or anywhere, its edges wrapping or clamped.
       const bool inside = rng() % 4 != 0;
