@@ -39,6 +39,10 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     p.s = TexelLanes(su[k].plane[kS].dx);
     p.t = TexelLanes(su[k].plane[kT].dx);
   }
+  // A texture larger than the processor's nearer caches: texels turned
+  // rows read are in none of them, and the processor cannot tell in time
+  // which lines a turned row will read.
+  const bool farTexels = static_cast<size_t>(tex.width) * tex.height * 4 > (size_t{256} << 10);
   auto flush = [&](Batch& b) {
     FilterBlendRunsAvx2(b.params, b.runs, b.count);
     b.count = 0;
@@ -60,6 +64,16 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     const int n = x1 - x0 + 1;
     uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + x0;
     if (SteppedTapsInside(tex, s, S.dx, t, T.dx, n)) {
+      if (farTexels) {
+        // The run's texel lines, every eighth pixel's two rows, requested
+        // now: the batch is drawn a while later.
+        for (int i = 0; i < n; i += 8) {
+          const uint32_t* at = tex.texels + (TexelFixed(t + i * T.dx) >> 8) * tex.width +
+                               (TexelFixed(s + i * S.dx) >> 8);
+          __builtin_prefetch(at);
+          __builtin_prefetch(at + tex.width);
+        }
+      }
       Batch& b = batch[k];
       b.runs[b.count++] = FilterBlendRun{row, n, s, t};
       if (b.count == kBatch) flush(b);
