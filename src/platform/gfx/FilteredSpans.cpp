@@ -56,39 +56,52 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   RasterScratch& scratch = Scratch();
   std::vector<uint32_t>& texels = scratch.spanTexels;
 
-  // Pixels [x0, x1] of row py by triangle k.
+  // n pixels from row on, the first at texel coordinates (s, t), by
+  // triangle k: sampled with the addressing modes, then blended.
+  auto addressed = [&](const Plane& S, const Plane& T, uint32_t* row, int n, int64_t s, int64_t t) {
+    SizeRow(texels, static_cast<size_t>(n));
+    if (wrapsByMask) {
+      BilinearWrappedRunAvx2(tex.texels, tex.width, tex.height, s, S.dx, t, T.dx, n, tex.orMask,
+                             texels.data());
+    } else {
+      for (int i = 0; i < n; ++i, s += S.dx, t += T.dx)
+        texels[i] = SampleTexture(tex, s, t, Filter::Linear, rs.addressU, rs.addressV);
+    }
+    kernel(row, ct.pitch, texels.data(), 0, n, 1, sp);
+  };
+
+  // Pixels [x0, x1] of row py by triangle k: those whose texels lie inside
+  // the texture in one pass, any others (at a sprite's edge on the edge of
+  // its sheet) apart.
   auto draw = [&](int k, int py, int x0, int x1) {
     const Plane& S = su[k].plane[kS];
     const Plane& T = su[k].plane[kT];
     const int64_t s = S.At(x0, py), t = T.At(x0, py);
     const int n = x1 - x0 + 1;
     uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + x0;
-    if (SteppedTapsInside(tex, s, S.dx, t, T.dx, n)) {
-      if (farTexels) {
-        // The run's texel lines, every eighth pixel's two rows, requested
-        // now: the batch is drawn a while later.
-        for (int i = 0; i < n; i += 8) {
-          const uint32_t* at = tex.texels + (TexelFixed(t + i * T.dx) >> 8) * tex.width +
-                               (TexelFixed(s + i * S.dx) >> 8);
-          __builtin_prefetch(at);
-          __builtin_prefetch(at + tex.width);
-        }
-      }
-      Batch& b = batch[k];
-      b.runs[b.count++] = FilterBlendRun{row, n, s, t};
-      if (b.count == kBatch) flush(b);
+    int first, last;
+    if (!SteppedTapsInsideSpan(tex, s, S.dx, t, T.dx, n, &first, &last)) {
+      addressed(S, T, row, n, s, t);
       return;
     }
-    SizeRow(texels, static_cast<size_t>(n));
-    if (wrapsByMask) {
-      BilinearWrappedRunAvx2(tex.texels, tex.width, tex.height, s, S.dx, t, T.dx, n, tex.orMask,
-                             texels.data());
-    } else {
-      int64_t sv = s, tv = t;
-      for (int i = 0; i < n; ++i, sv += S.dx, tv += T.dx)
-        texels[i] = SampleTexture(tex, sv, tv, Filter::Linear, rs.addressU, rs.addressV);
+    if (first > 0) addressed(S, T, row, first, s, t);
+    if (last < n - 1)
+      addressed(S, T, row + last + 1, n - 1 - last, s + (last + 1) * S.dx, t + (last + 1) * T.dx);
+    const int64_t si = s + first * S.dx, ti = t + first * T.dx;
+    const int inside = last - first + 1;
+    if (farTexels) {
+      // The run's texel lines, every eighth pixel's two rows, requested
+      // now: the batch is drawn a while later.
+      for (int i = 0; i < inside; i += 8) {
+        const uint32_t* at = tex.texels + (TexelFixed(ti + i * T.dx) >> 8) * tex.width +
+                             (TexelFixed(si + i * S.dx) >> 8);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + tex.width);
+      }
     }
-    kernel(row, ct.pitch, texels.data(), 0, n, 1, sp);
+    Batch& b = batch[k];
+    b.runs[b.count++] = FilterBlendRun{row + first, inside, si, ti};
+    if (b.count == kBatch) flush(b);
   };
 
   // A strip's two triangles meet along their diagonal: with the same

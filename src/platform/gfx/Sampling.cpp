@@ -250,4 +250,47 @@ bool UnclearColumns(const uint32_t* r0, const uint32_t* r1, int n, int* first, i
   return true;
 }
 
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  const int64_t q = a / b;
+  return q * b > a ? q - 1 : q;
+}
+
+// The pixels i of [*lo, *hi] whose coordinate v + i * d has its texels'
+// columns (or rows) inside 0 .. size - 1: TexelFixed(v + i d) >= 0 is
+// v + i d >= -2^15, and (TexelFixed(v + i d) >> 8) <= size - 2 is
+// v + i d < (size - 1) * 2^24 - 2^15.
+void ClipToInside(int64_t v, int64_t d, int size, int64_t* lo, int64_t* hi) {
+  const int64_t low = -(int64_t{1} << 15), high = (int64_t{size - 1} << 24) - (int64_t{1} << 15);
+  if (d == 0) {
+    if (v < low || v >= high) *hi = *lo - 1;
+    return;
+  }
+  if (d > 0) {
+    *lo = std::max(*lo, -FloorDiv(v - low, d));       // ceil((low - v) / d)
+    *hi = std::min(*hi, -FloorDiv(v - high, d) - 1);  // ceil((high - v) / d) - 1
+  } else {
+    *lo = std::max(*lo, FloorDiv(v - high, -d) + 1);
+    *hi = std::min(*hi, FloorDiv(v - low, -d));
+  }
+}
+
+}  // namespace
+
+bool SteppedTapsInsideSpan(const SampleSource& tex, int64_t s, int64_t ds, int64_t t, int64_t dt,
+                           int n, int* first, int* last) {
+  constexpr int64_t kStepLimit = int64_t{1} << 36;
+  if (n < 1 || ds <= -kStepLimit || ds >= kStepLimit || dt <= -kStepLimit || dt >= kStepLimit ||
+      tex.width < 2 || tex.height < 2 || tex.width > 4096 || tex.height > 4096)
+    return false;
+  int64_t lo = 0, hi = n - 1;
+  ClipToInside(s, ds, tex.width, &lo, &hi);
+  ClipToInside(t, dt, tex.height, &lo, &hi);
+  if (lo > hi) return false;
+  *first = static_cast<int>(lo);
+  *last = static_cast<int>(hi);
+  return true;
+}
+
 }  // namespace gfx

@@ -148,6 +148,14 @@ inline bool SteppedTapsInside(const SampleSource& tex, int64_t s, int64_t ds, in
   return c0 >= 0 && c1 <= tex.width - 2 && r0 >= 0 && r1 <= tex.height - 2;
 }
 
+// The pixels [*first, *last] of such a row whose four texels lie inside
+// the texture, as SteppedTapsInside decides for a row (the coordinates
+// change linearly, so they are one stretch); false when there are none. A
+// sprite cut from the edge of its sheet has its outer pixels' texels wrap
+// to the far side, and only those need addressing.
+bool SteppedTapsInsideSpan(const SampleSource& tex, int64_t s, int64_t ds, int64_t t, int64_t dt,
+                           int n, int* first, int* last);
+
 // SampleTexture with the linear filter for n pixels along a row that
 // SteppedTapsInside accepts: each pixel's texels by plain loads, eight
 // (AVX2) or four at a time.

@@ -1189,6 +1189,43 @@ TEST(GfxBilinearGather, MatchesTheScalarFilter) {
   }
 }
 
+// The stretch of a turned row whose texels need no addressing: exactly the
+// pixels whose four texels are inside, for rows inside, partly outside and
+// all outside the texture, both ways along each axis.
+TEST(GfxBilinearPairs, InsideSpanIsExactlyThePixelsInside) {
+  std::mt19937 rng(79);
+  const SampleSource source{nullptr, 48, 40, 0, false};
+  for (int iter = 0; iter < 20000; ++iter) {
+    const int n = 1 + int(rng() % 60);
+    // Anywhere from well left of the texture to well right, in fixed point.
+    const auto point = [&](int size) {
+      return (int64_t(rng() % uint32_t(3 * size * 256)) - size * 256) << 16;
+    };
+    const int64_t s0 = point(48), t0 = point(40), s1 = point(48), t1 = point(40);
+    int64_t ds = n > 1 ? (s1 - s0) / (n - 1) : 0, dt = n > 1 ? (t1 - t0) / (n - 1) : 0;
+    if (rng() % 8 == 0) ds = 0;
+    if (rng() % 8 == 0) dt = 0;
+    int want0 = -1, want1 = -1;
+    for (int k = 0; k < n; ++k) {
+      const int64_t sf = (s0 + k * ds + 32768) >> 16, tf = (t0 + k * dt + 32768) >> 16;
+      if (sf >= 0 && (sf >> 8) <= 46 && tf >= 0 && (tf >> 8) <= 38) {
+        if (want0 < 0) want0 = k;
+        ASSERT_TRUE(want1 < 0 || want1 == k - 1) << "not one stretch, iteration " << iter;
+        want1 = k;
+      }
+    }
+    int first = -1, last = -1;
+    const bool any = SteppedTapsInsideSpan(source, s0, ds, t0, dt, n, &first, &last);
+    ASSERT_EQ(any, want0 >= 0) << "iteration " << iter;
+    if (any) {
+      ASSERT_EQ(first, want0) << "iteration " << iter;
+      ASSERT_EQ(last, want1) << "iteration " << iter;
+    }
+    ASSERT_EQ(SteppedTapsInside(source, s0, ds, t0, dt, n), any && first == 0 && last == n - 1)
+        << "iteration " << iter;
+  }
+}
+
 // The filters that load each pixel's texels as pairs, on both instruction
 // sets: along turned rows whose texels stay inside the texture (and rows
 // SteppedTapsInside must refuse, one texel too far), and along rows of
