@@ -243,12 +243,25 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
     }
   }
   const bool avx2 = SpanKernelsUseAvx2();
-  // No column wraps within the row: the filter is taken apart, down the
-  // texel columns [first, last] once per row, then along it.
-  bool pairs = !point;
+  // Where a column's two texel columns are neighbours, [pairFrom, pairTo),
+  // the filter is taken apart: down the texel columns [first, last] once
+  // per row, then along it. Columns at the ends whose texels wrap (at a
+  // whole picture's edges) are filtered one by one.
+  int pairFrom = 0, pairTo = 0;
+  const auto pair = [&](int i) { return tapX1[i] == tapX0[i] + 1; };
+  if (!point) {
+    while (pairFrom < width && !pair(pairFrom)) ++pairFrom;
+    pairTo = width;
+    while (pairTo > pairFrom && !pair(pairTo - 1)) --pairTo;
+    for (int i = pairFrom; i < pairTo; ++i)
+      if (!pair(i)) {
+        pairFrom = pairTo = 0;  // wraps within the row: not taken apart
+        break;
+      }
+  }
+  const bool pairs = pairTo > pairFrom;
   int first = tex.width, last = 0;
-  for (int i = 0; i < width && pairs; ++i) {
-    pairs = tapX1[i] == tapX0[i] + 1;
+  for (int i = pairFrom; i < pairTo; ++i) {
     first = std::min(first, tapX0[i]);
     last = std::max(last, tapX1[i]);
   }
@@ -259,7 +272,7 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
     SizeRow(at, columns);
     SizeRow(weights, columns);
     SizeRow(sums, 4 * static_cast<size_t>(last - first + 1));
-    for (int i = 0; i < width; ++i) {
+    for (int i = pairFrom; i < pairTo; ++i) {
       at[i] = tapX0[i] - first;
       weights[i] = (256 - tapFx[i]) | (tapFx[i] << 16);
     }
@@ -272,9 +285,13 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   const bool unitRun = !point && S.dx == int64_t{1} << 24 &&
                        LinearRowSampling(tex, T.dx, Filter::Linear, rs.addressU);
   // Where clear texels change nothing, only the columns of a row whose
-  // texels are not all clear are filtered and blended: [rowFrom, rowTo).
+  // texels are not all clear are filtered and blended. A row's texels are
+  // those of its parts: pixels [part[i].from, part[i].to).
   const bool skipClear = pairs && ClearKeepsTarget(sp) && tex.orMask == 0;
-  int rowFrom = 0, rowTo = width;
+  struct Part {
+    int from, to;
+  };
+  Part part[3] = {{0, width}, {0, 0}, {0, 0}};
   int filteredRow = INT32_MIN;
   DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1, [&](int py, int from, int n) {
     if (filteredRow != py) {
@@ -292,14 +309,13 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
         if (pairs) {
           const int texelColumns = last - first + 1;
           int lo = 0, hi = texelColumns - 1;
-          rowFrom = 0;
-          rowTo = width;
+          int rowFrom = pairFrom, rowTo = pairTo;
           if (skipClear) {
             if (!UnclearColumns(rows.r0 + first, rows.r1 + first, texelColumns, &lo, &hi)) {
-              rowTo = 0;
+              rowTo = rowFrom;
             } else {
               auto reads = [&](int i) { return at[i] + 1 >= lo && at[i] <= hi; };
-              while (rowFrom < width && !reads(rowFrom)) ++rowFrom;
+              while (rowFrom < rowTo && !reads(rowFrom)) ++rowFrom;
               while (rowTo > rowFrom && !reads(rowTo - 1)) --rowTo;
             }
           }
@@ -317,6 +333,14 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
             BlendAlongRow(sums.data(), at.data() + rowFrom, weights.data() + rowFrom,
                           rowTo - rowFrom, m, texels.data() + rowFrom);
           }
+          part[0] = {0, pairFrom};
+          part[1] = {rowFrom, rowTo};
+          part[2] = {pairTo, width};
+          for (const Part& edge : {part[0], part[2]})
+            for (int i = edge.from; i < edge.to; ++i) {
+              texels[i] = Bilinear(rows.r0[tapX0[i]] | m, rows.r0[tapX1[i]] | m,
+                                   rows.r1[tapX0[i]] | m, rows.r1[tapX1[i]] | m, tapFx[i], rows.fy);
+            }
         } else if (avx2) {
           BilinearTapsAvx2(rows.r0, rows.r1, tapX0.data(), tapX1.data(), tapFx.data(), rows.fy,
                            width, m, texels.data());
@@ -329,10 +353,12 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       }
       filteredRow = py;
     }
-    const int start = std::max(from, rowFrom), end = std::min(from + n, rowTo);
-    if (start < end)
-      kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + start, ct.pitch,
-             texels.data() + start, width, end - start, 1, sp);
+    for (const Part& p : part) {
+      const int start = std::max(from, p.from), end = std::min(from + n, p.to);
+      if (start < end)
+        kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + start, ct.pitch,
+               texels.data() + start, width, end - start, 1, sp);
+    }
   });
   return true;
 }
