@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/gfx/RasterScratch.h"
@@ -268,14 +269,23 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   std::vector<int32_t>& at = scratch.tapAt;
   std::vector<uint32_t>& weights = scratch.tapWeights;
   std::vector<uint16_t>& sums = scratch.columnSums;
+  // 1: the texel columns go up along the row, -1: down (mirrored), 0:
+  // neither (a shrunk picture wrapping within the row).
+  int order = 0;
   if (pairs) {
     SizeRow(at, columns);
     SizeRow(weights, columns);
     SizeRow(sums, 4 * static_cast<size_t>(last - first + 1));
+    bool up = true, down = true;
     for (int i = pairFrom; i < pairTo; ++i) {
       at[i] = tapX0[i] - first;
       weights[i] = (256 - tapFx[i]) | (tapFx[i] << 16);
+      if (i > pairFrom) {
+        up &= at[i] >= at[i - 1];
+        down &= at[i] <= at[i - 1];
+      }
     }
+    order = up ? 1 : down ? -1 : 0;
   }
 
   const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
@@ -313,6 +323,18 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
           if (skipClear) {
             if (!UnclearColumns(rows.r0 + first, rows.r1 + first, texelColumns, &lo, &hi)) {
               rowTo = rowFrom;
+            } else if (order != 0) {
+              // The pixels reading columns lo .. hi are one stretch.
+              const int32_t* begin = at.data() + pairFrom;
+              const int32_t* end = at.data() + pairTo;
+              auto before = [lo](int32_t a) { return a + 1 < lo; };
+              auto beyond = [hi](int32_t a) { return a > hi; };
+              const int32_t* a = order > 0 ? std::partition_point(begin, end, std::not_fn(beyond))
+                                           : std::partition_point(begin, end, beyond);
+              const int32_t* b = order > 0 ? std::partition_point(begin, end, before)
+                                           : std::partition_point(begin, end, std::not_fn(before));
+              rowFrom = static_cast<int>((order > 0 ? b : a) - at.data());
+              rowTo = static_cast<int>((order > 0 ? a : b) - at.data());
             } else {
               auto reads = [&](int i) { return at[i] + 1 >= lo && at[i] <= hi; };
               while (rowFrom < rowTo && !reads(rowFrom)) ++rowFrom;
@@ -336,11 +358,19 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
           part[0] = {0, pairFrom};
           part[1] = {rowFrom, rowTo};
           part[2] = {pairTo, width};
-          for (const Part& edge : {part[0], part[2]})
-            for (int i = edge.from; i < edge.to; ++i) {
+          auto clear = [&](int i) {
+            return ((rows.r0[tapX0[i]] | rows.r0[tapX1[i]] | rows.r1[tapX0[i]] |
+                     rows.r1[tapX1[i]]) >>
+                    24) == 0;
+          };
+          for (Part* edge : {&part[0], &part[2]}) {
+            while (skipClear && edge->from < edge->to && clear(edge->from)) ++edge->from;
+            while (skipClear && edge->to > edge->from && clear(edge->to - 1)) --edge->to;
+            for (int i = edge->from; i < edge->to; ++i) {
               texels[i] = Bilinear(rows.r0[tapX0[i]] | m, rows.r0[tapX1[i]] | m,
                                    rows.r1[tapX0[i]] | m, rows.r1[tapX1[i]] | m, tapFx[i], rows.fy);
             }
+          }
         } else if (avx2) {
           BilinearTapsAvx2(rows.r0, rows.r1, tapX0.data(), tapX1.data(), tapFx.data(), rows.fy,
                            width, m, texels.data());

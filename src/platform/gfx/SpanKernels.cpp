@@ -145,7 +145,16 @@ void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitc
   for (int row = 0; row < rows; ++row) {
     int i = 0;
     for (; i + 4 <= n; i += 4) Step4<Textured, Mod, Kind>(dst + i, at(texels, i), c);
-    for (; i < n; ++i) dst[i] = ShadeSpanPixel(dst[i], Textured ? texels + i : nullptr, p);
+    if (i < n) {  // the last few, one step through a copy
+      alignas(16) uint32_t d[4] = {}, t[4] = {};
+      const int left = n - i;
+      for (int j = 0; j < left; ++j) {
+        d[j] = dst[i + j];
+        if constexpr (Textured) t[j] = texels[i + j];
+      }
+      Step4<Textured, Mod, Kind>(d, t, c);
+      for (int j = 0; j < left; ++j) dst[i + j] = d[j];
+    }
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;
   }

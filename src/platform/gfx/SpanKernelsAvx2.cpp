@@ -66,7 +66,16 @@ ZONAR_AVX2 void KernelAvx2(uint32_t* dst, int dstPitch, const uint32_t* texels, 
     int i = 0;
     for (; i + 8 <= n; i += 8)
       Step8<Textured, Mod, Kind>(dst + i, Textured ? texels + i : nullptr, c);
-    for (; i < n; ++i) dst[i] = ShadeSpanPixel(dst[i], Textured ? texels + i : nullptr, p);
+    if (i < n) {  // the last few, one step through a copy
+      alignas(32) uint32_t d[8] = {}, t[8] = {};
+      const int left = n - i;
+      for (int j = 0; j < left; ++j) {
+        d[j] = dst[i + j];
+        if constexpr (Textured) t[j] = texels[i + j];
+      }
+      Step8<Textured, Mod, Kind>(d, t, c);
+      for (int j = 0; j < left; ++j) dst[i + j] = d[j];
+    }
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;
   }
