@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gfx/RasterSetup.h"
+
 namespace gfx {
 
 uint32_t SampleTexture(const SampleSource& tex, int64_t s, int64_t t, Filter filter, Address au,
@@ -252,15 +254,11 @@ bool UnclearColumns(const uint32_t* r0, const uint32_t* r1, int n, int* first, i
 
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  const int64_t q = a / b;
-  return q * b > a ? q - 1 : q;
-}
-
 // The pixels i of [*lo, *hi] whose coordinate v + i * d has its texels'
 // columns (or rows) inside 0 .. size - 1: TexelFixed(v + i d) >= 0 is
 // v + i d >= -2^15, and (TexelFixed(v + i d) >> 8) <= size - 2 is
-// v + i d < (size - 1) * 2^24 - 2^15.
+// v + i d < (size - 1) * 2^24 - 2^15. The values stay far below 2^52, where
+// FloorDivQuick's quotient is exact.
 void ClipToInside(int64_t v, int64_t d, int size, int64_t* lo, int64_t* hi) {
   const int64_t low = -(int64_t{1} << 15), high = (int64_t{size - 1} << 24) - (int64_t{1} << 15);
   if (d == 0) {
@@ -268,11 +266,11 @@ void ClipToInside(int64_t v, int64_t d, int size, int64_t* lo, int64_t* hi) {
     return;
   }
   if (d > 0) {
-    *lo = std::max(*lo, -FloorDiv(v - low, d));       // ceil((low - v) / d)
-    *hi = std::min(*hi, -FloorDiv(v - high, d) - 1);  // ceil((high - v) / d) - 1
+    *lo = std::max(*lo, -FloorDivQuick(v - low, d));       // ceil((low - v) / d)
+    *hi = std::min(*hi, -FloorDivQuick(v - high, d) - 1);  // ceil((high - v) / d) - 1
   } else {
-    *lo = std::max(*lo, FloorDiv(v - high, -d) + 1);
-    *hi = std::min(*hi, FloorDiv(v - low, -d));
+    *lo = std::max(*lo, FloorDivQuick(v - high, -d) + 1);
+    *hi = std::min(*hi, FloorDivQuick(v - low, -d));
   }
 }
 
