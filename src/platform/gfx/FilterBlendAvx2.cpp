@@ -45,6 +45,8 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
   // Eight pixels whose texels are all clear (none is, with an orMask) then
   // need no filtering: they leave their pixels as they are.
   const bool skipClear = keepOnClear && p.orMask == 0;
+  const bool whiteKeeps = Kind != kBlendReplace && p.sp.dstBlend == Blend::One;
+  const __m256i white = _mm256_set1_epi32(-1);
   const __m256i mask = _mm256_set1_epi32(static_cast<int>(p.orMask));
   const __m256i low8 = _mm256_set1_epi32(255), pitch = _mm256_set1_epi32(p.pitch);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -66,6 +68,15 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
         sf = _mm256_blendv_epi8(sf, _mm256_permutevar8x32_epi32(sf, last), beyond);
         tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
       }
+      uint32_t* out = run.dst + k;
+      // Eight white pixels under a blend that adds to the target stay white,
+      // as where additive effects pile up.
+      if (whiteKeeps && left >= 8 &&
+          _mm256_testc_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)), white)) {
+        su.Step();
+        tv.Step();
+        continue;
+      }
       TexelIndices8(sf, tf, pitch, index);
       __m256i a, b, cc, d;
       SplitPairs8(r0, index, &a, &b);
@@ -80,7 +91,6 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
       __m256i src = _mm256_or_si256(
           Bilinear8(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)), mask);
       if constexpr (Mod) src = Modulate8(src, c);
-      uint32_t* out = run.dst + k;
       if (left >= 8) {
         Put8<Kind>(out, src, c, keepOnClear);
       } else {

@@ -1075,6 +1075,9 @@ TEST_F(GfxRasterSpans, TurnedSpritesMatchThePerPixelPath) {
                 diffuse};
       }
       Buffers fast = RandomBuffers();
+      if (rng() % 6 == 0) {  // where additive effects have piled up: white, but for a few
+        for (uint32_t& p : fast.color) p = rng() % 16 ? 0xFFFFFFFFu : uint32_t(rng());
+      }
       Buffers slow = fast;
       DepthTarget fd, sd;
       const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
