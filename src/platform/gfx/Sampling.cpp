@@ -282,6 +282,11 @@ bool SteppedTapsInsideSpan(const SampleSource& tex, int64_t s, int64_t ds, int64
   if (n < 1 || ds <= -kStepLimit || ds >= kStepLimit || dt <= -kStepLimit || dt >= kStepLimit ||
       tex.width < 2 || tex.height < 2 || tex.width > 4096 || tex.height > 4096)
     return false;
+  if (SteppedTapsInside(tex, s, ds, t, dt, n)) {  // the usual case, decided without division
+    *first = 0;
+    *last = n - 1;
+    return true;
+  }
   int64_t lo = 0, hi = n - 1;
   ClipToInside(s, ds, tex.width, &lo, &hi);
   ClipToInside(t, dt, tex.height, &lo, &hi);
