@@ -115,7 +115,7 @@ void CaptureGame::DrawField() {
   rect.SetColor(kCutColour);
   // Whether row y's run of cut cells from x ends where `end` is: the cut's
   // runs down a column repeat row after row, and are drawn as one.
-  const auto sameRun = [&](int y, int x, int end) {
+  const auto sameRun = [&, left = left, right = right](int y, int x, int end) {
     const uint8_t* row = field.cells.data() + y;
     if (row[x * kFieldRows] != kCellCut || (x > left && row[(x - 1) * kFieldRows] == kCellCut))
       return false;
