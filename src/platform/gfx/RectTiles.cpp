@@ -203,6 +203,21 @@ void DepthTestedRows(const RasterState& rs, DepthTarget* depth, uint16_t z, int 
   if (writeDepth && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
 }
 
+// std::partition_point without a branch on the elements: the first of
+// [begin, end) for which `holds` is false, it holding for a prefix. Which
+// way each halving goes is as good as random.
+template <typename T, typename Holds>
+const T* PartitionPoint(const T* begin, const T* end, Holds holds) {
+  size_t n = static_cast<size_t>(end - begin);
+  if (n == 0) return begin;
+  while (n > 1) {  // the point is in [begin, begin + n]
+    const size_t half = n / 2;
+    begin = holds(begin[half - 1]) ? begin + half : begin;
+    n -= half;
+  }
+  return begin + (holds(*begin) ? 1 : 0);
+}
+
 // A rectangle whose texture is stretched or shrunk along the axes (a movie
 // drawn to the screen): when the general path's planes for both triangles
 // are the same and s depends on the column only, t on the row only, each
@@ -329,10 +344,10 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
               const int32_t* end = at.data() + pairTo;
               auto before = [lo](int32_t a) { return a + 1 < lo; };
               auto beyond = [hi](int32_t a) { return a > hi; };
-              const int32_t* a = order > 0 ? std::partition_point(begin, end, std::not_fn(beyond))
-                                           : std::partition_point(begin, end, beyond);
-              const int32_t* b = order > 0 ? std::partition_point(begin, end, before)
-                                           : std::partition_point(begin, end, std::not_fn(before));
+              const int32_t* a = order > 0 ? PartitionPoint(begin, end, std::not_fn(beyond))
+                                           : PartitionPoint(begin, end, beyond);
+              const int32_t* b = order > 0 ? PartitionPoint(begin, end, before)
+                                           : PartitionPoint(begin, end, std::not_fn(before));
               rowFrom = static_cast<int>((order > 0 ? b : a) - at.data());
               rowTo = static_cast<int>((order > 0 ? a : b) - at.data());
             } else {
@@ -342,10 +357,11 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
             }
           }
           if (rowFrom < rowTo) {
-            // The columns those pixels read (in any order: a shrunk texture
-            // may wrap within the row).
-            int c0 = at[rowFrom], c1 = at[rowFrom];
-            for (int i = rowFrom + 1; i < rowTo; ++i) {
+            // The columns those pixels read: those at its ends, in order, or
+            // any (a shrunk texture may wrap within the row).
+            int c0 = std::min(at[rowFrom], at[rowTo - 1]),
+                c1 = std::max(at[rowFrom], at[rowTo - 1]);
+            for (int i = rowFrom + 1; order == 0 && i < rowTo - 1; ++i) {
               c0 = std::min(c0, at[i]);
               c1 = std::max(c1, at[i]);
             }
