@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "input/Actions.h"
+#include "platform/gfx/SpanKernels.h"
 #include "support/BusyRound.h"
 
 namespace {
@@ -32,7 +33,9 @@ void HoldUntil(BusyRound& r, std::initializer_list<int> actions,
   r.Hold({});
 }
 
-void RoundFrame(benchmark::State& state, bool busy, int sparkleCount, bool everything = false) {
+void RoundFrame(benchmark::State& state, bool busy, int sparkleCount, bool everything = false,
+                bool avx2 = true) {
+  gfx::SetSpanKernelsAvx2Allowed(avx2);
   BusyRound r;
   if (!r.Ready()) {
     state.SkipWithError("the round could not be set up");
@@ -124,6 +127,8 @@ void RoundFrame(benchmark::State& state, bool busy, int sparkleCount, bool every
     const auto t1 = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
+  state.SetLabel(gfx::SpanKernelsUseAvx2() ? "avx2" : "sse2");
+  gfx::SetSpanKernelsAvx2Allowed(true);
 }
 
 // Three items taken at once burst into 48 sparkles; all 256 is the most
@@ -136,6 +141,10 @@ BENCHMARK_CAPTURE(RoundFrame, all_sparkles, true, 256)
 // the cut, explosions, the boss with a volley of bullets and lasers, the
 // sixteen enemies.
 BENCHMARK_CAPTURE(RoundFrame, everything, true, 48, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The same on the SSE2 kernels, as on a processor without AVX2.
+BENCHMARK_CAPTURE(RoundFrame, everything_sse2, true, 48, true, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RoundFrame, still, false, 0)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -19,6 +19,12 @@ void DrawRun(CSprite& sprite, gfx::Device* device, int x0, int y, int n) {
               static_cast<float>(2 * n), 2.0f);
 }
 
+// The same run on `rows` rows from y down, at once: the same pixels.
+void DrawRuns(CSprite& sprite, gfx::Device* device, int x0, int y, int n, int rows) {
+  sprite.Draw(device, static_cast<float>(2 * x0 - 1), static_cast<float>(2 * y - 1),
+              static_cast<float>(2 * n), static_cast<float>(2 * rows));
+}
+
 // The end of the run of cells equal to `row[x * kFieldRows]` in a row
 // (`row` points at its cell in column 0), at most `limit`.
 int RunEnd(const uint8_t* row, int x, int limit) {
@@ -107,11 +113,24 @@ void CaptureGame::DrawField() {
   const auto [left, top, right, bottom] = trail.Bounds({markerX, markerY}, 2);
   CSprite& rect = assets.fieldRect;
   rect.SetColor(kCutColour);
+  // Whether row y's run of cut cells from x ends where `end` is: the cut's
+  // runs down a column repeat row after row, and are drawn as one.
+  const auto sameRun = [&, left = left, right = right](int y, int x, int end) {
+    const uint8_t* row = field.cells.data() + y;
+    if (row[x * kFieldRows] != kCellCut || (x > left && row[(x - 1) * kFieldRows] == kCellCut))
+      return false;
+    return RunEnd(row, x, right + 1) == end;
+  };
   for (int y = top; y <= bottom; ++y) {
     const uint8_t* row = field.cells.data() + y;
     for (int x = left; x <= right;) {
       const int end = RunEnd(row, x, right + 1);
-      if (row[x * kFieldRows] == kCellCut) DrawRun(rect, device, x, y, end - x);
+      // A run the row above had too was drawn with it.
+      if (row[x * kFieldRows] == kCellCut && !(y > top && sameRun(y - 1, x, end))) {
+        int rows = 1;
+        while (y + rows <= bottom && sameRun(y + rows, x, end)) ++rows;
+        DrawRuns(rect, device, x, y, end - x, rows);
+      }
       x = end;
     }
   }

@@ -17,6 +17,12 @@ struct RasterScratch {
   // the right one; the filtered row.
   std::vector<int32_t> tapX0, tapX1;
   std::vector<uint32_t> tapFx, rectTexels;
+  // The same filtered column first, then along the row: each column's place
+  // among the texel columns read and its weights; the texel rows blended
+  // down those columns.
+  std::vector<int32_t> tapAt;
+  std::vector<uint32_t> tapWeights;
+  std::vector<uint16_t> columnSums;
   // Row spans: the sampled row, its texel coordinates, and each pixel's four
   // texel indices and weights for the gathering filters.
   std::vector<uint32_t> spanTexels;

@@ -54,15 +54,12 @@ bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool t
                    Setup* out);
 
 // floor(x + 0.5) through a truncating conversion (one instruction; the
-// library's rounding functions are calls). |x| must stay below 2^62.
+// library's rounding functions are calls). |x| must stay below 2^62. The
+// fraction's side is as good as random, so it is added in, not branched on.
 inline int64_t RoundNearest(double x) {
-  int64_t i = static_cast<int64_t>(x);
-  double f = x - static_cast<double>(i);
-  if (f >= 0.5)
-    ++i;
-  else if (f < -0.5)
-    --i;
-  return i;
+  const int64_t i = static_cast<int64_t>(x);
+  const double f = x - static_cast<double>(i);
+  return i + static_cast<int64_t>(f >= 0.5) - static_cast<int64_t>(f < -0.5);
 }
 
 // Plane coefficients are bounded so that c + dx * px + dy * py cannot
@@ -127,6 +124,64 @@ struct EdgeBound {
       ++q;
     }
   }
+};
+
+// A triangle's columns row after row: each edge's bound floor(r / |dx|) is
+// stepped with its remainder.
+class RowWalker {
+ public:
+  RowWalker(const Setup& su, int py) : su_(su) {
+    for (int i = 0; i < 3; ++i) {
+      const Edge& e = su.edge[i];
+      Bound& b = bound_[i];
+      const int64_t r = e.c + e.dy * py;
+      b.kind = e.dx > 0 ? 1 : e.dx < 0 ? -1 : 0;
+      if (b.kind == 0) {
+        b.q = r;  // only its sign matters
+        b.dq = e.dy;
+        continue;
+      }
+      b.div = e.dx > 0 ? e.dx : -e.dx;
+      b.q = FloorDivQuick(r, b.div);
+      b.rem = r - b.q * b.div;
+      b.dq = FloorDivQuick(e.dy, b.div);
+      b.drem = e.dy - b.dq * b.div;
+    }
+  }
+
+  // The current row's columns inside all three edges (false: none); then
+  // the next row.
+  bool Next(int* x0, int* x1) {
+    int64_t lo = su_.minX, hi = su_.maxX;
+    bool empty = false;
+    for (Bound& b : bound_) {
+      if (b.kind > 0)
+        lo = std::max(lo, -b.q);  // CeilDiv(-r, dx)
+      else if (b.kind < 0)
+        hi = std::min(hi, b.q);
+      else
+        empty |= b.q < 0;
+      b.q += b.dq;
+      if (b.kind != 0) {
+        b.rem += b.drem;
+        if (b.rem >= b.div) {
+          b.rem -= b.div;
+          ++b.q;
+        }
+      }
+    }
+    *x0 = static_cast<int>(lo);
+    *x1 = static_cast<int>(hi);
+    return !empty && lo <= hi;
+  }
+
+ private:
+  struct Bound {
+    int kind;  // 1: bounds the columns from the left, -1: from the right, 0: horizontal
+    int64_t q, rem, div, dq, drem;
+  };
+  const Setup& su_;
+  Bound bound_[3];
 };
 
 inline int ColorOf(int64_t v) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/gfx/RasterScratch.h"
@@ -202,6 +203,21 @@ void DepthTestedRows(const RasterState& rs, DepthTarget* depth, uint16_t z, int 
   if (writeDepth && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
 }
 
+// std::partition_point without a branch on the elements: the first of
+// [begin, end) for which `holds` is false, it holding for a prefix. Which
+// way each halving goes is as good as random.
+template <typename T, typename Holds>
+const T* PartitionPoint(const T* begin, const T* end, Holds holds) {
+  size_t n = static_cast<size_t>(end - begin);
+  if (n == 0) return begin;
+  while (n > 1) {  // the point is in [begin, begin + n]
+    const size_t half = n / 2;
+    begin = holds(begin[half - 1]) ? begin + half : begin;
+    n -= half;
+  }
+  return begin + (holds(*begin) ? 1 : 0);
+}
+
 // A rectangle whose texture is stretched or shrunk along the axes (a movie
 // drawn to the screen): when the general path's planes for both triangles
 // are the same and s depends on the column only, t on the row only, each
@@ -243,6 +259,49 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
     }
   }
   const bool avx2 = SpanKernelsUseAvx2();
+  // Where a column's two texel columns are neighbours, [pairFrom, pairTo),
+  // the filter is taken apart: down the texel columns [first, last] once
+  // per row, then along it. Columns at the ends whose texels wrap (at a
+  // whole picture's edges) are filtered one by one.
+  int pairFrom = 0, pairTo = 0;
+  const auto pair = [&](int i) { return tapX1[i] == tapX0[i] + 1; };
+  if (!point) {
+    while (pairFrom < width && !pair(pairFrom)) ++pairFrom;
+    pairTo = width;
+    while (pairTo > pairFrom && !pair(pairTo - 1)) --pairTo;
+    for (int i = pairFrom; i < pairTo; ++i)
+      if (!pair(i)) {
+        pairFrom = pairTo = 0;  // wraps within the row: not taken apart
+        break;
+      }
+  }
+  const bool pairs = pairTo > pairFrom;
+  int first = tex.width, last = 0;
+  for (int i = pairFrom; i < pairTo; ++i) {
+    first = std::min(first, tapX0[i]);
+    last = std::max(last, tapX1[i]);
+  }
+  std::vector<int32_t>& at = scratch.tapAt;
+  std::vector<uint32_t>& weights = scratch.tapWeights;
+  std::vector<uint16_t>& sums = scratch.columnSums;
+  // 1: the texel columns go up along the row, -1: down (mirrored), 0:
+  // neither (a shrunk picture wrapping within the row).
+  int order = 0;
+  if (pairs) {
+    SizeRow(at, columns);
+    SizeRow(weights, columns);
+    SizeRow(sums, 4 * static_cast<size_t>(last - first + 1));
+    bool up = true, down = true;
+    for (int i = pairFrom; i < pairTo; ++i) {
+      at[i] = tapX0[i] - first;
+      weights[i] = (256 - tapFx[i]) | (tapFx[i] << 16);
+      if (i > pairFrom) {
+        up &= at[i] >= at[i - 1];
+        down &= at[i] <= at[i - 1];
+      }
+    }
+    order = up ? 1 : down ? -1 : 0;
+  }
 
   const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
   const SpanKernel kernel = SelectSpanKernel(true, sp);
@@ -250,6 +309,14 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   // One texel per pixel, shifted by a fraction: the same weights along the row.
   const bool unitRun = !point && S.dx == int64_t{1} << 24 &&
                        LinearRowSampling(tex, T.dx, Filter::Linear, rs.addressU);
+  // Where clear texels change nothing, only the columns of a row whose
+  // texels are not all clear are filtered and blended. A row's texels are
+  // those of its parts: pixels [part[i].from, part[i].to).
+  const bool skipClear = pairs && ClearKeepsTarget(sp) && tex.orMask == 0;
+  struct Part {
+    int from, to;
+  };
+  Part part[3] = {{0, width}, {0, 0}, {0, 0}};
   int filteredRow = INT32_MIN;
   DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1, [&](int py, int from, int n) {
     if (filteredRow != py) {
@@ -264,7 +331,63 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
                         texels.data());
       } else {
         const LinearRows rows(tex, tf, rs.addressV);
-        if (avx2) {
+        if (pairs) {
+          const int texelColumns = last - first + 1;
+          int lo = 0, hi = texelColumns - 1;
+          int rowFrom = pairFrom, rowTo = pairTo;
+          if (skipClear) {
+            if (!UnclearColumns(rows.r0 + first, rows.r1 + first, texelColumns, &lo, &hi)) {
+              rowTo = rowFrom;
+            } else if (order != 0) {
+              // The pixels reading columns lo .. hi are one stretch.
+              const int32_t* begin = at.data() + pairFrom;
+              const int32_t* end = at.data() + pairTo;
+              auto before = [lo](int32_t a) { return a + 1 < lo; };
+              auto beyond = [hi](int32_t a) { return a > hi; };
+              const int32_t* a = order > 0 ? PartitionPoint(begin, end, std::not_fn(beyond))
+                                           : PartitionPoint(begin, end, beyond);
+              const int32_t* b = order > 0 ? PartitionPoint(begin, end, before)
+                                           : PartitionPoint(begin, end, std::not_fn(before));
+              rowFrom = static_cast<int>((order > 0 ? b : a) - at.data());
+              rowTo = static_cast<int>((order > 0 ? a : b) - at.data());
+            } else {
+              auto reads = [&](int i) { return at[i] + 1 >= lo && at[i] <= hi; };
+              while (rowFrom < rowTo && !reads(rowFrom)) ++rowFrom;
+              while (rowTo > rowFrom && !reads(rowTo - 1)) --rowTo;
+            }
+          }
+          if (rowFrom < rowTo) {
+            // The columns those pixels read: those at its ends, in order, or
+            // any (a shrunk texture may wrap within the row).
+            int c0 = std::min(at[rowFrom], at[rowTo - 1]),
+                c1 = std::max(at[rowFrom], at[rowTo - 1]);
+            for (int i = rowFrom + 1; order == 0 && i < rowTo - 1; ++i) {
+              c0 = std::min(c0, at[i]);
+              c1 = std::max(c1, at[i]);
+            }
+            ++c1;
+            BlendColumns(rows.r0 + first + c0, rows.r1 + first + c0, c1 - c0 + 1, rows.fy,
+                         sums.data() + 4 * c0);
+            BlendAlongRow(sums.data(), at.data() + rowFrom, weights.data() + rowFrom,
+                          rowTo - rowFrom, m, texels.data() + rowFrom);
+          }
+          part[0] = {0, pairFrom};
+          part[1] = {rowFrom, rowTo};
+          part[2] = {pairTo, width};
+          auto clear = [&](int i) {
+            return ((rows.r0[tapX0[i]] | rows.r0[tapX1[i]] | rows.r1[tapX0[i]] |
+                     rows.r1[tapX1[i]]) >>
+                    24) == 0;
+          };
+          for (Part* edge : {&part[0], &part[2]}) {
+            while (skipClear && edge->from < edge->to && clear(edge->from)) ++edge->from;
+            while (skipClear && edge->to > edge->from && clear(edge->to - 1)) --edge->to;
+            for (int i = edge->from; i < edge->to; ++i) {
+              texels[i] = Bilinear(rows.r0[tapX0[i]] | m, rows.r0[tapX1[i]] | m,
+                                   rows.r1[tapX0[i]] | m, rows.r1[tapX1[i]] | m, tapFx[i], rows.fy);
+            }
+          }
+        } else if (avx2) {
           BilinearTapsAvx2(rows.r0, rows.r1, tapX0.data(), tapX1.data(), tapFx.data(), rows.fy,
                            width, m, texels.data());
         } else {
@@ -276,8 +399,12 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       }
       filteredRow = py;
     }
-    kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + from, ct.pitch,
-           texels.data() + from, width, n, 1, sp);
+    for (const Part& p : part) {
+      const int start = std::max(from, p.from), end = std::min(from + n, p.to);
+      if (start < end)
+        kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + start, ct.pitch,
+               texels.data() + start, width, end - start, 1, sp);
+    }
   });
   return true;
 }

@@ -80,6 +80,115 @@ inline __m128i Bilinear4(const uint32_t* r0, const uint32_t* r1, __m128i mask, _
   return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
 }
 
+// Bilinear for the four pixels whose texels are a (left top), b (right), c
+// (below) and d, each pixel by its own fractions fx and fy (32-bit lanes):
+// Bilinear4's sums with weights per pixel.
+inline __m128i Bilinear4Each(__m128i a, __m128i b, __m128i c, __m128i d, __m128i fx, __m128i fy) {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi32(256);
+  const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  auto spread16 = [](__m128i w) { return _mm_or_si128(w, _mm_slli_epi32(w, 16)); };
+  // Each pixel's weights in the 16-bit lanes of its four channels: lo
+  // holds pixels 0 and 1, hi pixels 2 and 3, as the byte unpacks leave them.
+  const __m128i w0 = spread16(_mm_sub_epi32(full, fx)), w1 = spread16(fx);
+  const __m128i wx0lo = _mm_unpacklo_epi32(w0, w0), wx0hi = _mm_unpackhi_epi32(w0, w0);
+  const __m128i wx1lo = _mm_unpacklo_epi32(w1, w1), wx1hi = _mm_unpackhi_epi32(w1, w1);
+  auto sum = [&](__m128i left, __m128i right, __m128i wl, __m128i wr) {
+    return _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(left, wl), _mm_mullo_epi16(right, wr)),
+                         bias);
+  };
+  const __m128i h0lo = sum(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z), wx0lo, wx1lo);
+  const __m128i h0hi = sum(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z), wx0hi, wx1hi);
+  const __m128i h1lo = sum(_mm_unpacklo_epi8(c, z), _mm_unpacklo_epi8(d, z), wx0lo, wx1lo);
+  const __m128i h1hi = sum(_mm_unpackhi_epi8(c, z), _mm_unpackhi_epi8(d, z), wx0hi, wx1hi);
+  const __m128i wy = _mm_or_si128(_mm_sub_epi32(full, fy), _mm_slli_epi32(fy, 16));
+  const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+  auto texel = [&](__m128i h0h1, __m128i w) {
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(h0h1, w), round), 16);
+  };
+  const __m128i p0 = texel(_mm_unpacklo_epi16(h0lo, h1lo), _mm_shuffle_epi32(wy, 0x00));
+  const __m128i p1 = texel(_mm_unpackhi_epi16(h0lo, h1lo), _mm_shuffle_epi32(wy, 0x55));
+  const __m128i p2 = texel(_mm_unpacklo_epi16(h0hi, h1hi), _mm_shuffle_epi32(wy, 0xAA));
+  const __m128i p3 = texel(_mm_unpackhi_epi16(h0hi, h1hi), _mm_shuffle_epi32(wy, 0xFF));
+  return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+}
+
+// A row's texel coordinate at pixel i is v + i * d (the planes' fixed
+// point); TexelFixed of it is the quotient of (v + 2^15 + i * d) / 2^16.
+// Lane i's share of that, i * d split into its quotient and remainder, and
+// the step of eight pixels: worked out once for a draw's rows.
+struct TexelLanes {
+  alignas(32) int32_t q[8];
+  alignas(32) int32_t r[8];
+  int32_t dq, dr;
+  explicit TexelLanes(int64_t d) {  // |d| < 2^44
+    for (int i = 0; i < 8; ++i) {
+      q[i] = static_cast<int32_t>((i * d) >> 16);
+      r[i] = static_cast<int32_t>((i * d) & 0xFFFF);
+    }
+    dq = static_cast<int32_t>((8 * d) >> 16);
+    dr = static_cast<int32_t>((8 * d) & 0xFFFF);
+  }
+};
+
+// Whether every pixel of a row of n whose texel coordinates start at (s, t)
+// and step by (ds, dt) (the planes' fixed point) filters four texels inside
+// the texture, so that no addressing mode applies: the columns from 0 to
+// width - 2, the rows from 0 to height - 2. The coordinates change linearly
+// along the row, so its two ends decide.
+inline bool SteppedTapsInside(const SampleSource& tex, int64_t s, int64_t ds, int64_t t, int64_t dt,
+                              int n) {
+  constexpr int64_t kStepLimit = int64_t{1} << 36;  // 4096 texels a pixel
+  if (ds <= -kStepLimit || ds >= kStepLimit || dt <= -kStepLimit || dt >= kStepLimit ||
+      tex.width < 2 || tex.height < 2 || tex.width > 4096 || tex.height > 4096)
+    return false;
+  const int64_t s1 = s + (n - 1) * ds, t1 = t + (n - 1) * dt;
+  const int64_t c0 = TexelFixed(std::min(s, s1)) >> 8, c1 = TexelFixed(std::max(s, s1)) >> 8;
+  const int64_t r0 = TexelFixed(std::min(t, t1)) >> 8, r1 = TexelFixed(std::max(t, t1)) >> 8;
+  return c0 >= 0 && c1 <= tex.width - 2 && r0 >= 0 && r1 <= tex.height - 2;
+}
+
+// The pixels [*first, *last] of such a row whose four texels lie inside
+// the texture, as SteppedTapsInside decides for a row (the coordinates
+// change linearly, so they are one stretch); false when there are none. A
+// sprite cut from the edge of its sheet has its outer pixels' texels wrap
+// to the far side, and only those need addressing.
+bool SteppedTapsInsideSpan(const SampleSource& tex, int64_t s, int64_t ds, int64_t t, int64_t dt,
+                           int n, int* first, int* last);
+
+// SampleTexture with the linear filter for n pixels along a row that
+// SteppedTapsInside accepts: each pixel's texels by plain loads, eight
+// (AVX2) or four at a time.
+void SampleSteppedRun(const SampleSource& tex, int64_t s, int64_t ds, int64_t t, int64_t dt, int n,
+                      uint32_t* out);
+
+// Bilinear for n pixels on the texel rows r0 and r1: pixel i blends
+// r0[x0[i]], r0[x0[i] + 1] and the same on r1, by fx[i] and fy. For
+// columns that do not wrap within the row.
+void SamplePairsRow(const uint32_t* r0, const uint32_t* r1, const int32_t* x0, const uint32_t* fx,
+                    uint32_t fy, int n, uint32_t m, uint32_t* out);
+
+// The linear filter taken apart for rows that read the same texel rows
+// with weights per column (a rectangle stretched or shrunk along the
+// axes): down the columns first, then along the row. Bilinear's sum is the
+// same whichever way it is split, and rounded once at the end, so the bytes
+// are Bilinear's.
+//
+// The two texel rows r0 and r1 blended down n columns by fy: per column
+// and channel (blue first) top * (256 - fy) + bottom * fy, at most 65280,
+// stored minus 32768 (as BlendAlongRow takes it) at v, four to a column.
+void BlendColumns(const uint32_t* r0, const uint32_t* r1, int n, uint32_t fy, uint16_t* v);
+
+// n pixels from BlendColumns' columns: pixel i weighs column at[i] by
+// (weights[i] & 0xFFFF) = 256 - fx and column at[i] + 1 by weights[i] >> 16
+// = fx; m is or-ed into the result (the texels' orMask).
+void BlendAlongRow(const uint16_t* v, const int32_t* at, const uint32_t* weights, int n, uint32_t m,
+                   uint32_t* out);
+
+// The first and last of n columns where r0 or r1 has a texel that is not
+// clear (alpha above 0); false when there is none.
+bool UnclearColumns(const uint32_t* r0, const uint32_t* r1, int n, int* first, int* last);
+
 // Whether a row's texels can come from SampleLinearRow: t constant along
 // the row and wrapped power-of-two columns (every tile of a picture).
 inline bool LinearRowSampling(const SampleSource& tex, int64_t dt, Filter filter, Address au) {
@@ -143,6 +252,19 @@ ZONAR_AVX2 void BilinearGatherAvx2(const uint32_t* texels, const int32_t* i00, c
 ZONAR_AVX2 void BilinearWrappedRunAvx2(const uint32_t* texels, int width, int height, int64_t s,
                                        int64_t ds, int64_t t, int64_t dt, int n, uint32_t m,
                                        uint32_t* out);
+
+// BlendColumns' and BlendAlongRow's eight-pixel steps.
+ZONAR_AVX2 void BlendColumnsAvx2(const uint32_t* r0, const uint32_t* r1, int n, uint32_t fy,
+                                 uint16_t* v);
+ZONAR_AVX2 void BlendAlongRowAvx2(const uint16_t* v, const int32_t* at, const uint32_t* weights,
+                                  int n, uint32_t m, uint32_t* out);
+
+// SampleSteppedRun's and SamplePairsRow's eight-pixel steps.
+ZONAR_AVX2 void BilinearSteppedRunAvx2(const uint32_t* texels, int pitch, int64_t s, int64_t ds,
+                                       int64_t t, int64_t dt, int n, uint32_t m, uint32_t* out);
+ZONAR_AVX2 void BilinearPairsAvx2(const uint32_t* r0, const uint32_t* r1, const int32_t* x0,
+                                  const uint32_t* fx, uint32_t fy, int n, uint32_t m,
+                                  uint32_t* out);
 
 // The same with the two texel rows shared: pixel i blends r0[x0[i]],
 // r0[x1[i]], r1[x0[i]] and r1[x1[i]] by fx[i] and fy.

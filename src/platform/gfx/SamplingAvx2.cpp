@@ -6,26 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gfx/FilterOpsAvx2.h"
 #include "platform/gfx/Sampling.h"
 
 namespace gfx {
+
+using namespace avx2;
 
 namespace {
 
 ZONAR_AVX2 inline __m256i LoadTexels8(const uint32_t* p, __m256i mask) {
   return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), mask);
-}
-
-// Horizontal sums of one texel row, biased as Bilinear4 takes them.
-ZONAR_AVX2 inline __m256i RowSums8(__m256i left, __m256i right, __m256i wx0, __m256i wx1) {
-  const __m256i bias = _mm256_set1_epi16(static_cast<int16_t>(0x8000));
-  return _mm256_xor_si256(
-      _mm256_add_epi16(_mm256_mullo_epi16(left, wx0), _mm256_mullo_epi16(right, wx1)), bias);
-}
-
-ZONAR_AVX2 inline __m256i Weigh8(__m256i h0h1, __m256i wy) {
-  const __m256i round = _mm256_set1_epi32(32768 * 256 + 32768);
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(h0h1, wy), round), 16);
 }
 
 }  // namespace
@@ -84,50 +75,6 @@ ZONAR_AVX2 void BilinearRunAvx2(const uint32_t* r0, const uint32_t* r1, int len,
 }
 
 namespace {
-
-// A 32-bit weight in both 16-bit halves.
-ZONAR_AVX2 inline __m256i Spread16(__m256i w32) {
-  return _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
-}
-
-// Pixel p's lane of the low half and pixel p + 4's of the high, four times.
-ZONAR_AVX2 inline __m256i PickPixel(__m256i v, int p) {
-  return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(p, p, p, p, p + 4, p + 4, p + 4, p + 4));
-}
-
-// Bilinear for eight pixels whose four texels each are gathered in a, b
-// (right), c (below), d, by per-pixel fractions fx and fy.
-ZONAR_AVX2 inline __m256i Bilinear8(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
-                                    __m256i fy) {
-  const __m256i z = _mm256_setzero_si256();
-  const __m256i full = _mm256_set1_epi32(256);
-  // A weight per pixel as 16-bit lanes for its four channels, in the order
-  // the byte unpacks leave the pixels: lo holds pixels 0, 1 | 4, 5, hi
-  // pixels 2, 3 | 6, 7.
-  const __m256i w0 = Spread16(_mm256_sub_epi32(full, fx)), w1 = Spread16(fx);
-  const __m256i wx0lo = _mm256_unpacklo_epi32(w0, w0), wx0hi = _mm256_unpackhi_epi32(w0, w0);
-  const __m256i wx1lo = _mm256_unpacklo_epi32(w1, w1), wx1hi = _mm256_unpackhi_epi32(w1, w1);
-  const __m256i h0lo =
-      RowSums8(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), wx0lo, wx1lo);
-  const __m256i h0hi =
-      RowSums8(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), wx0hi, wx1hi);
-  const __m256i h1lo =
-      RowSums8(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(d, z), wx0lo, wx1lo);
-  const __m256i h1hi =
-      RowSums8(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(d, z), wx0hi, wx1hi);
-  // (256 - fy, fy) as a pair per pixel, then one pixel's pair in each of its
-  // four channels: p0 holds pixels 0 | 4, p1 1 | 5, p2 2 | 6, p3 3 | 7.
-  const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
-  const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), PickPixel(wy, 0));
-  const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), PickPixel(wy, 1));
-  const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), PickPixel(wy, 2));
-  const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), PickPixel(wy, 3));
-  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
-}
-
-ZONAR_AVX2 inline __m256i Load8(const void* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
 
 ZONAR_AVX2 inline __m256i Gather8(const uint32_t* base, const int32_t* index, __m256i mask) {
   return _mm256_or_si256(
@@ -225,6 +172,119 @@ ZONAR_AVX2 void BilinearTapsAvx2(const uint32_t* r0, const uint32_t* r1, const i
   }
   for (; k < n; ++k)
     out[k] = Bilinear(r0[x0[k]] | m, r0[x1[k]] | m, r1[x0[k]] | m, r1[x1[k]] | m, fx[k], fy);
+}
+
+ZONAR_AVX2 void BilinearSteppedRunAvx2(const uint32_t* texels, int pitch, int64_t s, int64_t ds,
+                                       int64_t t, int64_t dt, int n, uint32_t m, uint32_t* out) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i low8 = _mm256_set1_epi32(255), p = _mm256_set1_epi32(pitch);
+  const TexelLanes sl(ds), tl(dt);
+  TexelStepper8 su(sl, s), tv(tl, t);
+  alignas(32) uint32_t index[8];
+  alignas(32) uint32_t tail[8];
+  for (int k = 0; k < n; k += 8) {
+    // The last lanes of a short step lie on the row's extension, maybe
+    // outside the texture: they take the row's last pixel's texels.
+    __m256i sf = su.q, tf = tv.q;
+    if (n - k < 8) {
+      const __m256i last = _mm256_set1_epi32(n - k - 1);
+      const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+      const __m256i beyond = _mm256_cmpgt_epi32(lane, last);
+      sf = _mm256_blendv_epi8(sf, _mm256_permutevar8x32_epi32(sf, last), beyond);
+      tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
+    }
+    TexelIndices8(sf, tf, p, index);
+    const __m256i v = PairTaps8(texels, texels + pitch, index, _mm256_and_si256(sf, low8),
+                                _mm256_and_si256(tf, low8), mask);
+    if (n - k >= 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);
+    } else {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
+      for (int i = 0; i < n - k; ++i) out[k + i] = tail[i];
+    }
+    su.Step();
+    tv.Step();
+  }
+}
+
+ZONAR_AVX2 void BilinearPairsAvx2(const uint32_t* r0, const uint32_t* r1, const int32_t* x0,
+                                  const uint32_t* fx, uint32_t fy, int n, uint32_t m,
+                                  uint32_t* out) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i fy8 = _mm256_set1_epi32(static_cast<int>(fy));
+  const auto* columns = reinterpret_cast<const uint32_t*>(x0);  // none negative
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        PairTaps8(r0, r1, columns + k, Load8(fx + k), fy8, mask));
+  }
+  for (; k < n; ++k) {
+    const int32_t x = x0[k];
+    out[k] = Bilinear(r0[x] | m, r0[x + 1] | m, r1[x] | m, r1[x + 1] | m, fx[k], fy);
+  }
+}
+
+ZONAR_AVX2 void BlendColumnsAvx2(const uint32_t* r0, const uint32_t* r1, int n, uint32_t fy,
+                                 uint16_t* v) {
+  const __m256i bias = _mm256_set1_epi16(static_cast<int16_t>(0x8000));
+  const __m256i w0 = _mm256_set1_epi16(static_cast<int16_t>(256 - fy));
+  const __m256i w1 = _mm256_set1_epi16(static_cast<int16_t>(fy));
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    // Four columns' channels widened in order.
+    const __m256i a =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + k)));
+    const __m256i b =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + k)));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(v + 4 * k),
+        _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(a, w0), _mm256_mullo_epi16(b, w1)),
+                         bias));
+  }
+  for (; k < n; ++k)
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t top = (r0[k] >> (8 * c)) & 0xFF, bottom = (r1[k] >> (8 * c)) & 0xFF;
+      v[4 * k + c] = static_cast<uint16_t>((top * (256 - fy) + bottom * fy) ^ 0x8000u);
+    }
+}
+
+ZONAR_AVX2 void BlendAlongRowAvx2(const uint16_t* v, const int32_t* at, const uint32_t* weights,
+                                  int n, uint32_t m, uint32_t* out) {
+  const __m256i round = _mm256_set1_epi32(32768 * 256 + 32768);
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  // A column's four values and its right neighbour's, channel by channel
+  // side by side: (left blue, right blue, left green, ...).
+  const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                              0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  auto columns = [v](int32_t i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * i));
+  };
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i w = Load8(weights + k);
+    __m256i p[4];
+    for (int j = 0; j < 4; ++j) {  // pixel j in the low half, pixel j + 4 in the high
+      const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(columns(at[k + j])),
+                                                   columns(at[k + j + 4]), 1);
+      p[j] = _mm256_srli_epi32(
+          _mm256_add_epi32(
+              _mm256_madd_epi16(_mm256_shuffle_epi8(both, sideBySide), PickPixel(w, j)), round),
+          16);
+    }
+    const __m256i px =
+        _mm256_packus_epi16(_mm256_packs_epi32(p[0], p[1]), _mm256_packs_epi32(p[2], p[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(px, mask));
+  }
+  for (; k < n; ++k) {
+    const __m128i cols = columns(at[k]);
+    const __m128i pairs = _mm_unpacklo_epi16(cols, _mm_srli_si128(cols, 8));
+    const __m128i sum = _mm_srli_epi32(
+        _mm_add_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(weights[k]))),
+                      _mm256_castsi256_si128(round)),
+        16);
+    const __m128i px = _mm_packs_epi32(sum, sum);
+    out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, px))) | m;
+  }
 }
 
 // Flattened: the runs are filtered inline, row after row.

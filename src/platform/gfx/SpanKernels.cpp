@@ -108,6 +108,14 @@ inline void Step4(uint32_t* dst, const uint32_t* texels, const Consts& c) {
     __m128i lo = BlendNormalHalf(_mm_unpacklo_epi8(src, z), _mm_unpacklo_epi8(d, z));
     __m128i hi = BlendNormalHalf(_mm_unpackhi_epi8(src, z), _mm_unpackhi_epi8(d, z));
     _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+  } else if constexpr (Kind == kBlendAdd) {
+    // The source weighed by its alpha, added with saturation: a source of
+    // alpha 0 adds nothing.
+    __m128i alpha = _mm_and_si128(src, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, z)) == 0xFFFF) return;
+    __m128i slo = _mm_unpacklo_epi8(src, z), shi = _mm_unpackhi_epi8(src, z);
+    __m128i weighed = _mm_packus_epi16(Mul8x(slo, AlphaLanes(slo)), Mul8x(shi, AlphaLanes(shi)));
+    _mm_storeu_si128(out, _mm_adds_epu8(weighed, _mm_loadu_si128(out)));
   } else {
     __m128i d = _mm_loadu_si128(out);
     __m128i lo = BlendGenericHalf(_mm_unpacklo_epi8(src, z), _mm_unpacklo_epi8(d, z), c);
@@ -137,7 +145,16 @@ void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitc
   for (int row = 0; row < rows; ++row) {
     int i = 0;
     for (; i + 4 <= n; i += 4) Step4<Textured, Mod, Kind>(dst + i, at(texels, i), c);
-    for (; i < n; ++i) dst[i] = ShadeSpanPixel(dst[i], Textured ? texels + i : nullptr, p);
+    if (i < n) {  // the last few, one step through a copy
+      alignas(16) uint32_t d[4] = {}, t[4] = {};
+      const int left = n - i;
+      for (int j = 0; j < left; ++j) {
+        d[j] = dst[i + j];
+        if constexpr (Textured) t[j] = texels[i + j];
+      }
+      Step4<Textured, Mod, Kind>(d, t, c);
+      for (int j = 0; j < left; ++j) dst[i + j] = d[j];
+    }
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;
   }
@@ -148,6 +165,7 @@ void FillKinds(SpanKernelTable& t) {
   t[Textured][Mod][kBlendReplace] = &KernelSse2<Textured, Mod, kBlendReplace>;
   t[Textured][Mod][kBlendNormal] = &KernelSse2<Textured, Mod, kBlendNormal>;
   t[Textured][Mod][kBlendGeneric] = &KernelSse2<Textured, Mod, kBlendGeneric>;
+  t[Textured][Mod][kBlendAdd] = &KernelSse2<Textured, Mod, kBlendAdd>;
 }
 
 std::atomic<bool> g_avx2Allowed{true};
@@ -193,13 +211,8 @@ SpanKernel SelectSpanKernel(bool textured, const SpanParams& p) {
   const KernelTables& t = Tables();
   const bool avx2 = t.haveAvx2 && g_avx2Allowed.load(std::memory_order_relaxed);
   const SpanKernelTable& table = avx2 ? t.avx2 : t.sse2;
-  int kind = kBlendGeneric;
-  if (!p.blendEnable || (p.srcBlend == Blend::One && p.dstBlend == Blend::Zero))
-    kind = kBlendReplace;
-  else if (p.srcBlend == Blend::SrcAlpha && p.dstBlend == Blend::InvSrcAlpha)
-    kind = kBlendNormal;
   bool mod = textured && p.diffuse != 0xFFFFFFFFu;
-  return table[textured][mod][kind];
+  return table[textured][mod][BlendKind(p)];
 }
 
 }  // namespace gfx

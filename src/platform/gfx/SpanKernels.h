@@ -69,6 +69,14 @@ inline bool NormalBlend(const RasterState& rs) {
   return rs.blendEnable && rs.srcBlend == Blend::SrcAlpha && rs.dstBlend == Blend::InvSrcAlpha;
 }
 
+// Whether a source of alpha 0 leaves the target as it is: its own factor
+// zero or its alpha, the target's one or the inverse alpha. Such texels
+// (clear around most effects) need neither filtering nor blending.
+inline bool ClearKeepsTarget(const SpanParams& p) {
+  return p.blendEnable && (p.srcBlend == Blend::Zero || p.srcBlend == Blend::SrcAlpha) &&
+         (p.dstBlend == Blend::One || p.dstBlend == Blend::InvSrcAlpha);
+}
+
 // Texels the kernels read straight from the texture, its orMask still to
 // apply, or texels filtered into a buffer, orMask applied already.
 enum class TexelsFrom : uint8_t { kTexture, kFilter };
@@ -121,11 +129,22 @@ inline void PrefetchSpriteRows(const uint32_t* dst, int dstPitch, const uint32_t
 }
 
 // Kernel families, indexed [textured][modulate][blend kind]; blend kind 0:
-// the source replaces, 1: source alpha / inverse source alpha, 2: any pair.
+// the source replaces, 1: source alpha / inverse source alpha, 2: any pair,
+// 3: source alpha / one (the additive glow of effects).
 constexpr int kBlendReplace = 0;
 constexpr int kBlendNormal = 1;
 constexpr int kBlendGeneric = 2;
-using SpanKernelTable = SpanKernel[2][2][3];
+constexpr int kBlendAdd = 3;
+using SpanKernelTable = SpanKernel[2][2][4];
+
+// The blend kind of a draw's kernel parameters.
+inline int BlendKind(const SpanParams& p) {
+  if (!p.blendEnable || (p.srcBlend == Blend::One && p.dstBlend == Blend::Zero))
+    return kBlendReplace;
+  if (p.srcBlend == Blend::SrcAlpha && p.dstBlend == Blend::InvSrcAlpha) return kBlendNormal;
+  if (p.srcBlend == Blend::SrcAlpha && p.dstBlend == Blend::One) return kBlendAdd;
+  return kBlendGeneric;
+}
 void FillSse2Kernels(SpanKernelTable& table);
 void FillAvx2Kernels(
     SpanKernelTable& table);  // leaves the table alone without AVX2 support in the compiler

@@ -6,52 +6,24 @@
 #ifdef ZONAR_AVX2
 #include <immintrin.h>
 
+#include "platform/gfx/PixelOpsAvx2.h"
+
 namespace gfx {
 
 namespace {
 
-ZONAR_AVX2 inline __m256i Mul8y(__m256i x, __m256i y) {
-  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
-}
-
-ZONAR_AVX2 inline __m256i AlphaLanes(__m256i x16) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x16, 0xFF), 0xFF);
-}
-
-struct Consts {
-  __m256i source, diff16, orMask, alphaMask, c255, fk, fc, gk, gc;
-};
-
-ZONAR_AVX2 inline Consts MakeConsts(const SpanParams& p) {
-  Consts c;
-  c.source = _mm256_set1_epi32(static_cast<int>(p.diffuse));
-  c.diff16 = _mm256_unpacklo_epi8(c.source, _mm256_setzero_si256());
-  c.orMask = _mm256_set1_epi32(static_cast<int>(p.orMask));
-  c.alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  c.c255 = _mm256_set1_epi16(255);
-  int16_t fk, fc, gk, gc;
-  FactorCoefficients(p.srcBlend, &fk, &fc);
-  FactorCoefficients(p.dstBlend, &gk, &gc);
-  c.fk = _mm256_set1_epi16(fk);
-  c.fc = _mm256_set1_epi16(fc);
-  c.gk = _mm256_set1_epi16(gk);
-  c.gc = _mm256_set1_epi16(gc);
-  return c;
-}
+using avx2::Blend8;
+using avx2::Consts;
+using avx2::MakeConsts;
+using avx2::Modulate8;
 
 // Eight pixels at dst from eight texels (or the constant source).
 template <bool Textured, bool Mod, int Kind>
 ZONAR_AVX2 inline void Step8(uint32_t* dst, const uint32_t* texels, const Consts& c) {
-  const __m256i z = _mm256_setzero_si256();
   __m256i src;
   if constexpr (Textured) {
     src = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels)), c.orMask);
-    if constexpr (Mod) {
-      __m256i lo = Mul8y(_mm256_unpacklo_epi8(src, z), c.diff16);
-      __m256i hi = Mul8y(_mm256_unpackhi_epi8(src, z), c.diff16);
-      src = _mm256_packus_epi16(lo, hi);
-    }
+    if constexpr (Mod) src = Modulate8(src, c);
   } else {
     (void)texels;
     src = c.source;
@@ -66,27 +38,13 @@ ZONAR_AVX2 inline void Step8(uint32_t* dst, const uint32_t* texels, const Consts
         _mm256_storeu_si256(out, src);
         return;
       }
-      if (_mm256_testz_si256(src, c.alphaMask)) return;
     }
-    __m256i d = _mm256_loadu_si256(out);
-    __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
-    __m256i dlo = _mm256_unpacklo_epi8(d, z), dhi = _mm256_unpackhi_epi8(d, z);
-    __m256i alo = AlphaLanes(slo), ahi = AlphaLanes(shi);
-    __m256i flo, fhi, glo, ghi;
-    if constexpr (Kind == kBlendNormal) {
-      flo = alo;
-      fhi = ahi;
-      glo = _mm256_sub_epi16(c.c255, alo);
-      ghi = _mm256_sub_epi16(c.c255, ahi);
-    } else {
-      flo = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, alo), c.fc);
-      fhi = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, ahi), c.fc);
-      glo = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, alo), c.gc);
-      ghi = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, ahi), c.gc);
-    }
-    __m256i lo = _mm256_add_epi16(Mul8y(slo, flo), Mul8y(dlo, glo));
-    __m256i hi = _mm256_add_epi16(Mul8y(shi, fhi), Mul8y(dhi, ghi));
-    _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+    // Normal or additive, a source of alpha 0 changes nothing.
+    if (Kind != kBlendGeneric && _mm256_testz_si256(src, c.alphaMask)) return;
+    if constexpr (Kind == kBlendAdd)
+      _mm256_storeu_si256(out, avx2::Add8(src, _mm256_loadu_si256(out)));
+    else
+      _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
   }
 }
 
@@ -108,7 +66,16 @@ ZONAR_AVX2 void KernelAvx2(uint32_t* dst, int dstPitch, const uint32_t* texels, 
     int i = 0;
     for (; i + 8 <= n; i += 8)
       Step8<Textured, Mod, Kind>(dst + i, Textured ? texels + i : nullptr, c);
-    for (; i < n; ++i) dst[i] = ShadeSpanPixel(dst[i], Textured ? texels + i : nullptr, p);
+    if (i < n) {  // the last few, one step through a copy
+      alignas(32) uint32_t d[8] = {}, t[8] = {};
+      const int left = n - i;
+      for (int j = 0; j < left; ++j) {
+        d[j] = dst[i + j];
+        if constexpr (Textured) t[j] = texels[i + j];
+      }
+      Step8<Textured, Mod, Kind>(d, t, c);
+      for (int j = 0; j < left; ++j) dst[i + j] = d[j];
+    }
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;
   }
@@ -119,6 +86,7 @@ void FillKinds(SpanKernelTable& t) {
   t[Textured][Mod][kBlendReplace] = &KernelAvx2<Textured, Mod, kBlendReplace>;
   t[Textured][Mod][kBlendNormal] = &KernelAvx2<Textured, Mod, kBlendNormal>;
   t[Textured][Mod][kBlendGeneric] = &KernelAvx2<Textured, Mod, kBlendGeneric>;
+  t[Textured][Mod][kBlendAdd] = &KernelAvx2<Textured, Mod, kBlendAdd>;
 }
 
 }  // namespace

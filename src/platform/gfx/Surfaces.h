@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/LargePages.h"
 #include "platform/gfx/Raster.h"
 
 namespace gfx {
@@ -143,7 +144,7 @@ class SurfaceImpl final : public Surface {
   bool cellsKnown_ = false;
   bool paletted_ = false;
   uint64_t paletteVersion_ = 0;
-  std::vector<uint32_t> argb_;
+  std::vector<uint32_t, LargePageAllocator<uint32_t>> argb_;
   std::vector<uint8_t> native_;  // formats that are not 32-bit ARGB
   std::vector<uint16_t> depth_;
   std::vector<int32_t> depthBlocks_;   // see DepthTarget::blocks

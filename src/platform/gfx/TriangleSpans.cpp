@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/FilteredSpans.h"
 #include "platform/gfx/PixelMath.h"
 #include "platform/gfx/Raster.h"
 #include "platform/gfx/RasterScratch.h"
@@ -45,63 +46,6 @@ bool RowSpan(const Setup& su, int py, int* x0, int* x1) {
   *x1 = static_cast<int>(hi);
   return true;
 }
-
-// RowSpan for consecutive rows: each edge's bound floor(r / |dx|) is
-// stepped with its remainder.
-class RowWalker {
- public:
-  RowWalker(const Setup& su, int py) : su_(su) {
-    for (int i = 0; i < 3; ++i) {
-      const Edge& e = su.edge[i];
-      Bound& b = bound_[i];
-      const int64_t r = e.c + e.dy * py;
-      b.kind = e.dx > 0 ? 1 : e.dx < 0 ? -1 : 0;
-      if (b.kind == 0) {
-        b.q = r;  // only its sign matters
-        b.dq = e.dy;
-        continue;
-      }
-      b.div = e.dx > 0 ? e.dx : -e.dx;
-      b.q = FloorDivQuick(r, b.div);
-      b.rem = r - b.q * b.div;
-      b.dq = FloorDivQuick(e.dy, b.div);
-      b.drem = e.dy - b.dq * b.div;
-    }
-  }
-
-  // The current row's columns, as RowSpan gives them; then the next row.
-  bool Next(int* x0, int* x1) {
-    int64_t lo = su_.minX, hi = su_.maxX;
-    bool empty = false;
-    for (Bound& b : bound_) {
-      if (b.kind > 0)
-        lo = std::max(lo, -b.q);  // CeilDiv(-r, dx)
-      else if (b.kind < 0)
-        hi = std::min(hi, b.q);
-      else
-        empty |= b.q < 0;
-      b.q += b.dq;
-      if (b.kind != 0) {
-        b.rem += b.drem;
-        if (b.rem >= b.div) {
-          b.rem -= b.div;
-          ++b.q;
-        }
-      }
-    }
-    *x0 = static_cast<int>(lo);
-    *x1 = static_cast<int>(hi);
-    return !empty && lo <= hi;
-  }
-
- private:
-  struct Bound {
-    int kind;  // 1: bounds the columns from the left, -1: from the right, 0: horizontal
-    int64_t q, rem, div, dq, drem;
-  };
-  const Setup& su_;
-  Bound bound_[3];
-};
 
 // Every attribute per pixel: the reference every other path must match.
 void ShadePixels(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
@@ -229,6 +173,12 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
     const Plane& T = su[k].plane[kT];
     int64_t sv = S.At(x0, py), tv = T.At(x0, py);
     const int n = x1 - x0 + 1;
+    // A turned or scaled row whose texels need no addressing: plain loads.
+    if (filter[k] == Filter::Linear && !(linearRows[k] && S.dx == int64_t{1} << 24) &&
+        SteppedTapsInside(*tex, sv, S.dx, tv, T.dx, n)) {
+      SampleSteppedRun(*tex, sv, S.dx, tv, T.dx, n, out);
+      return;
+    }
     if (!linearRows[k]) {
       if (wrapsByMask && filter[k] == Filter::Linear && avx2) {
         // A rotated picture: SampleTexture's taps, wrapping by mask, eight
@@ -354,10 +304,10 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
 
 void DrawSetup(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                const Setup& su) {
-  if (su.affine && ShadedAlongRows(su, DepthUsed(rs, targets)))
-    DrawRowSpans(rs, targets, tex, &su, 1);
-  else
+  if (!su.affine || !ShadedAlongRows(su, DepthUsed(rs, targets)))
     ShadePixels(rs, targets, tex, su);
+  else if (!tex || !DrawFilteredSpans(rs, targets, *tex, &su, 1))
+    DrawRowSpans(rs, targets, tex, &su, 1);
 }
 
 }  // namespace
@@ -381,6 +331,7 @@ void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const Sa
   auto spans = [depthUsed](const Setup& s) { return s.affine && ShadedAlongRows(s, depthUsed); };
   if (has0 && has1 && spans(su[0]) && spans(su[1]) && DiffuseOf(su[0]) == DiffuseOf(su[1])) {
     if (tex && DrawShearedTile(rs, targets, *tex, v, su)) return;
+    if (tex && DrawFilteredSpans(rs, targets, *tex, su, 2)) return;
     DrawRowSpans(rs, targets, tex, su, 2);
     return;
   }

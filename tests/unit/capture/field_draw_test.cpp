@@ -154,6 +154,53 @@ TEST_F(FieldDrawTest, TheCutLineIsDrawnOverTheFieldEveryFrame) {
   }
 }
 
+// Runs of the cut that repeat down the rows are drawn as one rectangle; the
+// screen is the same as with every cut cell drawn on its own.
+TEST_F(FieldDrawTest, CutCellsDrawnTogetherLookAsDrawnOneByOne) {
+  game->RenderFieldPicture();
+  // Columns going down, a corner, rows of different lengths one under the
+  // other, a lone cell, and runs that share only their start or their end.
+  const struct {
+    int x0, x1, y0, y1;
+  } shapes[] = {{201, 201, 33, 101},  {201, 251, 101, 101}, {230, 240, 120, 125},
+                {230, 238, 126, 126}, {232, 240, 127, 127}, {230, 240, 128, 140},
+                {260, 260, 150, 150}, {270, 271, 40, 297},  {272, 280, 297, 297}};
+  for (const auto& r : shapes)
+    for (int x = r.x0; x <= r.x1; ++x)
+      for (int y = r.y0; y <= r.y1; ++y) game->field.Set(x, y, kCellCut);
+  game->trail.Clear();
+  game->trail.Append({201, 33});
+  game->trail.Append({280, 297});
+  game->markerX = 201;
+  game->markerY = 33;
+  game->cutting = true;
+
+  ClearScreen();
+  const int before = device.draws;
+  game->DrawField();
+  const int drawn = device.draws - before;
+  std::vector<uint32_t> together(800 * 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) together[y * 800 + x] = Screen(x, y);
+
+  ClearScreen();
+  game->cutting = false;
+  game->DrawField();  // the picture alone
+  CSprite& rect = game->assets.fieldRect;
+  rect.SetColor(0xCCCC55);
+  int cells = 0;
+  for (int x = 1; x < kFieldColumns; ++x)
+    for (int y = 1; y < kFieldRows; ++y)
+      if (game->field.At(x, y) == kCellCut) {
+        rect.Draw(&device, float(2 * x - 1), float(2 * y - 1), 2, 2);
+        ++cells;
+      }
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      ASSERT_EQ(Screen(x, y), together[y * 800 + x]) << "at " << x << ", " << y;
+  EXPECT_LT(drawn, cells / 10);
+}
+
 TEST_F(FieldDrawTest, TheMarkerCyclesTwelveFramesOf100Ms) {
   const struct {
     int ms, frames, frame;

@@ -1010,6 +1010,97 @@ TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
   SetSpanKernelsAvx2Allowed(true);
 }
 
+// Sprites turned by any angle or not turned, as the action game draws its
+// stars, bullets, fragments and halos: a cell of a texture, mostly well
+// inside it (every texel read without addressing) but at times across its
+// edges, scaled a little, tinted, cut by the target's or the viewport's
+// edges; and single turned triangles of the same kinds. Vertex positions as
+// single precision gives them.
+TEST_F(GfxRasterSpans, TurnedSpritesMatchThePerPixelPath) {
+  // Besides the fixture's textures, pictures as effects are: a glow whose
+  // alpha falls to 0 well inside the picture, clear all round it.
+  std::vector<Tex> glows;
+  for (const int size : {64, 32}) {
+    Tex t;
+    t.texels.resize(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 3.0) / (size / 3.0);
+        const uint32_t a = d >= 1 ? 0 : uint32_t(255 * (1 - d * d));
+        t.texels[size_t(y) * size + x] = (a << 24) | (rng() & 0xFFFFFF);
+      }
+    t.source = SampleSource{t.texels.data(), size, size, 0, false};
+    glows.push_back(std::move(t));
+  }
+  for (Tex& t : glows) t.source.texels = t.texels.data();
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int iter = 0; iter < 3000; ++iter) {
+      // The game draws these without the depth test, filtered.
+      RasterState rs = RandomState();
+      if (rng() % 3 != 0) {
+        rs.depthTest = false;
+        rs.magFilter = rs.minFilter = Filter::Linear;
+      }
+      const SampleSource* tex = rng() % 3 == 0 ? &glows[rng() % glows.size()].source
+                                               : &textures[rng() % textures.size()].source;
+      const double w = 1 + rng() % 40, h = 1 + rng() % 40;
+      const double cx = double(int(rng() % (kW + 40)) - 20) + Fraction();
+      const double cy = double(int(rng() % (kH + 40)) - 20) + Fraction();
+      // Turned by any angle, or not at all (a rectangle, stretched or not).
+      const double angle =
+          rng() % 4 == 0 ? 0.0 : double(rng() % 3600) / 10.0 * 3.14159265358979 / 180.0;
+      // The cell: inside the texture with room for the filter's neighbours,
+      // or anywhere, its edges wrapping or clamped.
+      const bool inside = rng() % 4 != 0;
+      const double scale = rng() % 3 == 0 ? 0.5 + Fraction() : 1.0;
+      const double cw = std::min(w * scale, tex->width - 2.0),
+                   ch = std::min(h * scale, tex->height - 2.0);
+      const double s0 =
+          inside ? 1 + Fraction() * (tex->width - 2 - cw) : double(int(rng() % 80) - 20);
+      const double t0 =
+          inside ? 1 + Fraction() * (tex->height - 2 - ch) : double(int(rng() % 40) - 10);
+      const uint32_t diffuse = RandomDiffuse();
+      const double z = RandomZ();
+      const double c = std::cos(angle), n = std::sin(angle);
+      ScreenVertex v[4];
+      for (int i = 0; i < 4; ++i) {
+        const double dx = (i & 1 ? 0.5 : -0.5) * w, dy = (i & 2 ? 0.5 : -0.5) * h;
+        v[i] = {double(float(cx + dx * c - dy * n)),
+                double(float(cy + dx * n + dy * c)),
+                z,
+                1,
+                s0 + (i & 1 ? cw : 0),
+                t0 + (i & 2 ? ch : 0),
+                diffuse};
+      }
+      Buffers fast = RandomBuffers();
+      if (rng() % 6 == 0) {  // where additive effects have piled up: white, but for a few
+        for (uint32_t& p : fast.color) p = rng() % 16 ? 0xFFFFFFFFu : uint32_t(rng());
+      }
+      Buffers slow = fast;
+      DepthTarget fd, sd;
+      const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
+      const std::string where =
+          "iteration " + std::to_string(iter) + " avx2 " + std::to_string(avx2);
+      if (rng() % 4 == 0) {  // one triangle of the quad
+        DrawTriangle(rs, ft, tex, v[0], v[1], v[2]);
+        DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
+        ExpectSame(fast, slow, true, where);
+        continue;
+      }
+      DrawStripQuad(rs, ft, tex, v);
+      DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
+      DrawTrianglePerPixel(rs, st, tex, v[2], v[1], v[3]);
+      // Turned by a right angle, the quad is a rectangle, which keeps depth
+      // in blocks its own way.
+      const bool rectangle = v[0].x == v[2].x || v[0].y == v[2].y;
+      ExpectSame(fast, slow, !rectangle, where);
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
 // Single triangles of every shape: constant colour and depth take the row
 // spans, depth sloping down the rows too; colour or depth varying along a
 // row keeps the per-pixel path. Some reach far outside the target.
@@ -1099,6 +1190,111 @@ TEST(GfxBilinearGather, MatchesTheScalarFilter) {
       }
     }
   }
+}
+
+// The stretch of a turned row whose texels need no addressing: exactly the
+// pixels whose four texels are inside, for rows inside, partly outside and
+// all outside the texture, both ways along each axis.
+TEST(GfxBilinearPairs, InsideSpanIsExactlyThePixelsInside) {
+  std::mt19937 rng(79);
+  const SampleSource source{nullptr, 48, 40, 0, false};
+  for (int iter = 0; iter < 20000; ++iter) {
+    const int n = 1 + int(rng() % 60);
+    // Anywhere from well left of the texture to well right, in fixed point.
+    const auto point = [&](int size) {
+      return (int64_t(rng() % uint32_t(3 * size * 256)) - size * 256) << 16;
+    };
+    const int64_t s0 = point(48), t0 = point(40), s1 = point(48), t1 = point(40);
+    int64_t ds = n > 1 ? (s1 - s0) / (n - 1) : 0, dt = n > 1 ? (t1 - t0) / (n - 1) : 0;
+    if (rng() % 8 == 0) ds = 0;
+    if (rng() % 8 == 0) dt = 0;
+    int want0 = -1, want1 = -1;
+    for (int k = 0; k < n; ++k) {
+      const int64_t sf = (s0 + k * ds + 32768) >> 16, tf = (t0 + k * dt + 32768) >> 16;
+      if (sf >= 0 && (sf >> 8) <= 46 && tf >= 0 && (tf >> 8) <= 38) {
+        if (want0 < 0) want0 = k;
+        ASSERT_TRUE(want1 < 0 || want1 == k - 1) << "not one stretch, iteration " << iter;
+        want1 = k;
+      }
+    }
+    int first = -1, last = -1;
+    const bool any = SteppedTapsInsideSpan(source, s0, ds, t0, dt, n, &first, &last);
+    ASSERT_EQ(any, want0 >= 0) << "iteration " << iter;
+    if (any) {
+      ASSERT_EQ(first, want0) << "iteration " << iter;
+      ASSERT_EQ(last, want1) << "iteration " << iter;
+    }
+    ASSERT_EQ(SteppedTapsInside(source, s0, ds, t0, dt, n), any && first == 0 && last == n - 1)
+        << "iteration " << iter;
+  }
+}
+
+// The filters that load each pixel's texels as pairs, on both instruction
+// sets: along turned rows whose texels stay inside the texture (and rows
+// SteppedTapsInside must refuse, one texel too far), and along rows of
+// shared texel rows, whole or taken apart, for counts that leave a tail.
+TEST(GfxBilinearPairs, MatchTheScalarFilter) {
+  std::mt19937 rng(78);
+  const int tw = 48, th = 40;  // columns not a power of two
+  std::vector<uint32_t> texels(tw * th);
+  for (uint32_t& t : texels) t = rng();
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int iter = 0; iter < 400; ++iter) {
+      const int n = 1 + int(rng() % 40);
+      const uint32_t m = rng() % 2 ? 0u : 0xFF000000u;
+      const SampleSource source{texels.data(), tw, th, m, m != 0};
+      // A row from a point inside to another, in fixed point.
+      const auto point = [&](int size) {
+        return int64_t(rng() % uint32_t((size - 1) * 65536)) << 8;
+      };
+      const int64_t s0 = point(tw), t0 = point(th), s1 = point(tw), t1 = point(th);
+      const int64_t ds = n > 1 ? (s1 - s0) / (n - 1) : 0, dt = n > 1 ? (t1 - t0) / (n - 1) : 0;
+      const bool inside = SteppedTapsInside(source, s0, ds, t0, dt, n);
+      // The ends decide: the last column or row has no right or lower
+      // neighbour inside.
+      bool allInside = true;
+      for (int k = 0; k < n; ++k) {
+        const int64_t sf = (s0 + k * ds + 32768) >> 16, tf = (t0 + k * dt + 32768) >> 16;
+        allInside &= sf >= 0 && (sf >> 8) <= tw - 2 && tf >= 0 && (tf >> 8) <= th - 2;
+      }
+      ASSERT_EQ(inside, allInside) << "iteration " << iter;
+      if (inside) {
+        std::vector<uint32_t> out(n);
+        SampleSteppedRun(source, s0, ds, t0, dt, n, out.data());
+        for (int k = 0; k < n; ++k) {
+          ASSERT_EQ(out[k], SampleTexture(source, s0 + k * ds, t0 + k * dt, Filter::Linear,
+                                          Address::Wrap, Address::Wrap))
+              << "stepped run, pixel " << k << " of " << n << " avx2 " << avx2;
+        }
+      }
+      std::vector<int32_t> x0(n);
+      std::vector<uint32_t> fx(n), out(n);
+      const uint32_t pick[] = {0, 255, 128, uint32_t(rng() & 255)};
+      for (int k = 0; k < n; ++k) {
+        x0[k] = int32_t(rng() % (tw - 1));
+        fx[k] = pick[rng() % 4];
+      }
+      const uint32_t fy = pick[rng() % 4];
+      const uint32_t* r0 = texels.data() + tw * (rng() % th);
+      const uint32_t* r1 = texels.data() + tw * (rng() % th);
+      SamplePairsRow(r0, r1, x0.data(), fx.data(), fy, n, m, out.data());
+      for (int k = 0; k < n; ++k) {
+        const int32_t x = x0[k];
+        ASSERT_EQ(out[k], Bilinear(r0[x] | m, r0[x + 1] | m, r1[x] | m, r1[x + 1] | m, fx[k], fy))
+            << "pairs, pixel " << k << " of " << n << " avx2 " << avx2;
+      }
+      // Taken apart: down all the row's columns, then along it.
+      std::vector<uint16_t> sums(4 * tw);
+      std::vector<uint32_t> weights(n), apart(n);
+      for (int k = 0; k < n; ++k) weights[k] = (256 - fx[k]) | (fx[k] << 16);
+      const int columns = *std::max_element(x0.begin(), x0.end()) + 2;  // those read
+      BlendColumns(r0, r1, columns, fy, sums.data());
+      BlendAlongRow(sums.data(), x0.data(), weights.data(), n, m, apart.data());
+      ASSERT_EQ(apart, out) << "taken apart, " << n << " pixels, avx2 " << avx2;
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// Runs of pixels whose texels are filtered and blended into the target in
+// one pass, eight pixels a step (AVX2): each pixel's four texels by plain
+// loads, at texel coordinates stepped along the run, modulated by one
+// diffuse colour and blended as the row kernels blend. ShadeSpanPixel's
+// bytes for SampleTexture's texels.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/Sampling.h"
+#include "platform/gfx/SpanKernels.h"
+
+namespace gfx {
+
+// What the runs of one draw share. Every run's texels must lie inside the
+// texture as SteppedTapsInside decides, so no addressing mode applies.
+struct FilterBlendParams {
+  const uint32_t* texels = nullptr;
+  int pitch = 0;  // the texture's width
+  uint32_t orMask = 0;
+  SpanParams sp;          // orMask 0: applied to the texels already
+  TexelLanes s{0}, t{0};  // the coordinates' steps per pixel
+};
+
+// n pixels from dst on, the first at texel coordinates (s, t).
+struct FilterBlendRun {
+  uint32_t* dst;
+  int n;
+  int64_t s, t;
+};
+
+// The runs drawn; only where SpanKernelsUseAvx2().
+ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlendRun* runs,
+                                    int count);
+
+}  // namespace gfx

@@ -1,0 +1,132 @@
+// Filtered and blended in one pass, compiled for AVX2 function by function
+// and only called once the processor has been seen to support it.
+#include "platform/gfx/FilterBlend.h"
+
+#ifdef ZONAR_AVX2
+#include <immintrin.h>
+
+#include "platform/gfx/FilterOpsAvx2.h"
+#include "platform/gfx/PixelOpsAvx2.h"
+
+namespace gfx {
+
+namespace {
+
+using namespace avx2;
+
+// The source over the eight pixels at d, as the row kernels' steps put it.
+// keepOnClear: ClearKeepsTarget.
+template <int Kind>
+ZONAR_AVX2 inline void Put8(uint32_t* d, __m256i src, const Consts& c, bool keepOnClear) {
+  __m256i* out = reinterpret_cast<__m256i*>(d);
+  if constexpr (Kind == kBlendReplace) {
+    _mm256_storeu_si256(out, src);
+    return;
+  } else {
+    if constexpr (Kind == kBlendNormal) {
+      const __m256i alpha = _mm256_and_si256(src, c.alphaMask);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, c.alphaMask)) == -1) {
+        _mm256_storeu_si256(out, src);
+        return;
+      }
+    }
+    if ((Kind != kBlendGeneric || keepOnClear) && _mm256_testz_si256(src, c.alphaMask)) return;
+    if constexpr (Kind == kBlendAdd)
+      _mm256_storeu_si256(out, Add8(src, _mm256_loadu_si256(out)));
+    else
+      _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
+  }
+}
+
+template <bool Mod, int Kind>
+ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int count) {
+  const Consts c = MakeConsts(p.sp);
+  const bool keepOnClear = ClearKeepsTarget(p.sp);
+  // Eight pixels whose texels are all clear (none is, with an orMask) then
+  // need no filtering: they leave their pixels as they are.
+  const bool skipClear = keepOnClear && p.orMask == 0;
+  const bool whiteKeeps = Kind != kBlendReplace && p.sp.dstBlend == Blend::One;
+  const __m256i white = _mm256_set1_epi32(-1);
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(p.orMask));
+  const __m256i low8 = _mm256_set1_epi32(255), pitch = _mm256_set1_epi32(p.pitch);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const uint32_t* r0 = p.texels;
+  const uint32_t* r1 = p.texels + p.pitch;
+  alignas(32) uint32_t index[8];
+  alignas(32) uint32_t tail[8];
+  for (int i = 0; i < count; ++i) {
+    const FilterBlendRun& run = runs[i];
+    TexelStepper8 su(p.s, run.s), tv(p.t, run.t);
+    for (int k = 0; k < run.n; k += 8) {
+      __m256i sf = su.q, tf = tv.q;
+      const int left = run.n - k;
+      if (left < 8) {
+        // Lanes past the run lie on its extension, maybe outside the
+        // texture: they take the run's last pixel's texels.
+        const __m256i last = _mm256_set1_epi32(left - 1);
+        const __m256i beyond = _mm256_cmpgt_epi32(lane, last);
+        sf = _mm256_blendv_epi8(sf, _mm256_permutevar8x32_epi32(sf, last), beyond);
+        tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
+      }
+      uint32_t* out = run.dst + k;
+      // Eight white pixels under a blend that adds to the target stay white,
+      // as where additive effects pile up.
+      if (whiteKeeps && left >= 8 &&
+          _mm256_testc_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)), white)) {
+        su.Step();
+        tv.Step();
+        continue;
+      }
+      TexelIndices8(sf, tf, pitch, index);
+      __m256i a, b, cc, d;
+      SplitPairs8(r0, index, &a, &b);
+      SplitPairs8(r1, index, &cc, &d);
+      if (skipClear &&
+          _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(cc, d)),
+                             c.alphaMask)) {
+        su.Step();
+        tv.Step();
+        continue;
+      }
+      __m256i src = _mm256_or_si256(
+          Bilinear8(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)), mask);
+      if constexpr (Mod) src = Modulate8(src, c);
+      if (left >= 8) {
+        Put8<Kind>(out, src, c, keepOnClear);
+      } else {
+        for (int j = 0; j < left; ++j) tail[j] = out[j];
+        Put8<Kind>(tail, src, c, keepOnClear);
+        for (int j = 0; j < left; ++j) out[j] = tail[j];
+      }
+      su.Step();
+      tv.Step();
+    }
+  }
+}
+
+}  // namespace
+
+ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlendRun* runs,
+                                    int count) {
+  const bool mod = p.sp.diffuse != 0xFFFFFFFFu;
+  switch (BlendKind(p.sp)) {
+    case kBlendReplace:
+      (mod ? Runs<true, kBlendReplace> : Runs<false, kBlendReplace>)(p, runs, count);
+      return;
+    case kBlendNormal:
+      (mod ? Runs<true, kBlendNormal> : Runs<false, kBlendNormal>)(p, runs, count);
+      return;
+    case kBlendAdd: (mod ? Runs<true, kBlendAdd> : Runs<false, kBlendAdd>)(p, runs, count); return;
+    default: (mod ? Runs<true, kBlendGeneric> : Runs<false, kBlendGeneric>)(p, runs, count); return;
+  }
+}
+
+}  // namespace gfx
+
+#else
+
+namespace gfx {
+void FilterBlendRunsAvx2(const FilterBlendParams&, const FilterBlendRun*, int) {}
+}  // namespace gfx
+
+#endif

@@ -1,0 +1,147 @@
+// The bilinear filter eight pixels at a time in AVX2, each pixel with
+// texels and weights of its own, with Bilinear's bytes; the texel
+// coordinates of a row stepped in 32-bit lanes. Included only by files
+// whose AVX2 functions run once the processor has been seen to support it.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "platform/gfx/Sampling.h"
+#include "platform/gfx/SpanKernels.h"
+
+#ifdef ZONAR_AVX2
+
+namespace gfx::avx2 {
+
+// Horizontal sums of one texel row, biased as Bilinear4 takes them.
+ZONAR_AVX2 inline __m256i RowSums8(__m256i left, __m256i right, __m256i wx0, __m256i wx1) {
+  const __m256i bias = _mm256_set1_epi16(static_cast<int16_t>(0x8000));
+  return _mm256_xor_si256(
+      _mm256_add_epi16(_mm256_mullo_epi16(left, wx0), _mm256_mullo_epi16(right, wx1)), bias);
+}
+
+ZONAR_AVX2 inline __m256i Weigh8(__m256i h0h1, __m256i wy) {
+  const __m256i round = _mm256_set1_epi32(32768 * 256 + 32768);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(h0h1, wy), round), 16);
+}
+
+// A 32-bit weight in both 16-bit halves.
+ZONAR_AVX2 inline __m256i Spread16(__m256i w32) {
+  return _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+}
+
+// Pixel p's lane of the low half and pixel p + 4's of the high, four times.
+ZONAR_AVX2 inline __m256i PickPixel(__m256i v, int p) {
+  return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(p, p, p, p, p + 4, p + 4, p + 4, p + 4));
+}
+
+// Bilinear for eight pixels whose four texels each are gathered in a, b
+// (right), c (below), d, by per-pixel fractions fx and fy.
+ZONAR_AVX2 inline __m256i Bilinear8(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
+                                    __m256i fy) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi32(256);
+  // A weight per pixel as 16-bit lanes for its four channels, in the order
+  // the byte unpacks leave the pixels: lo holds pixels 0, 1 | 4, 5, hi
+  // pixels 2, 3 | 6, 7.
+  const __m256i w0 = Spread16(_mm256_sub_epi32(full, fx)), w1 = Spread16(fx);
+  const __m256i wx0lo = _mm256_unpacklo_epi32(w0, w0), wx0hi = _mm256_unpackhi_epi32(w0, w0);
+  const __m256i wx1lo = _mm256_unpacklo_epi32(w1, w1), wx1hi = _mm256_unpackhi_epi32(w1, w1);
+  const __m256i h0lo =
+      RowSums8(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), wx0lo, wx1lo);
+  const __m256i h0hi =
+      RowSums8(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), wx0hi, wx1hi);
+  const __m256i h1lo =
+      RowSums8(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(d, z), wx0lo, wx1lo);
+  const __m256i h1hi =
+      RowSums8(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(d, z), wx0hi, wx1hi);
+  // (256 - fy, fy) as a pair per pixel, then one pixel's pair in each of its
+  // four channels: p0 holds pixels 0 | 4, p1 1 | 5, p2 2 | 6, p3 3 | 7.
+  const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
+  const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), PickPixel(wy, 0));
+  const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), PickPixel(wy, 1));
+  const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), PickPixel(wy, 2));
+  const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), PickPixel(wy, 3));
+  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+}
+
+ZONAR_AVX2 inline __m256i Load8(const void* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The texel pairs (left, right) at r + i and r + j, one 64-bit load each:
+// [i left, i right, j left, j right].
+ZONAR_AVX2 inline __m128i LoadPairs(const uint32_t* r, uint32_t i, uint32_t j) {
+  const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + i));
+  return _mm_castpd_si128(
+      _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(r + j)));
+}
+
+// Eight pixels' texel pairs at r + x[i], split into their left texels and
+// their right ones, in pixel order as Bilinear8 takes them: plain loads in
+// place of gathers, which are slow on many processors.
+ZONAR_AVX2 inline void SplitPairs8(const uint32_t* r, const uint32_t* x, __m256i* left,
+                                   __m256i* right) {
+  // [0 1 | 4 5] and [2 3 | 6 7], two pixels' pairs a half each.
+  const __m256i p0 = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadPairs(r, x[0], x[1])),
+                                             LoadPairs(r, x[4], x[5]), 1);
+  const __m256i p1 = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadPairs(r, x[2], x[3])),
+                                             LoadPairs(r, x[6], x[7]), 1);
+  const __m256 f0 = _mm256_castsi256_ps(p0), f1 = _mm256_castsi256_ps(p1);
+  *left = _mm256_castps_si256(_mm256_shuffle_ps(f0, f1, 0x88));
+  *right = _mm256_castps_si256(_mm256_shuffle_ps(f0, f1, 0xDD));
+}
+
+// Bilinear for eight pixels, pixel i's texels at r0 + x[i], one to the
+// right, and the same on r1, by its fractions in fx and fy. The texels'
+// orMask is applied to the result: it only ever fills the alpha, and four
+// texels of alpha 255 filter to 255.
+ZONAR_AVX2 inline __m256i PairTaps8(const uint32_t* r0, const uint32_t* r1, const uint32_t* x,
+                                    __m256i fx, __m256i fy, __m256i mask) {
+  __m256i a, b, c, d;
+  SplitPairs8(r0, x, &a, &b);
+  SplitPairs8(r1, x, &c, &d);
+  return _mm256_or_si256(Bilinear8(a, b, c, d, fx, fy), mask);
+}
+
+// The texel indices y * pitch + x of eight pixels at the texel coordinates
+// (TexelFixed) sf and tf, stored at out for PairTaps8 to load. Rows and
+// pitch below 2^15: the row times the pitch is one multiply-add. The
+// indices go through memory on purpose: read back one by one they cost
+// less than extracted from the register.
+ZONAR_AVX2 inline void TexelIndices8(__m256i sf, __m256i tf, __m256i pitch, uint32_t* out) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out),
+                     _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(tf, 8), pitch),
+                                      _mm256_srli_epi32(sf, 8)));
+  asm("" : "+m"(*reinterpret_cast<uint32_t(*)[8]>(out)));
+}
+
+// TexelFixed of s, s + ds, ..., s + 7 ds in 32-bit lanes, then of the next
+// eight pixels, stepped without 64-bit arithmetic: the quotient and the
+// remainder of (v + 2^15) / 2^16. The quotients must fit 32 bits (texel
+// coordinates inside a texture do).
+struct TexelStepper8 {
+  __m256i q, r, dq, dr;
+  ZONAR_AVX2 TexelStepper8(const TexelLanes& lanes, int64_t s) {
+    const int64_t v = s + (int64_t{1} << 15);
+    const __m256i r0 =
+        _mm256_add_epi32(Load8(lanes.r), _mm256_set1_epi32(static_cast<int32_t>(v & 0xFFFF)));
+    q = _mm256_add_epi32(
+        _mm256_add_epi32(Load8(lanes.q), _mm256_set1_epi32(static_cast<int32_t>(v >> 16))),
+        _mm256_srli_epi32(r0, 16));
+    r = _mm256_and_si256(r0, _mm256_set1_epi32(0xFFFF));
+    dq = _mm256_set1_epi32(lanes.dq);
+    dr = _mm256_set1_epi32(lanes.dr);
+  }
+  ZONAR_AVX2 void Step() {
+    r = _mm256_add_epi32(r, dr);
+    q = _mm256_add_epi32(_mm256_add_epi32(q, dq), _mm256_srli_epi32(r, 16));
+    r = _mm256_and_si256(r, _mm256_set1_epi32(0xFFFF));
+  }
+};
+
+}  // namespace gfx::avx2
+
+#endif

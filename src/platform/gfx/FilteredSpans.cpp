@@ -1,0 +1,132 @@
+#include "platform/gfx/FilteredSpans.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/FilterBlend.h"
+#include "platform/gfx/RasterScratch.h"
+#include "platform/gfx/Sampling.h"
+#include "platform/gfx/SpanKernels.h"
+
+namespace gfx {
+
+bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
+                       const Setup* su, int count) {
+  if (!SpanKernelsUseAvx2() || (rs.depthTest && targets.depth)) return false;
+  for (int k = 0; k < count; ++k)
+    if ((su[k].magnify ? rs.magFilter : rs.minFilter) != Filter::Linear) return false;
+  const ColorTarget& ct = targets.color;
+  const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
+
+  // Runs are gathered a batch at a time, each triangle's with its own steps.
+  // (Requesting their target lines meanwhile costs more than it saves: the
+  // processor's own prefetch follows the rows.)
+  constexpr int kBatch = 64;
+  struct Batch {
+    FilterBlendParams params;
+    FilterBlendRun runs[kBatch];
+    int count = 0;
+  };
+  Batch batch[2];
+  for (int k = 0; k < count; ++k) {
+    FilterBlendParams& p = batch[k].params;
+    p.texels = tex.texels;
+    p.pitch = tex.width;
+    p.orMask = tex.orMask;
+    p.sp = sp;
+    p.s = TexelLanes(su[k].plane[kS].dx);
+    p.t = TexelLanes(su[k].plane[kT].dx);
+  }
+  // A texture larger than the processor's nearer caches: texels turned
+  // rows read are in none of them, and the processor cannot tell in time
+  // which lines a turned row will read.
+  const bool farTexels = static_cast<size_t>(tex.width) * tex.height * 4 > (size_t{256} << 10);
+  auto flush = [&](Batch& b) {
+    FilterBlendRunsAvx2(b.params, b.runs, b.count);
+    b.count = 0;
+  };
+
+  // Rows whose texels wrap or clamp: sampled one by one, then blended.
+  const auto powerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+  const bool wrapsByMask = rs.addressU == Address::Wrap && rs.addressV == Address::Wrap &&
+                           powerOfTwo(tex.width) && powerOfTwo(tex.height);
+  const SpanKernel kernel = SelectSpanKernel(true, sp);
+  RasterScratch& scratch = Scratch();
+  std::vector<uint32_t>& texels = scratch.spanTexels;
+
+  // n pixels from row on, the first at texel coordinates (s, t), by
+  // triangle k: sampled with the addressing modes, then blended.
+  auto addressed = [&](const Plane& S, const Plane& T, uint32_t* row, int n, int64_t s, int64_t t) {
+    SizeRow(texels, static_cast<size_t>(n));
+    if (wrapsByMask) {
+      BilinearWrappedRunAvx2(tex.texels, tex.width, tex.height, s, S.dx, t, T.dx, n, tex.orMask,
+                             texels.data());
+    } else {
+      for (int i = 0; i < n; ++i, s += S.dx, t += T.dx)
+        texels[i] = SampleTexture(tex, s, t, Filter::Linear, rs.addressU, rs.addressV);
+    }
+    kernel(row, ct.pitch, texels.data(), 0, n, 1, sp);
+  };
+
+  // Pixels [x0, x1] of row py by triangle k: those whose texels lie inside
+  // the texture in one pass, any others (at a sprite's edge on the edge of
+  // its sheet) apart.
+  auto draw = [&](int k, int py, int x0, int x1) {
+    const Plane& S = su[k].plane[kS];
+    const Plane& T = su[k].plane[kT];
+    const int64_t s = S.At(x0, py), t = T.At(x0, py);
+    const int n = x1 - x0 + 1;
+    uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + x0;
+    int first, last;
+    if (!SteppedTapsInsideSpan(tex, s, S.dx, t, T.dx, n, &first, &last)) {
+      addressed(S, T, row, n, s, t);
+      return;
+    }
+    if (first > 0) addressed(S, T, row, first, s, t);
+    if (last < n - 1)
+      addressed(S, T, row + last + 1, n - 1 - last, s + (last + 1) * S.dx, t + (last + 1) * T.dx);
+    const int64_t si = s + first * S.dx, ti = t + first * T.dx;
+    const int inside = last - first + 1;
+    if (farTexels) {
+      // The run's texel lines, every eighth pixel's two rows, requested
+      // now: the batch is drawn a while later.
+      for (int i = 0; i < inside; i += 8) {
+        const uint32_t* at = tex.texels + (TexelFixed(ti + i * T.dx) >> 8) * tex.width +
+                             (TexelFixed(si + i * S.dx) >> 8);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + tex.width);
+      }
+    }
+    Batch& b = batch[k];
+    b.runs[b.count++] = FilterBlendRun{row + first, inside, si, ti};
+    if (b.count == kBatch) flush(b);
+  };
+
+  // A strip's two triangles meet along their diagonal: with the same
+  // planes, a row's two parts are one run.
+  const bool samePlanes =
+      count == 2 && su[0].plane[kS] == su[1].plane[kS] && su[0].plane[kT] == su[1].plane[kT];
+  const int minY = std::min(su[0].minY, su[count - 1].minY);
+  const int maxY = std::max(su[0].maxY, su[count - 1].maxY);
+  RowWalker walker[2] = {RowWalker(su[0], su[0].minY),
+                         RowWalker(su[count - 1], su[count - 1].minY)};
+  for (int py = minY; py <= maxY; ++py) {
+    int x0[2], x1[2];
+    bool has[2] = {false, false};
+    for (int k = 0; k < count; ++k)
+      has[k] = py >= su[k].minY && py <= su[k].maxY && walker[k].Next(&x0[k], &x1[k]);
+    if (samePlanes && has[0] && has[1] && std::max(x0[0], x0[1]) == std::min(x1[0], x1[1]) + 1) {
+      draw(0, py, std::min(x0[0], x0[1]), std::max(x1[0], x1[1]));
+      continue;
+    }
+    for (int k = 0; k < count; ++k)
+      if (has[k]) draw(k, py, x0[k], x1[k]);
+  }
+  for (int k = 0; k < count; ++k)
+    if (batch[k].count > 0) flush(batch[k]);
+  return true;
+}
+
+}  // namespace gfx
