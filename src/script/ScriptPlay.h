@@ -224,6 +224,8 @@ class ScriptPlay {
   CImage layerStaging;                      // 256 x 256, for uploads
   // Both background buffers opaque, no cross-fade, scroll or wipe running.
   void StillBackground();
+  // Ends a running cross-fade, scroll or wipe of the background where it is.
+  void StopBackgroundTransitions();
   // ---- end of layers ----
 
   // ---- effects ----

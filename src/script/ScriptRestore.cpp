@@ -58,14 +58,7 @@ void ScriptPlay::RestoreRecord(const SaveRecord& source, RestoreFrom from) {
     picture.SetAlpha(alpha);
   }
   background.current = r.backgroundCurrent & 1;
-  background.fadeActive = false;
-  background.fadeRemaining = 0;
-  background.scrollActive = false;
-  background.scrollProgress = 0.0f;
-  background.wipeActive = false;
-  background.wipeRemaining = 0;
-  scrollPending = false;
-  scrollSync = false;
+  StopBackgroundTransitions();
 
   // Characters.
   for (int s = 0; s < kCharacterSlots; ++s) {

@@ -31,6 +31,17 @@ std::string ErrorText(int code) {
   return text;
 }
 
+int OpenDecoder(const AVCodecParameters* par, AVCodecContext** codec) {
+  const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+  *codec = decoder != nullptr ? avcodec_alloc_context3(decoder) : nullptr;
+  if (*codec == nullptr) return AVERROR_DECODER_NOT_FOUND;
+  const int r = avcodec_parameters_to_context(*codec, par);
+  if (r < 0) return r;
+  (*codec)->thread_count = 1;
+  (*codec)->err_recognition |= AV_EF_EXPLODE;
+  return avcodec_open2(*codec, decoder, nullptr);
+}
+
 int Demuxer::ReadBytes(void* opaque, uint8_t* buffer, int size) {
   Demuxer* d = static_cast<Demuxer*>(opaque);
   const int64_t got = d->source->ReadAt(d->position, buffer, size);

@@ -21,6 +21,10 @@ void QuietFfmpeg();
 // An FFmpeg error code as English text.
 std::string ErrorText(int code);
 
+// A decoder for `par` into *codec (freed by the caller), on one core and
+// reporting damage rather than painting over it. 0 or an FFmpeg error code.
+int OpenDecoder(const AVCodecParameters* par, AVCodecContext** codec);
+
 class Demuxer {
  public:
   Demuxer() = default;

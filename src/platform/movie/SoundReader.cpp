@@ -163,15 +163,7 @@ bool SoundReader::Open(Source* source, Problem* problem, std::string* detail) {
     *detail = std::string("the audio is ") + avcodec_get_name(par->codec_id) + ", not MPEG audio";
     return false;
   }
-  const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-  d->codec = decoder != nullptr ? avcodec_alloc_context3(decoder) : nullptr;
-  int r = d->codec == nullptr ? AVERROR_DECODER_NOT_FOUND
-                              : avcodec_parameters_to_context(d->codec, par);
-  if (r >= 0) {
-    d->codec->thread_count = 1;
-    d->codec->err_recognition |= AV_EF_EXPLODE;
-    r = avcodec_open2(d->codec, decoder, nullptr);
-  }
+  const int r = OpenDecoder(par, &d->codec);
   if (r < 0) {
     *problem = r == AVERROR(ENOMEM) ? Problem::NoMemory : Problem::SoundCodec;
     *detail = "the audio decoder cannot start (" + ErrorText(r) + ")";
