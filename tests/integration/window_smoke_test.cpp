@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "support/DemoGame.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/RunProcess.h"
@@ -18,8 +19,10 @@ TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
     GTEST_SKIP() << "xvfb-run is not installed";
   }
   testsupport::TempDir dir;
-  std::string game = ZONAR_DEMO_DIR;
-  const bool demo = std::filesystem::exists(game + "/system.pkd");
+  // A copy of the demo, so that what the run writes (system.dat, the read
+  // text) never lands in the built game folder a player runs.
+  std::string game = dir / "game";
+  const bool demo = testsupport::CopyDemoGame(game, "スモーク");
   if (!demo) {
     testsupport::WriteMinimalGame(dir, "スモーク");
     game = dir.path();
