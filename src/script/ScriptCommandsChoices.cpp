@@ -22,6 +22,9 @@ void EnterChoice(ScriptPlay& adv) {
 
 void RenderEntry(ScriptPlay& adv, int i, const std::string& text) {
   CTextSprite& s = adv.choices.choiceSprites[i];
+  // The window's bitmap font, whenever "@font_load" ran: also after the
+  // first choice made the sprites.
+  s.SetBitmapFont(adv.textbox.HasBitmapFont() ? &adv.textbox.bitmapFont : nullptr);
   s.SetText(text);
   s.SetColor(0x0FFF);
   s.Render();

@@ -32,10 +32,10 @@ class ChoiceRun : public ::testing::Test {
   }
 
   // A game with the built sheets and panel, the script as "start.scp".
-  void WriteGame(const std::string& title, const std::string& script) {
+  void WriteGame(const std::string& title, const std::string& script,
+                 std::vector<std::pair<std::string, std::string>> entries = {}) {
     PackArchive pack;
     ASSERT_TRUE(pack.Open(*built / "game/system.pkd"));
-    std::vector<std::pair<std::string, std::string>> entries;
     for (const char* name : {"SYSTEM\\systex1.png", "SYSTEM\\systex2.png", "SYSTEM\\systex3.png",
                              "SYSTEM\\dialog_base1.png", "SYSTEM\\battle_select.png"}) {
       std::vector<uint8_t> data;
@@ -96,6 +96,37 @@ TEST_F(ChoiceRun, IgnoredTimedChoiceTimesOut) {
   const uint32_t panel = p.At(60, 185);  // inside the panel, left of the rows
   EXPECT_GT(panel & 0xFF, (panel >> 16) & 0xFF);
   EXPECT_NE(p.At(194, 199) & 0xFFFFFF, 0u);  // the first countdown segment
+}
+
+// The circled numbers of a choice come from the bitmap font whenever
+// "@font_load" ran, also when it ran after the first choice.
+TEST_F(ChoiceRun, ChoicesTakeTheBitmapFontLoadedAfterTheFirstChoice) {
+  // A 4-bit bitmap whose cells are all solid, so that a circled number
+  // drawn from it is a filled square.
+  std::string font(118 + 8192, '\xFF');
+  std::fill(font.begin(), font.begin() + 118, '\0');
+  font[0] = 'B';
+  font[1] = 'M';
+  font[28] = 4;
+  const std::string first = "@battle_select {\n②,*x,0\n},1,*x\nx:\n";
+  const std::string last = "@select {\n①,*a\n②,*a\n}\na:\n@exit\n";
+  const struct {
+    const char* name;
+    std::string script;
+  } runs[] = {{"loaded first", "@font_load f.bmp\n" + first + last},
+              {"loaded after a choice", first + "@font_load f.bmp\n" + last},
+              {"never loaded", first + "@wait 1\n" + last}};
+  std::vector<Picture> shots;
+  for (const auto& run : runs) {
+    WriteGame("丸数字", run.script, {{"textbox\\f.bmp", font}});
+    const ProcessResult r = Run(200, 190, "0 mouse 10 10\n");
+    ASSERT_EQ(r.exitCode, 0) << run.name << "\n" << r.err;
+    ASSERT_TRUE(Has(r, "JUMP : ラベル *x ")) << run.name << "\n" << r.err;
+    shots.emplace_back();
+    ASSERT_TRUE(testsupport::ReadPng(dir / "shot.png", &shots.back())) << run.name;
+  }
+  EXPECT_TRUE(shots[0].argb == shots[1].argb) << "the font loaded late is not used";
+  EXPECT_FALSE(shots[0].argb == shots[2].argb) << "the font makes no difference";
 }
 
 }  // namespace
