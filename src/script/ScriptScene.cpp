@@ -176,10 +176,14 @@ void ScriptPlay::Script_Proc() {
       scriptState <= ScriptState::kMessageWait && OnSystemButton(*this))
     return;
 
-  if (skipMode && !(choiceOpen && systemRecord.skipAtChoice != 0)) {
-    if (IsDecide() || IsCancel()) skipMode = false;
+  // Skipping prints the rest of the message first; only then may the click
+  // or cancel that stops skipping act on the finished message.
+  if (skipMode) {
+    if (scriptState == ScriptState::kPrinting) TakeStep(*this, textbox.Step(1));
+    if (!(choiceOpen && systemRecord.skipAtChoice != 0) && (IsDecide() || IsCancel())) {
+      skipMode = false;
+    }
   }
-  if (skipMode && scriptState == ScriptState::kPrinting) TakeStep(*this, textbox.Step(1));
   skipHeld = app->IsActionHeld(ACTION_6, 0);
   if (skipHeld) {
     if (!waitActive && scriptState == ScriptState::kPrinting) TakeStep(*this, textbox.Step(1));

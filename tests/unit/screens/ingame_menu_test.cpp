@@ -303,4 +303,29 @@ TEST_F(InGameMenuTest, NewStoryClosesTheMenu) {
   EXPECT_EQ(adv->menu.menuSelected, MenuState::kMenuIconItem);
 }
 
+// In skip mode the rest of the message is printed before a decide or cancel
+// input stops skipping, so that input then acts on the finished message: a
+// click goes on, a right click hides the window over the whole message.
+TEST_F(InGameMenuTest, SkippingPrintsTheMessageBeforeTheClickThatStopsIt) {
+  const struct {
+    const char* name;
+    bool left, right;
+    int state;          // scriptState after the frame
+    bool hidingStarts;  // the player's hide fade began
+  } cases[] = {{"click", true, false, 0, false}, {"right click", false, true, 3, true}};
+  for (const auto& c : cases) {
+    SetUp();
+    adv->textbox.SetLine(0, "\x82\xa0\x82\xa2\x82\xa4");  // three characters
+    adv->scriptState = 1;
+    adv->skipMode = true;
+    Frame(10, 10, c.left, c.right);
+    EXPECT_FALSE(adv->skipMode) << c.name;
+    EXPECT_EQ(adv->stepResult, 1) << c.name << ": the message was not printed first";
+    EXPECT_EQ(adv->scriptState == 10, c.hidingStarts) << c.name;
+    if (!c.hidingStarts) {
+      EXPECT_EQ(adv->scriptState, c.state) << c.name;
+    }
+  }
+}
+
 }  // namespace
