@@ -195,4 +195,103 @@ TEST_F(MovieRun, TheOpeningsSoundPlaysAtTheMovieVolume) {
       << "the beep of the first second";
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string Click(int frame, int x, int y, int button = 0) {
+  const std::string f = std::to_string(frame), b = std::to_string(button);
+  return f + " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n" + f + " button " + b +
+         " down\n" + std::to_string(frame + 1) + " button " + b + " up\n";
+}
+
+TEST_F(MovieRun, AScriptMovieReleasesItsEntryAndTheScriptWaitsForItsEnd) {
+  ASSERT_TRUE(WriteGame("スクリプトのムービー", false,
+                        {{"SCP\\m.scp", testsupport::GameText("@bg_load BG\\green.png\n"
+                                                              "@bg_change 1\n"
+                                                              "@movie_load f9add.mpg\n"
+                                                              "@movie_play\n"
+                                                              "@movie_stop\n"
+                                                              "@bg_load SYSTEM\\TITLE\\title.png\n"
+                                                              "@bg_change 1\n")}}))
+      << "the demo is not built";
+  // Clicks of both buttons while it plays: the movie plays to its end.
+  const ProcessResult r = Run(300, Click(120, 400, 300, 2) + Click(130, 400, 300, 0),
+                              {100, 240, 290}, {"--start-script", "m.scp"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("f9add.mpg[8] のムービーをオープンしました。"), std::string::npos) << r.err;
+  const std::string flags = testsupport::ReadWholeFile(dir / "data.dat");
+  ASSERT_EQ(flags.size(), 120u);
+  for (int k = 90; k < 99; ++k) EXPECT_EQ(flags[k], k == 98 ? 1 : 0) << k;
+
+  // The movie opened in the frame after the background's change and
+  // started in the next one.
+  for (int shot : {100, 240}) {
+    const Picture pic = Load(shot);
+    EXPECT_TRUE(ShowsPatternUpright(pic)) << shot;
+    EXPECT_NEAR(PatternFrame(pic), DueFrame(shot - 4), 3) << shot;
+  }
+  // Four seconds are 250 frames: past them the script has gone on.
+  EXPECT_TRUE(Near(Load(290).At(400, 100), kTitleGrey, 2));
+}
+
+TEST_F(MovieRun, MovieModePlaysReleasedMoviesFullScreenAndReturnsToItsList) {
+  ASSERT_TRUE(WriteGame("ムービーモード", false)) << "the demo is not built";
+  std::string flags(120, '\0');
+  flags[91] = 1;  // f2add: released, but its file is missing
+  flags[98] = 1;  // f9add
+  dir.Write("data.dat", flags);
+  // The bar: previous, play, stop, next at x 272, 304, 400, 496 .. 528.
+  constexpr int kPrevious = 288, kPlay = 350, kNext = 512, kBarY = 560;
+  const std::string input = "0 mouse 400 300\n5 key 0x3F down\n6 key 0x3F up\n" +
+                            Click(20, kPlay, kBarY) +      // movie 0 is not released
+                            Click(40, kPrevious, kBarY) +  // 0 wraps to 8
+                            Click(60, kNext, kBarY) +      // 8 wraps to 0
+                            Click(80, kNext, kBarY) +      // 1
+                            Click(90, kPlay, kBarY) +      // its file is missing
+                            Click(100, kPrevious, kBarY) + Click(110, kPrevious, kBarY) +
+                            Click(120, kPlay, kBarY) +  // 8 plays
+                            Click(200, 400, 300, 1) +   // a right click stops it
+                            Click(210, kPlay, kBarY) +  // it plays to its end
+                            Click(490, 750, 550);       // the close button
+  const ProcessResult r = Run(500, input, {15, 30, 50, 70, 170, 205, 472, 495});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(
+      r.err.find("[CADV::MOVIEMODE_Proc : 0] 指定されたファイル(DATA\\1\\f2add)がありません。"),
+      std::string::npos)
+      << r.err;
+  EXPECT_EQ(Count(r.err, "movie texture size"), 2u) << "only the released movie with a file plays";
+
+  // The list: released titles in white on the panel, the selection bar
+  // (a pulsing blue) on the current movie's line.
+  auto lineHasText = [](const Picture& pic, int k) {
+    for (int y = 68 + 22 * k; y < 88 + 22 * k; ++y)
+      for (int x = 70; x < 300; ++x)
+        if (Channel(pic.At(x, y), 16) > 220) return true;
+    return false;
+  };
+  auto barOn = [](const Picture& pic, int k) {
+    const uint32_t p = pic.At(650, 76 + 22 * k);
+    return Channel(p, 0) - Channel(p, 16) > 4;
+  };
+  const struct {
+    int shot;
+    int current;
+  } lists[] = {{15, 0}, {30, 0}, {50, 8}, {70, 0}, {205, 8}, {472, 8}};
+  for (const auto& c : lists) {
+    const Picture pic = Load(c.shot);
+    EXPECT_TRUE(Near(pic.At(500, 400), kPanel, 2)) << c.shot << ": the list's panel";
+    for (int k = 0; k < 9; ++k) {
+      EXPECT_EQ(lineHasText(pic, k), k == 1 || k == 8) << c.shot << ", line " << k;
+      EXPECT_EQ(barOn(pic, k), k == c.current) << c.shot << ", line " << k;
+    }
+  }
+  const Picture movie = Load(170);
+  EXPECT_TRUE(ShowsPatternUpright(movie));
+  EXPECT_NEAR(PatternFrame(movie), DueFrame(170 - 120), 3);
+  EXPECT_TRUE(Near(Load(495).At(400, 100), kTitleGrey, 2)) << "back at the title";
+}
+
 }  // namespace
