@@ -7,6 +7,8 @@
 
 namespace {
 
+audio::Device* movieDevice = nullptr;
+
 int FromTable(const int (&table)[9], int level, bool enabled) {
   return enabled ? table[std::clamp(level, 0, 8)] : 0;
 }
@@ -25,7 +27,12 @@ int VoicePercent(const SoundSettings& s) {
   return FromTable(kEffectVolumeTable, s.voiceVolume, s.voiceEnabled);
 }
 
+audio::Device* MovieSoundDevice() { return movieDevice; }
+
+int MoviePercent(int level) { return FromTable(kEffectVolumeTable, level, true); }
+
 void GiveSoundDevice(audio::Device* device, const SoundSettings& settings) {
+  movieDevice = device;
   storyBgm.SetDevice(device);
   storyBgm.SetVolume(MusicPercent(settings));
   for (COggStream& voice : storyVoices) {

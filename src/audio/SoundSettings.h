@@ -32,6 +32,11 @@ int VoicePercent(const SoundSettings& settings);
 // music, the voices and the four effect banks from the settings; the action
 // game's single effects and its music get the device only.
 void GiveSoundDevice(audio::Device* device, const SoundSettings& settings);
+// The device given last: movies open their sound on it. Null before, or
+// when the program runs without sound.
+audio::Device* MovieSoundDevice();
+// The movie volume setting's table value in percent.
+int MoviePercent(int movieVolumeLevel);
 
 // Sets the volumes of every sound object from the settings at once: the
 // music level on both games' music streams, the effect level on every

@@ -15,6 +15,7 @@
 #include "screens/BacklogState.h"
 #include "screens/DialogState.h"
 #include "screens/MenuState.h"
+#include "screens/MovieModeState.h"
 #include "screens/OpeningState.h"
 #include "screens/OptionsState.h"
 #include "screens/SaveLoadState.h"
@@ -59,6 +60,9 @@ class CADV : public ScriptPlay, public SceneHost {
   void Opening_Flip();
   // Right click or Cancel, under the click tests' guards.
   bool Opening_SkipRequested() const;
+  // The opening's drawing of a full-screen movie, which movie mode shares:
+  // draws its frame and says whether it has ended or is to be skipped.
+  bool Movie_Flip(MoviePlayer& player);
 
   // ---- scene controller ----
   bool engineReady = false;
@@ -83,6 +87,7 @@ class CADV : public ScriptPlay, public SceneHost {
   OptionsState options;
   SaveLoadState saveLoad;
   BacklogState backlogScreen;
+  MovieModeState movieMode;
 
   // What the system screens share: their texts, and the 256 x 256 image
   // their pictures are cut through.
@@ -199,6 +204,25 @@ class CADV : public ScriptPlay, public SceneHost {
   void Option_DrawRows();
   void Option_DrawOutline(const ClickRect& button);
   // ---- end of options ----
+
+  // ---- movie mode ----
+  // From the title: the screen's pictures at the first opening, the
+  // selection kept from the last visit.
+  void MOVIEMODE_Init();
+  // Scene 11: the list of released movies and the bar, or the movie
+  // chosen, full screen.
+  void MOVIEMODE_Proc();
+  void MOVIEMODE_Flip();
+  // The bar's button `button` (MovieModeState::kPrevious ...).
+  void MovieMode_Act(int32_t button);
+  void MovieMode_Play();
+  void MovieMode_StopMovie();
+  // Back to the title.
+  void MovieMode_Leave(bool closeButton);
+  void MovieMode_DrawList();
+  void MovieMode_DrawBar();
+  void MovieMode_DrawBox(int left, int top, int width, int height, uint32_t rgb, int alpha);
+  // ---- end of movie mode ----
 
  private:
   void RunSceneProc();

@@ -25,6 +25,7 @@ void CADV::LoadMenuPicture() {
 }
 
 void CADV::ReturnToTitle() {
+  StopScriptMovie();
   storyBgm.FadeOut(0);
   for (int i = 0; i < kScriptSeRecords; ++i) {
     if (storyScriptSe[i].IsPlaying()) storyScriptSe[i].FadeOut(0);

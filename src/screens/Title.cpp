@@ -198,7 +198,10 @@ void CADV::Title_Flip() {
       break;
     case TitleState::kCgMode: OpenScreen(*this, SCENE_CGMODE); break;
     case TitleState::kOmoideMode: OpenScreen(*this, SCENE_OMOIDEMODE); break;
-    case TitleState::kMovieMode: OpenScreen(*this, SCENE_MOVIEMODE); break;
+    case TitleState::kMovieMode:
+      MOVIEMODE_Init();
+      OpenScreen(*this, SCENE_MOVIEMODE);
+      break;
     case TitleState::kSoundMode: OpenScreen(*this, SCENE_SOUNDMODE); break;
     case TitleState::kScriptScene: scene = SCENE_SCRIPT; break;
     default: break;

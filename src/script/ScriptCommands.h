@@ -14,6 +14,7 @@ CommandResult RunSoundCommand(ScriptPlay& adv, const std::string& word);
 CommandResult RunTextCommand(ScriptPlay& adv, const std::string& word);
 CommandResult RunEffectCommand(ScriptPlay& adv, const std::string& word);
 CommandResult RunLayerCommand(ScriptPlay& adv, const std::string& word);
+CommandResult RunMovieCommand(ScriptPlay& adv, const std::string& word);
 // "@CALL_ZONAR <stage>": the action game takes over with that stage; the
 // frame always ends.
 void CallCaptureGame(ScriptPlay& adv);

@@ -67,6 +67,7 @@ void ScriptPlay::Script_Exec() {
     if (r == CommandResult::kNotMine) r = RunChoiceCommand(*this, word);
     if (r == CommandResult::kNotMine) r = RunEffectCommand(*this, word);
     if (r == CommandResult::kNotMine) r = RunLayerCommand(*this, word);
+    if (r == CommandResult::kNotMine) r = RunMovieCommand(*this, word);
     if (r == CommandResult::kEndsFrame) return;
     if (r == CommandResult::kContinues) continue;
 

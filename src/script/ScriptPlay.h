@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/MoviePlayer.h"
 #include "input/EngineHost.h"
 #include "platform/gfx/Device.h"
 #include "resources/CImage.h"
@@ -125,6 +126,12 @@ class ScriptPlay {
   int32_t endingFade = 0;
   bool moviePlaying = false;
   bool movieEnded = false;
+  // The movie "@movie_load" opened and "@movie_play" plays.
+  MoviePlayer scriptMovie;
+  // While it plays: its picture over the background, and its end noticed.
+  void DrawScriptMovie();
+  // Closes it and ends the wait for it: the story was left or replaced.
+  void StopScriptMovie();
   bool clickableActive = false;
   // Backlog jumps allowed; the commands set it here and in the record.
   bool rollbackEnabled = false;

@@ -24,6 +24,7 @@ std::string WithFolder(const char* folder, const std::string& name) {
 
 void ScriptPlay::RestoreRecord(const SaveRecord& source, RestoreFrom from) {
   const bool fromSlot = from == RestoreFrom::kSlot;
+  StopScriptMovie();
   // Every picture is read again, never taken from the loaders' cache.
   for (TiledPicture& b : background.buffers) b.lastName.clear();
   for (CharacterSlot& c : characters) {

@@ -105,6 +105,7 @@ bool OnSystemButton(const ScriptPlay& adv) {
 }  // namespace
 
 bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
+  StopScriptMovie();
   scene = SCENE_SCRIPT;
   scriptState = ScriptState::kIdle;
   const bool loaded = script.Load(path);
@@ -230,6 +231,7 @@ void ScriptPlay::Script_Flip() {
   }
   UpdateQuake();  // the layers below are drawn at its offset
   DrawBackground();
+  DrawScriptMovie();
   DrawCharacters();
   if (!windowHiddenByScript) {
     textbox.SetAlpha(static_cast<int>(windowAlpha));

@@ -19,9 +19,11 @@ namespace testsupport {
 
 // Copies the demo into the folder `game` (made here), with `extra` entries
 // (name, bytes) added to its system archive or replacing those of the same
-// name. False when the demo has not been built.
+// name. The opening movie is left out unless `withOpening`, so that the
+// title shows from the first frame. False when the demo has not been built.
 inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8,
-                         const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+                         const std::vector<std::pair<std::string, std::string>>& extra = {},
+                         bool withOpening = false) {
   namespace fs = std::filesystem;
   const fs::path demo = ZONAR_DEMO_DIR;
   if (!fs::exists(demo / "system.pkd")) return false;
@@ -39,6 +41,12 @@ inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8,
     if (error) return false;
   }
   if (error) return false;
+  if (!withOpening) {
+    for (const char* folder : {"DATA/1", "DATA/2"}) {
+      fs::remove(fs::path(game) / folder / "opening", error);
+      if (error) return false;
+    }
+  }
 
   // The system archive again, with the settings file naming the new title.
   PackArchive system;

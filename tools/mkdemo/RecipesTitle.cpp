@@ -47,9 +47,14 @@ bool DrawTitle(Canvas& canvas, Fonts& fonts, std::string* error) {
   const text::FontFace* small = fonts.Get(kFace, 24, false, false, error);
   if (big == nullptr || small == nullptr) return false;
   // A soft shadow under the name, then the name itself.
+  const text::FontFace* hint = fonts.Get(kFace, 16, false, false, error);
+  if (hint == nullptr) return false;
+  // Movie mode has no entry of its own: the key that opens it, under the menu.
   return DrawText(canvas, *big, "ゾナー・デモ", 403, 133, 0xA0000010, Align::Center, error) &&
          DrawText(canvas, *big, "ゾナー・デモ", 400, 130, 0xFFFFF4E0, Align::Center, error) &&
-         DrawText(canvas, *small, "― 夜明けの港 ―", 400, 176, 0xFFFFE0B8, Align::Center, error);
+         DrawText(canvas, *small, "― 夜明けの港 ―", 400, 176, 0xFFFFE0B8, Align::Center, error) &&
+         DrawText(canvas, *hint, "F5：ムービーモード", kMenuLeft, kMenuTop + kMenuHeight + 40,
+                  0xFFE8ECF4, Align::Left, error);
 }
 
 // Entry i: a round marker at (16, 16) and the label, both in the top 32

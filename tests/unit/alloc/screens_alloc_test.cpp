@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "input/CInput.h"
 #include "resources/Log.h"
+#include "saved/GalleryData.h"
 #include "screens/CADV.h"
 #include "support/BusyStory.h"
 
@@ -60,7 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CADV&) {
                      theInput.keyPressed[0xC9] = 1;  // Page Up
                    },
-                   CADV::SCENE_BACKLOG}),
+                   CADV::SCENE_BACKLOG},
+        OpenScreen{"moviemode",
+                   [](CADV& a) {
+                     for (int k = 1; k <= 9; ++k) GalleryData_SetMovie(k);
+                     a.MOVIEMODE_Init();
+                     a.scene = CADV::SCENE_MOVIEMODE;
+                   },
+                   CADV::SCENE_MOVIEMODE}),
     [](const ::testing::TestParamInfo<OpenScreen>& p) { return std::string(p.param.name); });
 
 }  // namespace

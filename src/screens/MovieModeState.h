@@ -1,0 +1,39 @@
+// Movie mode's state: the movie chosen, what the cursor is on, the pulse of
+// the selection bar, the movie playing, and the screen's pictures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "audio/MoviePlayer.h"
+#include "resources/CSprite.h"
+#include "resources/CTexture.h"
+#include "resources/SystemPicture.h"
+
+struct MovieModeState {
+  static constexpr int kMovies = 9;
+  // What the cursor is on: the bar or the close button.
+  static constexpr int32_t kHoverBar = 0;
+  static constexpr int32_t kHoverClose = 3;
+  // The bar's buttons.
+  static constexpr int32_t kPrevious = 0;
+  static constexpr int32_t kPlay = 1;
+  static constexpr int32_t kStop = 4;
+  static constexpr int32_t kNext = 5;
+
+  int32_t currentMovie = 0;  // kept when the screen is left
+  int32_t hoveredItem = kHoverBar;
+  int32_t hoveredButton = kPrevious;
+  bool hovering = false;  // the cursor is on an element in this frame
+  int32_t pulseMs = 0;    // 0..3599
+  bool moviePlaying = false;
+  bool movieEnded = false;
+  MoviePlayer player;
+
+  // Loaded by the first MOVIEMODE_Init.
+  bool picturesReady = false;
+  CTexture sheet;
+  SystemPicture titlePicture;
+  std::string titles[kMovies];  // Shift-JIS
+  CSprite sprite;
+};
