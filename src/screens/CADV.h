@@ -18,6 +18,7 @@
 #include "screens/OpeningState.h"
 #include "screens/OptionsState.h"
 #include "screens/SaveLoadState.h"
+#include "screens/SoundModeState.h"
 #include "screens/TitleState.h"
 #include "script/ClickTests.h"
 #include "script/GlyphSystemText.h"
@@ -83,6 +84,7 @@ class CADV : public ScriptPlay, public SceneHost {
   OptionsState options;
   SaveLoadState saveLoad;
   BacklogState backlogScreen;
+  SoundModeState soundMode;
 
   // What the system screens share: their texts, and the 256 x 256 image
   // their pictures are cut through.
@@ -199,6 +201,15 @@ class CADV : public ScriptPlay, public SceneHost {
   void Option_DrawRows();
   void Option_DrawOutline(const ClickRect& button);
   // ---- end of options ----
+
+  // ---- sound mode ----
+  // From the title: the list (read by the first opening), entry 0, the
+  // music volume and the screen's pictures.
+  void SOUNDMODE_Init();
+  // Scene 12: the bar's buttons and leaving; then its drawing.
+  void SOUNDMODE_Proc();
+  void SOUNDMODE_Flip();
+  // ---- end of sound mode ----
 
  private:
   void RunSceneProc();

@@ -60,6 +60,7 @@ void CADV::RunSceneProc() {
     case SCENE_SCRIPT: Script_Proc(); break;
     case SCENE_SAVELOAD: SaveLoad_Proc(); break;
     case SCENE_OPTION: Option_Proc(); break;
+    case SCENE_SOUNDMODE: SOUNDMODE_Proc(); break;
     default: break;
   }
 }
@@ -72,6 +73,7 @@ void CADV::RunSceneFlip() {
     case SCENE_OPTION: Option_Flip(); break;
     case SCENE_BACKLOG: BackLog_Flip(); break;
     case SCENE_TITLE: Title_Flip(); break;
+    case SCENE_SOUNDMODE: SOUNDMODE_Flip(); break;
     default: break;
   }
 }

@@ -199,7 +199,10 @@ void CADV::Title_Flip() {
     case TitleState::kCgMode: OpenScreen(*this, SCENE_CGMODE); break;
     case TitleState::kOmoideMode: OpenScreen(*this, SCENE_OMOIDEMODE); break;
     case TitleState::kMovieMode: OpenScreen(*this, SCENE_MOVIEMODE); break;
-    case TitleState::kSoundMode: OpenScreen(*this, SCENE_SOUNDMODE); break;
+    case TitleState::kSoundMode:
+      SOUNDMODE_Init();
+      OpenScreen(*this, SCENE_SOUNDMODE);
+      break;
     case TitleState::kScriptScene: scene = SCENE_SCRIPT; break;
     default: break;
   }
