@@ -19,6 +19,7 @@
 #include "screens/OpeningState.h"
 #include "screens/OptionsState.h"
 #include "screens/SaveLoadState.h"
+#include "screens/SoundModeState.h"
 #include "screens/TitleState.h"
 #include "script/ClickTests.h"
 #include "script/GlyphSystemText.h"
@@ -88,6 +89,7 @@ class CADV : public ScriptPlay, public SceneHost {
   SaveLoadState saveLoad;
   BacklogState backlogScreen;
   MovieModeState movieMode;
+  SoundModeState soundMode;
 
   // What the system screens share: their texts, and the 256 x 256 image
   // their pictures are cut through.
@@ -223,6 +225,14 @@ class CADV : public ScriptPlay, public SceneHost {
   void MovieMode_DrawBar();
   void MovieMode_DrawBox(int left, int top, int width, int height, uint32_t rgb, int alpha);
   // ---- end of movie mode ----
+  // ---- sound mode ----
+  // From the title: the list (read by the first opening), entry 0, the
+  // music volume and the screen's pictures.
+  void SOUNDMODE_Init();
+  // Scene 12: the bar's buttons and leaving; then its drawing.
+  void SOUNDMODE_Proc();
+  void SOUNDMODE_Flip();
+  // ---- end of sound mode ----
 
  private:
   void RunSceneProc();

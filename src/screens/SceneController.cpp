@@ -61,6 +61,7 @@ void CADV::RunSceneProc() {
     case SCENE_SAVELOAD: SaveLoad_Proc(); break;
     case SCENE_OPTION: Option_Proc(); break;
     case SCENE_MOVIEMODE: MOVIEMODE_Proc(); break;
+    case SCENE_SOUNDMODE: SOUNDMODE_Proc(); break;
     default: break;
   }
 }
@@ -74,6 +75,7 @@ void CADV::RunSceneFlip() {
     case SCENE_BACKLOG: BackLog_Flip(); break;
     case SCENE_TITLE: Title_Flip(); break;
     case SCENE_MOVIEMODE: MOVIEMODE_Flip(); break;
+    case SCENE_SOUNDMODE: SOUNDMODE_Flip(); break;
     default: break;
   }
 }

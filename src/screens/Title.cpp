@@ -202,7 +202,10 @@ void CADV::Title_Flip() {
       MOVIEMODE_Init();
       OpenScreen(*this, SCENE_MOVIEMODE);
       break;
-    case TitleState::kSoundMode: OpenScreen(*this, SCENE_SOUNDMODE); break;
+    case TitleState::kSoundMode:
+      SOUNDMODE_Init();
+      OpenScreen(*this, SCENE_SOUNDMODE);
+      break;
     case TitleState::kScriptScene: scene = SCENE_SCRIPT; break;
     default: break;
   }

@@ -48,7 +48,8 @@ struct TitleState {
 inline bool TitleLinkOpens(const TitleLink& link) {
   switch (link.target) {
     case TitleTarget::kSpecial:
-    case TitleTarget::kMovieMode: return true;
+    case TitleTarget::kMovieMode:
+    case TitleTarget::kSoundMode: return true;
     default: return false;
   }
 }

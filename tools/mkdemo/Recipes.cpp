@@ -15,5 +15,6 @@ std::vector<PictureRecipe> AllPictureRecipes() {
   AddCaptureHudRecipes(&all);
   AddCaptureStageRecipes(&all);
   AddMovieModeRecipes(&all);
+  AddSoundModeRecipes(&all);
   return all;
 }

@@ -32,6 +32,7 @@ void AddTitleRecipes(std::vector<PictureRecipe>* out);
 void AddOptionRecipes(std::vector<PictureRecipe>* out);
 void AddSaveLoadRecipes(std::vector<PictureRecipe>* out);
 void AddMovieModeRecipes(std::vector<PictureRecipe>* out);
+void AddSoundModeRecipes(std::vector<PictureRecipe>* out);
 // The action game: sprites, bosses, and the head-up display with its words.
 void AddCaptureSpriteRecipes(std::vector<PictureRecipe>* out);
 void AddCaptureBossRecipes(std::vector<PictureRecipe>* out);

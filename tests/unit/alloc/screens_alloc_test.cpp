@@ -1,6 +1,6 @@
-// The save and load screen and the backlog allocate nothing per frame once
-// open: heap allocations counted over many of their frames over the
-// busiest story scene.
+// The save and load screen, the backlog and the sound mode allocate nothing
+// per frame once open: heap allocations counted over many of their frames
+// over the busiest story scene.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -68,7 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
                      a.MOVIEMODE_Init();
                      a.scene = CADV::SCENE_MOVIEMODE;
                    },
-                   CADV::SCENE_MOVIEMODE}),
+                   CADV::SCENE_MOVIEMODE},
+        OpenScreen{"soundmode",
+                   [](CADV& a) {
+                     a.SOUNDMODE_Init();
+                     // This game has no list: a full one, every title drawn.
+                     SoundModeList& list = a.soundMode.list;
+                     for (int i = 0; i < SoundModeList::kMaxEntries; ++i) {
+                       list.entries[i] = {"track " + std::to_string(i), "none.ogg"};
+                     }
+                     list.count = SoundModeList::kMaxEntries;
+                     a.scene = CADV::SCENE_SOUNDMODE;
+                   },
+                   CADV::SCENE_SOUNDMODE}),
     [](const ::testing::TestParamInfo<OpenScreen>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -233,10 +233,9 @@ TEST_F(TitleTest, FunctionKeyOpensItsSpecialScenarioOnlyFromTheMenu) {
 }
 
 TEST_F(TitleTest, WhatCannotOpenStaysInert) {
-  // The galleries and sound mode have no screens; SPECIAL05 has no script.
-  Restart({{"CONFIG\\TITLEMENU.TXT",
-            testsupport::GameText("2,CGMODE\n3,OMOIDEMODE\n4,SOUNDMODE\n1,SPECIAL05\n"
-                                  "F5,CGMODE\nF6,SPECIAL05\n")}});
+  // The galleries have no screens; SPECIAL05 has no script.
+  Restart({{"CONFIG\\TITLEMENU.TXT", testsupport::GameText("2,CGMODE\n3,OMOIDEMODE\n1,SPECIAL05\n"
+                                                           "F5,CGMODE\nF6,SPECIAL05\n")}});
   EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: entry 2 names CGMODE, which has no screen here"));
   EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: key F5 names CGMODE, which has no screen here"));
   ToMenu();
