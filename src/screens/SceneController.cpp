@@ -60,6 +60,8 @@ void CADV::RunSceneProc() {
     case SCENE_SCRIPT: Script_Proc(); break;
     case SCENE_SAVELOAD: SaveLoad_Proc(); break;
     case SCENE_OPTION: Option_Proc(); break;
+    case SCENE_CGMODE: CGMODE_Proc(); break;
+    case SCENE_OMOIDEMODE: OMOIDEMODE_Proc(); break;
     default: break;
   }
 }
@@ -72,6 +74,8 @@ void CADV::RunSceneFlip() {
     case SCENE_OPTION: Option_Flip(); break;
     case SCENE_BACKLOG: BackLog_Flip(); break;
     case SCENE_TITLE: Title_Flip(); break;
+    case SCENE_CGMODE: CGMODE_Flip(); break;
+    case SCENE_OMOIDEMODE: OMOIDEMODE_Flip(); break;
     default: break;
   }
 }

@@ -196,8 +196,14 @@ void CADV::Title_Flip() {
         StartNewStory(path, true);
       }
       break;
-    case TitleState::kCgMode: OpenScreen(*this, SCENE_CGMODE); break;
-    case TitleState::kOmoideMode: OpenScreen(*this, SCENE_OMOIDEMODE); break;
+    case TitleState::kCgMode:
+      CGMODE_Init();
+      OpenScreen(*this, SCENE_CGMODE);
+      break;
+    case TitleState::kOmoideMode:
+      OMOIDEMODE_Init();
+      OpenScreen(*this, SCENE_OMOIDEMODE);
+      break;
     case TitleState::kMovieMode: OpenScreen(*this, SCENE_MOVIEMODE); break;
     case TitleState::kSoundMode: OpenScreen(*this, SCENE_SOUNDMODE); break;
     case TitleState::kScriptScene: scene = SCENE_SCRIPT; break;

@@ -43,7 +43,13 @@ struct TitleState {
   int32_t backgroundMode = 0;
 };
 
-// Whether a bound entry or key can open its target. The galleries and the
-// modes have no scenes in this engine, so only the special scenarios open;
-// whatever names the others stays inert.
-inline bool TitleLinkOpens(const TitleLink& link) { return link.target == TitleTarget::kSpecial; }
+// Whether a bound entry or key can open its target; whatever names a screen
+// this engine does not have stays inert.
+inline bool TitleLinkOpens(const TitleLink& link) {
+  switch (link.target) {
+    case TitleTarget::kSpecial:
+    case TitleTarget::kCgMode:
+    case TitleTarget::kOmoideMode: return true;
+    default: return false;
+  }
+}

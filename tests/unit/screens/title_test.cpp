@@ -233,11 +233,11 @@ TEST_F(TitleTest, FunctionKeyOpensItsSpecialScenarioOnlyFromTheMenu) {
 }
 
 TEST_F(TitleTest, WhatCannotOpenStaysInert) {
-  // The galleries and modes have no screens; SPECIAL05 has no script.
+  // The modes have no screens; SPECIAL05 has no script.
   Restart({{"CONFIG\\TITLEMENU.TXT",
-            testsupport::GameText("2,CGMODE\n3,OMOIDEMODE\n4,SOUNDMODE\n1,SPECIAL05\n"
+            testsupport::GameText("4,SOUNDMODE\n1,SPECIAL05\n"
                                   "F5,MOVIEMODE\nF6,SPECIAL05\n")}});
-  EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: entry 2 names CGMODE, which has no screen here"));
+  EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: entry 4 names SOUNDMODE, which has no screen here"));
   EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: key F5 names MOVIEMODE, which has no screen here"));
   ToMenu();
   for (int entry = 1; entry <= 4; ++entry) {
