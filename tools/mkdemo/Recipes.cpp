@@ -14,5 +14,6 @@ std::vector<PictureRecipe> AllPictureRecipes() {
   AddCaptureBossRecipes(&all);
   AddCaptureHudRecipes(&all);
   AddCaptureStageRecipes(&all);
+  AddGalleryRecipes(&all);
   return all;
 }

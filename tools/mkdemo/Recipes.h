@@ -31,6 +31,9 @@ void AddChoiceRecipes(std::vector<PictureRecipe>* out);
 void AddTitleRecipes(std::vector<PictureRecipe>* out);
 void AddOptionRecipes(std::vector<PictureRecipe>* out);
 void AddSaveLoadRecipes(std::vector<PictureRecipe>* out);
+// The galleries' backgrounds, placeholder and thumbnails; the thumbnails are
+// other recipes' pictures scaled down.
+void AddGalleryRecipes(std::vector<PictureRecipe>* out);
 // The action game: sprites, bosses, and the head-up display with its words.
 void AddCaptureSpriteRecipes(std::vector<PictureRecipe>* out);
 void AddCaptureBossRecipes(std::vector<PictureRecipe>* out);
