@@ -147,8 +147,7 @@ bool LoadOmoideModeList(OmoideModeList* out, PackArchive& archive) {
   out->total = 0;
   CSCRIPT file;
   if (!file.Load(kOmoideModeFile, archive)) {
-    Log(kLogFailure,
-        text::J("コンフィグファイル CONFIG\\OMOIDEMODE.TXT の読み込みに失敗しました"));
+    Log(kLogFailure, text::J("コンフィグファイル CONFIG\\OMOIDEMODE.TXT の読み込みに失敗しました"));
     return false;
   }
   for (;;) {
@@ -176,9 +175,10 @@ bool LoadOmoideModeList(OmoideModeList* out, PackArchive& archive) {
     out->perPage = perPage;
   }
   char msg[256];
-  std::snprintf(msg, sizeof msg,
-                text::J("思いでモード 全サムネイル枚数 %d枚/1ページの表示サムネイル数 %d枚").c_str(),
-                static_cast<int>(out->total), static_cast<int>(out->perPage));
+  std::snprintf(
+      msg, sizeof msg,
+      text::J("思いでモード 全サムネイル枚数 %d枚/1ページの表示サムネイル数 %d枚").c_str(),
+      static_cast<int>(out->total), static_cast<int>(out->perPage));
   Log(kLogNotice, msg);
   return true;
 }

@@ -39,7 +39,7 @@ struct CgModeThumbnail {
 };
 
 struct CgModeList {
-  std::vector<CgModeCg> cgs;  // at most kCgModeMaxCgs
+  std::vector<CgModeCg> cgs;                // at most kCgModeMaxCgs
   std::vector<CgModeThumbnail> thumbnails;  // at most kCgModeMaxThumbnails
   // The names alone, index k for CG k.
   std::vector<std::string> Names() const;

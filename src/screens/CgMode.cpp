@@ -42,7 +42,8 @@ void CADV::CGMODE_Init() {
   const auto count = static_cast<int>(g.list.thumbnails.size());
   for (int32_t& r : g.released) r = 0;
   for (const CgModeCg& cg : g.list.cgs) {
-    if (GalleryData_CgReleased(static_cast<int>(&cg - g.list.cgs.data()))) ++g.released[cg.thumbnail];
+    if (GalleryData_CgReleased(static_cast<int>(&cg - g.list.cgs.data())))
+      ++g.released[cg.thumbnail];
   }
   for (int t = 0; t < count; ++t) {
     char caption[32];

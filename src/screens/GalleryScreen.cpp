@@ -209,8 +209,8 @@ void CADV::Gallery_DrawControls(const GalleryPageState& g, const GalleryLayout& 
         rgb = kHoveredPage;
       }
       const ClickRect r = GalleryPageButtonRect(i);
-      DrawPiece(gallery_sheet::PageButton(i), static_cast<float>(r.left),
-                static_cast<float>(r.top), 32, 32, 255, rgb);
+      DrawPiece(gallery_sheet::PageButton(i), static_cast<float>(r.left), static_cast<float>(r.top),
+                32, 32, 255, rgb);
     }
   }
   const bool closeLit = g.hoveredItem == GalleryPageState::kItemClose;

@@ -23,7 +23,5 @@ constexpr ClickRect GalleryCellRect(int k) {
   return {GalleryCellX(k), GalleryCellY(k), GalleryCellX(k) + kGalleryCellWidth,
           GalleryCellY(k) + kGalleryCellHeight};
 }
-constexpr ClickRect GalleryPageButtonRect(int i) {
-  return {608 + 32 * i, 512, 640 + 32 * i, 544};
-}
+constexpr ClickRect GalleryPageButtonRect(int i) { return {608 + 32 * i, 512, 640 + 32 * i, 544}; }
 inline constexpr ClickRect kGalleryCloseArea = {720, 520, 784, 584};

@@ -21,8 +21,7 @@ void ReleasedOnPage(const OmoideModeState& g, bool (&released)[kGalleryMaxPerPag
   for (int k = 0; k < kGalleryMaxPerPage; ++k) {
     const int perPage = Layout(g).perPage;
     const int number = g.page * perPage + k + 1;
-    released[k] = k < perPage && number <= g.list.total &&
-                  GalleryData_MemoryReleased(number);
+    released[k] = k < perPage && number <= g.list.total && GalleryData_MemoryReleased(number);
   }
 }
 

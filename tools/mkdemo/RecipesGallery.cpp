@@ -27,9 +27,12 @@ const char* const kCgSources[] = {
     "STAGEDATA\\BG\\festival_finale.png",
 };
 const char* const kMemorySources[] = {
-    "BG\\demo_harbour.png",        "BG\\demo_sky.png",
-    "BG\\demo_lighthouse.png",     "STAGEDATA\\BG\\harbour_night.png",
-    "STAGEDATA\\BG\\festival_finale.png", "BG\\demo_classroom.png",
+    "BG\\demo_harbour.png",
+    "BG\\demo_sky.png",
+    "BG\\demo_lighthouse.png",
+    "STAGEDATA\\BG\\harbour_night.png",
+    "STAGEDATA\\BG\\festival_finale.png",
+    "BG\\demo_classroom.png",
 };
 
 // Draws the recipe named `source` at its size and averages it down, 5 x 5
@@ -116,8 +119,8 @@ bool DrawMemoryScreen(Canvas& canvas, Fonts& fonts, std::string* error) {
 void AddGalleryRecipes(std::vector<PictureRecipe>* out) {
   out->push_back({Target::System, "CONFIG\\CGMODE.png", 800, 600, false, DrawCgScreen});
   out->push_back({Target::System, "CONFIG\\OMOIDEMODE.png", 800, 600, false, DrawMemoryScreen});
-  out->push_back(
-      {Target::System, "CONFIG\\no_release.png", kThumbWidth, kThumbHeight, false, DrawPlaceholder});
+  out->push_back({Target::System, "CONFIG\\no_release.png", kThumbWidth, kThumbHeight, false,
+                  DrawPlaceholder});
   static_assert(sizeof kCgSources / sizeof kCgSources[0] == 11);
   out->push_back({Target::Thumb, "THUMB\\CGMODE\\01.png", 160, 120, false, DrawCgThumb<0>});
   out->push_back({Target::Thumb, "THUMB\\CGMODE\\02.png", 160, 120, false, DrawCgThumb<1>});

@@ -234,9 +234,8 @@ TEST_F(TitleTest, FunctionKeyOpensItsSpecialScenarioOnlyFromTheMenu) {
 
 TEST_F(TitleTest, WhatCannotOpenStaysInert) {
   // The modes have no screens; SPECIAL05 has no script.
-  Restart({{"CONFIG\\TITLEMENU.TXT",
-            testsupport::GameText("4,SOUNDMODE\n1,SPECIAL05\n"
-                                  "F5,MOVIEMODE\nF6,SPECIAL05\n")}});
+  Restart({{"CONFIG\\TITLEMENU.TXT", testsupport::GameText("4,SOUNDMODE\n1,SPECIAL05\n"
+                                                           "F5,MOVIEMODE\nF6,SPECIAL05\n")}});
   EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: entry 4 names SOUNDMODE, which has no screen here"));
   EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: key F5 names MOVIEMODE, which has no screen here"));
   ToMenu();
