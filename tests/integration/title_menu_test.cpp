@@ -136,8 +136,9 @@ TEST_F(TitleMenuRun, DemoEntryOneOpensTheSpecialScenario) {
   const Picture title = Load(kTitleShot);
   // Under the cursor, so lit as the selection.
   EXPECT_TRUE(Near(EntryMarker(title, 1), 0xFFFFFF)) << std::hex << EntryMarker(title, 1);
+  // The galleries are open; entry 4 is dimmed.
   for (int entry = 2; entry <= 4; ++entry) {
-    EXPECT_TRUE(Near(EntryMarker(title, entry), 0x333333))
+    EXPECT_TRUE(Near(EntryMarker(title, entry), entry == 4 ? 0x333333 : 0xCCCC55))
         << entry << ": " << std::hex << EntryMarker(title, entry);
   }
   CheckSpecialScenario(r);
