@@ -48,6 +48,15 @@ int AddThumbnail(const CSCRIPT& file, const std::string& token, CgModeList& list
     } else if (static_cast<int>(list.cgs.size()) >= kCgModeMaxCgs) {
       ++dropped;
     } else {
+      // The lookup takes the first of equal names: a later one never counts.
+      for (const CgModeCg& earlier : list.cgs) {
+        if (SameIgnoringCase(earlier.name, name)) {
+          LogScript(file, kLogNotice,
+                    "\"" + token + "\": " + name +
+                        " is listed before; showing it releases only its first place");
+          break;
+        }
+      }
       if (thumbnail.cgCount == 0) {
         thumbnail.firstName = name;
         thumbnail.firstCg = static_cast<int32_t>(list.cgs.size());

@@ -87,6 +87,11 @@ TEST_F(GalleryListsTest, CgLinesBecomeThumbnailsAndTheirNamesTheCgList) {
        {"a", "b", "c"},
        {"a/2/0", "c/1/2"},
        {": 1] \"a,,b,\": an empty picture name; left out", ": 2] \",,\": an empty picture name"}},
+      {"a name listed twice: kept, and the log says which place counts",
+       "a\nb,A\n",
+       {"a", "b", "A"},
+       {"a/1/0", "b/2/1"},
+       {": 2] \"b,A\": A is listed before; showing it releases only its first place"}},
       {"a last line without its line end is lost", "a\nb", {"a"}, {"a/1/0"}, {}},
   };
   for (const auto& c : cases) {
