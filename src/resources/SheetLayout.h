@@ -264,3 +264,11 @@ inline constexpr LetterWord kWords[5] = {
     {"STAGEDATA\\ROUND\\round%d.png", "ROUND"},
 };
 }  // namespace capture_sheet
+
+// The galleries: their backgrounds, and page buttons that are the save and
+// load screens' page numbers (white, tinted by their state).
+namespace gallery_sheet {
+inline constexpr const char* kCgBackgroundName = "CONFIG\\CGMODE.png";
+inline constexpr const char* kOmoideBackgroundName = "CONFIG\\OMOIDEMODE.png";
+constexpr SheetPiece PageButton(int page) { return saveload_sheet::PageNumber(page); }
+}  // namespace gallery_sheet

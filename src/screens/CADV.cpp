@@ -20,6 +20,7 @@ void CADV::Init(gfx::Device* dev) {
   ReadText_Read();
   engineReady = true;
   Opening_Start();
+  Gallery_ReadLists();
 }
 
 // The sheets live in the managed pool, which survives a device reset.

@@ -14,6 +14,8 @@
 #include "resources/SheetLayout.h"
 #include "screens/BacklogState.h"
 #include "screens/DialogState.h"
+#include "screens/GalleryScreen.h"
+#include "screens/GalleryState.h"
 #include "screens/MenuState.h"
 #include "screens/MovieModeState.h"
 #include "screens/OpeningState.h"
@@ -90,6 +92,8 @@ class CADV : public ScriptPlay, public SceneHost {
   BacklogState backlogScreen;
   MovieModeState movieMode;
   SoundModeState soundMode;
+  CgModeState cgMode;
+  OmoideModeState omoideMode;
 
   // What the system screens share: their texts, and the 256 x 256 image
   // their pictures are cut through.
@@ -186,6 +190,41 @@ class CADV : public ScriptPlay, public SceneHost {
   bool BackLog_Input(bool hovered);
   void BackLog_DrawBar();
   // ---- end of backlog ----
+
+  // ---- cg gallery ----
+  // At start-up: the two galleries' lists; the CG list also serves the
+  // script's "@bg_load" and "#if".
+  void Gallery_ReadLists();
+  // Scene 8, the CG gallery: its pictures and released counts afresh on
+  // every entry (from the title, "#cg_quit" or the end of a replay), then
+  // its logic and drawing.
+  void CGMODE_Init();
+  void CGMODE_Proc();
+  void CGMODE_Flip();
+  // Scene 9, the memories gallery, the same way.
+  void OMOIDEMODE_Init();
+  void OMOIDEMODE_Proc();
+  void OMOIDEMODE_Flip();
+  // The galleries' shared parts: page state cleared; background and
+  // placeholder (blank when missing); a thumbnail from the thumb archive
+  // (black when missing).
+  void Gallery_Reset(GalleryPageState& g);
+  void Gallery_LoadPictures(GalleryPageState& g, const char* backgroundName);
+  void Gallery_LoadThumbnail(SystemPicture& picture, const std::string& name, int number);
+  // Hover, Cancel and Decide on a page whose cells `released` (per cell of
+  // the page) can be chosen. Page buttons and closing act here; a chosen
+  // cell's number over all pages (from 0) is returned, else -1.
+  int Gallery_Proc(GalleryPageState& g, const GalleryLayout& layout, const bool* released);
+  // Back to the title with the cancel sound.
+  void Gallery_Leave();
+  // Replay `path` in the script scene; its end returns to gallery `origin`.
+  void Gallery_StartReplay(const std::string& path, int origin);
+  // Cell k of the page: shadow, then the picture.
+  void Gallery_DrawCell(SystemPicture& picture, int k);
+  // The outline of the hovered thumbnail, the page buttons, the close button.
+  void Gallery_DrawControls(const GalleryPageState& g, const GalleryLayout& layout,
+                            const bool* released);
+  // ---- end of cg gallery ----
 
   // ---- options ----
   // At start-up: the background and the pieces of the options screen.

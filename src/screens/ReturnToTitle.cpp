@@ -45,7 +45,13 @@ void CADV::ReturnToTitle() {
 }
 
 void CADV::ReturnToGallery(int origin) {
-  scene = origin == 9 ? SCENE_OMOIDEMODE : SCENE_CGMODE;
+  // Built afresh, so the counts show what the replay released.
+  if (origin == SCENE_OMOIDEMODE) {
+    OMOIDEMODE_Init();
+  } else {
+    CGMODE_Init();
+  }
+  scene = origin == SCENE_OMOIDEMODE ? SCENE_OMOIDEMODE : SCENE_CGMODE;
   replayOrigin = SCENE_TITLE;
   title.titleState = TitleState::kEntryDone;
 }

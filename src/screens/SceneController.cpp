@@ -62,6 +62,8 @@ void CADV::RunSceneProc() {
     case SCENE_OPTION: Option_Proc(); break;
     case SCENE_MOVIEMODE: MOVIEMODE_Proc(); break;
     case SCENE_SOUNDMODE: SOUNDMODE_Proc(); break;
+    case SCENE_CGMODE: CGMODE_Proc(); break;
+    case SCENE_OMOIDEMODE: OMOIDEMODE_Proc(); break;
     default: break;
   }
 }
@@ -76,6 +78,8 @@ void CADV::RunSceneFlip() {
     case SCENE_TITLE: Title_Flip(); break;
     case SCENE_MOVIEMODE: MOVIEMODE_Flip(); break;
     case SCENE_SOUNDMODE: SOUNDMODE_Flip(); break;
+    case SCENE_CGMODE: CGMODE_Flip(); break;
+    case SCENE_OMOIDEMODE: OMOIDEMODE_Flip(); break;
     default: break;
   }
 }

@@ -151,9 +151,9 @@ void Menu(CADV& adv) {
   FunctionKeys(adv);
 }
 
-// The title's entry points into the galleries and the modes.
+// The title's entry points into the galleries and the modes, after the
+// screen's own set-up (its Init).
 void OpenScreen(CADV& adv, int scene) {
-  // The screen's own set-up (its Init) runs here once that screen exists.
   adv.scene = scene;
   adv.replayOrigin = CADV::SCENE_TITLE;
   adv.title.titleState = TitleState::kEntryDone;
@@ -196,8 +196,14 @@ void CADV::Title_Flip() {
         StartNewStory(path, true);
       }
       break;
-    case TitleState::kCgMode: OpenScreen(*this, SCENE_CGMODE); break;
-    case TitleState::kOmoideMode: OpenScreen(*this, SCENE_OMOIDEMODE); break;
+    case TitleState::kCgMode:
+      CGMODE_Init();
+      OpenScreen(*this, SCENE_CGMODE);
+      break;
+    case TitleState::kOmoideMode:
+      OMOIDEMODE_Init();
+      OpenScreen(*this, SCENE_OMOIDEMODE);
+      break;
     case TitleState::kMovieMode:
       MOVIEMODE_Init();
       OpenScreen(*this, SCENE_MOVIEMODE);

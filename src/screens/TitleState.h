@@ -43,13 +43,5 @@ struct TitleState {
   int32_t backgroundMode = 0;
 };
 
-// Whether a bound entry or key can open its target: a target whose screen
-// the engine lacks stays inert.
-inline bool TitleLinkOpens(const TitleLink& link) {
-  switch (link.target) {
-    case TitleTarget::kSpecial:
-    case TitleTarget::kMovieMode:
-    case TitleTarget::kSoundMode: return true;
-    default: return false;
-  }
-}
+// Whether a bound entry or key opens anything: every target has its screen.
+inline bool TitleLinkOpens(const TitleLink& link) { return link.target != TitleTarget::kNone; }

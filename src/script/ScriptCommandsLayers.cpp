@@ -10,17 +10,6 @@
 
 namespace {
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 void LogBadNumber(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   char msg[1024];
   std::snprintf(msg, sizeof msg,
@@ -52,13 +41,8 @@ void BgLoad(ScriptPlay& adv, const std::string& name) {
   std::snprintf(msg, sizeof msg, "@bg_load. channel%d : %s (DISK %dms/VRAM %dms)", buffer,
                 name.c_str(), static_cast<int>(adv.loadDiskMs), static_cast<int>(adv.loadVramMs));
   LogScript(adv.script, kLogProgress, msg);
-  const std::string stem = name.substr(0, name.find('.'));
-  for (size_t k = 0; k < adv.cgList.size(); ++k) {
-    if (SameIgnoringCase(adv.cgList[k], stem)) {
-      GalleryData_SetCg(static_cast<int>(k));
-      break;
-    }
-  }
+  const int cg = adv.CGMODE_Find(std::string_view(name).substr(0, name.find('.')));
+  if (cg >= 0) GalleryData_SetCg(cg);
 }
 
 void BgChange(ScriptPlay& adv, const std::string& arg) {

@@ -75,6 +75,12 @@ void ScriptPlay::Script_Exec() {
       if (!RunFlagIf(*this)) return;
       continue;
     }
+    // Leaves a CG replay at once: the gallery is built afresh and shown.
+    if (word == "#cg_quit") {
+      LogScript(script, kLogNotice, "#cg_quit: back to the CG gallery");
+      scenes->ReturnToGallery(SCENE_CGMODE);
+      return;
+    }
     if (word == "#endif" || word == "\n" || word == "\r" || word.empty()) continue;
 
     char msg[1024];

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/MoviePlayer.h"
@@ -17,6 +18,7 @@
 #include "resources/CSCRIPT.h"
 #include "resources/CSprite.h"
 #include "resources/CTexture.h"
+#include "resources/GalleryLists.h"
 #include "resources/SheetLayout.h"
 #include "resources/SystemPicture.h"
 #include "saved/SaveRecord.h"
@@ -170,6 +172,9 @@ class ScriptPlay {
   std::vector<bool> ifStack;
   // Picture names of the CG list; index k is flag k of the gallery record.
   std::vector<std::string> cgList;
+  // The CG that showing the picture `stem` (its name up to the first '.')
+  // releases, or -1.
+  int CGMODE_Find(std::string_view stem) const { return CgModeFind(cgList, stem); }
   CSprite overlaySprite;  // the ending's fade
   // ---- end of script scene ----
 

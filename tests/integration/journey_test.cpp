@@ -104,10 +104,12 @@ class Journey : public ::testing::Test {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Picture title = Load(kTitleShot);
     EXPECT_TRUE(Near(EntryMarker(title, 0), 0xFFFFFF)) << std::hex << EntryMarker(title, 0);
-    // The demo's title menu file makes entry 1 the special scenario; entry 2
-    // stays dimmed.
-    EXPECT_TRUE(Near(EntryMarker(title, 1), 0xCCCC55)) << std::hex << EntryMarker(title, 1);
-    EXPECT_TRUE(Near(EntryMarker(title, 2), 0x333333)) << std::hex << EntryMarker(title, 2);
+    // The demo's title menu file makes entry 1 the special scenario, 2 and 3
+    // the galleries and 4 sound mode: all four are lit.
+    for (int entry = 1; entry <= 4; ++entry) {
+      EXPECT_TRUE(Near(EntryMarker(title, entry), 0xCCCC55))
+          << entry << ": " << std::hex << EntryMarker(title, entry);
+    }
     EXPECT_TRUE(Near(EntryMarker(title, 5), 0xCCCC55)) << std::hex << EntryMarker(title, 5);
 
     // The options screen shows the stored text speed (index 5 by default),

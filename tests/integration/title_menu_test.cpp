@@ -136,12 +136,11 @@ TEST_F(TitleMenuRun, DemoEntryOneOpensTheSpecialScenario) {
   const Picture title = Load(kTitleShot);
   // Under the cursor, so lit as the selection.
   EXPECT_TRUE(Near(EntryMarker(title, 1), 0xFFFFFF)) << std::hex << EntryMarker(title, 1);
-  for (int entry = 2; entry <= 3; ++entry) {
-    EXPECT_TRUE(Near(EntryMarker(title, entry), 0x333333))
+  // The galleries and sound mode open: every entry is lit.
+  for (int entry = 2; entry <= 4; ++entry) {
+    EXPECT_TRUE(Near(EntryMarker(title, entry), 0xCCCC55))
         << entry << ": " << std::hex << EntryMarker(title, entry);
   }
-  // Entry 4 opens the sound mode.
-  EXPECT_TRUE(Near(EntryMarker(title, 4), 0xCCCC55)) << std::hex << EntryMarker(title, 4);
   CheckSpecialScenario(r);
   CheckPlayedThrough(r);
 }

@@ -16,5 +16,6 @@ std::vector<PictureRecipe> AllPictureRecipes() {
   AddCaptureStageRecipes(&all);
   AddMovieModeRecipes(&all);
   AddSoundModeRecipes(&all);
+  AddGalleryRecipes(&all);
   return all;
 }

@@ -33,6 +33,9 @@ void AddOptionRecipes(std::vector<PictureRecipe>* out);
 void AddSaveLoadRecipes(std::vector<PictureRecipe>* out);
 void AddMovieModeRecipes(std::vector<PictureRecipe>* out);
 void AddSoundModeRecipes(std::vector<PictureRecipe>* out);
+// The galleries' backgrounds, placeholder and thumbnails; the thumbnails are
+// other recipes' pictures scaled down.
+void AddGalleryRecipes(std::vector<PictureRecipe>* out);
 // The action game: sprites, bosses, and the head-up display with its words.
 void AddCaptureSpriteRecipes(std::vector<PictureRecipe>* out);
 void AddCaptureBossRecipes(std::vector<PictureRecipe>* out);

@@ -27,6 +27,29 @@ struct OpenScreen {
 
 void PrintTo(const OpenScreen& s, std::ostream* os) { *os << s.name; }
 
+// A gallery of ten thumbnails (or memories) over the story, the first
+// released and hovered, so that a picture, placeholders, captions and the
+// outline are all drawn.
+void OpenGallery(CADV& a, int scene) {
+  a.cgMode.list = CgModeList{};
+  for (int t = 0; t < 10; ++t) {
+    const std::string name = "cg" + std::to_string(t);
+    a.cgMode.list.cgs.push_back({name, t, 0});
+    a.cgMode.list.thumbnails.push_back({name, t, 1});
+  }
+  a.omoideMode.list = {10, 10};
+  GalleryData_SetCg(0);
+  GalleryData_SetMemory(1);
+  theApp.cursorPos[0] = 100;
+  theApp.cursorPos[1] = 200;
+  if (scene == CADV::SCENE_CGMODE) {
+    a.CGMODE_Init();
+  } else {
+    a.OMOIDEMODE_Init();
+  }
+  a.scene = scene;
+}
+
 class ScreenAllocation : public ::testing::TestWithParam<OpenScreen> {};
 
 TEST_P(ScreenAllocation, NoneAcrossSteadyFrames) {
@@ -80,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                      list.count = SoundModeList::kMaxEntries;
                      a.scene = CADV::SCENE_SOUNDMODE;
                    },
-                   CADV::SCENE_SOUNDMODE}),
+                   CADV::SCENE_SOUNDMODE},
+
+        OpenScreen{"cg_gallery", [](CADV& a) { OpenGallery(a, CADV::SCENE_CGMODE); },
+                   CADV::SCENE_CGMODE},
+        OpenScreen{"memories_gallery", [](CADV& a) { OpenGallery(a, CADV::SCENE_OMOIDEMODE); },
+                   CADV::SCENE_OMOIDEMODE}),
     [](const ::testing::TestParamInfo<OpenScreen>& p) { return std::string(p.param.name); });
 
 }  // namespace

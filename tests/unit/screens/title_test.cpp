@@ -233,11 +233,8 @@ TEST_F(TitleTest, FunctionKeyOpensItsSpecialScenarioOnlyFromTheMenu) {
 }
 
 TEST_F(TitleTest, WhatCannotOpenStaysInert) {
-  // The galleries have no screens; SPECIAL05 has no script.
-  Restart({{"CONFIG\\TITLEMENU.TXT", testsupport::GameText("2,CGMODE\n3,OMOIDEMODE\n1,SPECIAL05\n"
-                                                           "F5,CGMODE\nF6,SPECIAL05\n")}});
-  EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: entry 2 names CGMODE, which has no screen here"));
-  EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: key F5 names CGMODE, which has no screen here"));
+  // Entries 2 to 4 and F5 are bound to nothing; SPECIAL05 has no script.
+  Restart({{"CONFIG\\TITLEMENU.TXT", testsupport::GameText("1,SPECIAL05\nF6,SPECIAL05\n")}});
   ToMenu();
   for (int entry = 1; entry <= 4; ++entry) {
     ClickEntry(entry);
