@@ -149,20 +149,8 @@ void CADV::Gallery_StartReplay(const std::string& path, int origin) {
     for (CharacterSlot& slot : characters) slot.visible = false;
   }
 
-  autoMode = false;
-  skipMode = false;
-  autoTimer = 0;
   // Whatever the last story left waiting must not hold the replay up.
-  waitActive = false;
-  effectBusy = false;
-  endingMode = false;
-  endingFade = 0;
-  clickableActive = false;
-  clickMarkerShown = false;
-  nowait = false;
-  stepResult = 0;
-  ifStack.clear();
-  ResetEffects();
+  StopWhatRuns();
   if (device != nullptr) blackSprite.Draw(device, 0, 0, 800, 600);
 
   replayOrigin = origin;

@@ -91,6 +91,9 @@ class ScriptPlay {
   // new-game entry does: the script scene with a cleared game state and
   // blank layers. `special`: a special scenario, which offers saving.
   bool StartNewStory(const std::string& path, bool special = false);
+  // Stops what a story may have left running for the next script: auto and
+  // skip, waits, effects, clickable regions, the ending, open #if blocks.
+  void StopWhatRuns();
   // A round of the action game has ended: "SCP\<scriptName>" ("startup.scp"
   // when empty) goes on in the script scene, over the picture
   // "STAGEDATA\BG\<backgroundName>.png" unless that name is empty; the

@@ -104,6 +104,22 @@ bool OnSystemButton(const ScriptPlay& adv) {
 
 }  // namespace
 
+void ScriptPlay::StopWhatRuns() {
+  skipMode = false;
+  autoMode = false;
+  autoTimer = 0;
+  waitActive = false;
+  effectBusy = false;
+  endingMode = false;
+  endingFade = 0;
+  clickableActive = false;
+  clickMarkerShown = false;
+  nowait = false;
+  stepResult = 0;
+  ifStack.clear();
+  ResetEffects();
+}
+
 bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
   StopScriptMovie();
   scene = SCENE_SCRIPT;
@@ -125,20 +141,10 @@ bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
   for (int i = 0; i < kCharacterSlots; ++i) ResetCharacter(i);
   StillBackground();
   windowHiddenByUser = false;
-  skipMode = false;
-  autoMode = false;
+  StopWhatRuns();
   replayOrigin = 6;
   specialScenario = special;
   rollbackEnabled = true;
-  autoTimer = 0;
-  waitActive = false;
-  effectBusy = false;
-  endingMode = false;
-  endingFade = 0;
-  clickableActive = false;
-  clickMarkerShown = false;
-  nowait = false;
-  stepResult = 0;
   // A new game starts from a cleared game state; $SYS lives on.
   record = EmptySaveRecord();
   record.rollbackEnabled = 1;
@@ -146,7 +152,6 @@ bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
   bgmPlaying = false;
   bgmName.clear();
   ResetSpeakers();
-  ResetEffects();
   // The score runs over the whole story; a special scenario keeps it.
   if (path == "SCP\\startup.scp") app->ClearCaptureScore();
   return loaded;
