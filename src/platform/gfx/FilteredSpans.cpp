@@ -56,6 +56,22 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   RasterScratch& scratch = Scratch();
   std::vector<uint32_t>& texels = scratch.spanTexels;
 
+  // Every pixel of triangle k's box reads texels inside the texture: its
+  // rows need no checking. The coordinates are linear over the box, so its
+  // corners decide.
+  bool boxInside[2] = {false, false};
+  for (int k = 0; k < count; ++k) {
+    const Setup& b = su[k];
+    const Plane& S = b.plane[kS];
+    const Plane& T = b.plane[kT];
+    auto corner = [&](int px) {
+      const int64_t s = S.At(px, b.minY), t = T.At(px, b.minY);
+      const int rows = b.maxY - b.minY;
+      return SteppedTapsInside(tex, s, S.dy, t, T.dy, rows + 1);
+    };
+    boxInside[k] = corner(b.minX) && corner(b.maxX);
+  }
+
   // n pixels from row on, the first at texel coordinates (s, t), by
   // triangle k: sampled with the addressing modes, then blended.
   auto addressed = [&](const Plane& S, const Plane& T, uint32_t* row, int n, int64_t s, int64_t t) {
@@ -79,8 +95,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     const int64_t s = S.At(x0, py), t = T.At(x0, py);
     const int n = x1 - x0 + 1;
     uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + x0;
-    int first, last;
-    if (!SteppedTapsInsideSpan(tex, s, S.dx, t, T.dx, n, &first, &last)) {
+    int first = 0, last = n - 1;
+    if (!boxInside[k] && !SteppedTapsInsideSpan(tex, s, S.dx, t, T.dx, n, &first, &last)) {
       addressed(S, T, row, n, s, t);
       return;
     }
@@ -88,11 +104,11 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     if (last < n - 1)
       addressed(S, T, row + last + 1, n - 1 - last, s + (last + 1) * S.dx, t + (last + 1) * T.dx);
     const int64_t si = s + first * S.dx, ti = t + first * T.dx;
-    const int inside = last - first + 1;
+    const int length = last - first + 1;
     if (farTexels) {
       // The run's texel lines, every eighth pixel's two rows, requested
       // now: the batch is drawn a while later.
-      for (int i = 0; i < inside; i += 8) {
+      for (int i = 0; i < length; i += 8) {
         const uint32_t* at = tex.texels + (TexelFixed(ti + i * T.dx) >> 8) * tex.width +
                              (TexelFixed(si + i * S.dx) >> 8);
         __builtin_prefetch(at);
@@ -100,7 +116,7 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
       }
     }
     Batch& b = batch[k];
-    b.runs[b.count++] = FilterBlendRun{row + first, inside, si, ti};
+    b.runs[b.count++] = FilterBlendRun{row + first, length, si, ti};
     if (b.count == kBatch) flush(b);
   };
 
