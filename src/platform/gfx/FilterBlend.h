@@ -22,10 +22,13 @@ struct FilterBlendParams {
   TexelLanes s{0}, t{0};  // the coordinates' steps per pixel
 };
 
-// n pixels from dst on, the first at texel coordinates (s, t).
+// n pixels from dst on, the first at texel coordinates (s, t). room: the
+// pixels from dst to the end of its row in memory; where it reaches past
+// the run's last step of eight, that step writes the pixels beyond the
+// run back as they were, and needs no copy.
 struct FilterBlendRun {
   uint32_t* dst;
-  int n;
+  int n, room;
   int64_t s, t;
 };
 

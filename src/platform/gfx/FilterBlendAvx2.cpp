@@ -14,27 +14,29 @@ namespace {
 
 using namespace avx2;
 
-// The source over the eight pixels at d, as the row kernels' steps put it.
-// keepOnClear: ClearKeepsTarget.
+// The source over the eight pixels d, as the row kernels' steps put it:
+// false when they stay as they are. keepOnClear: ClearKeepsTarget.
 template <int Kind>
-ZONAR_AVX2 inline void Put8(uint32_t* d, __m256i src, const Consts& c, bool keepOnClear) {
-  __m256i* out = reinterpret_cast<__m256i*>(d);
+ZONAR_AVX2 inline bool Blended8(__m256i src, __m256i d, const Consts& c, bool keepOnClear,
+                                __m256i* out) {
   if constexpr (Kind == kBlendReplace) {
-    _mm256_storeu_si256(out, src);
-    return;
+    *out = src;
+    return true;
   } else {
     if constexpr (Kind == kBlendNormal) {
       const __m256i alpha = _mm256_and_si256(src, c.alphaMask);
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, c.alphaMask)) == -1) {
-        _mm256_storeu_si256(out, src);
-        return;
+        *out = src;
+        return true;
       }
     }
-    if ((Kind != kBlendGeneric || keepOnClear) && _mm256_testz_si256(src, c.alphaMask)) return;
+    if ((Kind != kBlendGeneric || keepOnClear) && _mm256_testz_si256(src, c.alphaMask))
+      return false;
     if constexpr (Kind == kBlendAdd)
-      _mm256_storeu_si256(out, Add8(src, _mm256_loadu_si256(out)));
+      *out = Add8(src, d);
     else
-      _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
+      *out = Blend8<Kind>(src, d, c);
+    return true;
   }
 }
 
@@ -53,18 +55,19 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
   const uint32_t* r0 = p.texels;
   const uint32_t* r1 = p.texels + p.pitch;
   alignas(32) uint32_t index[8];
-  alignas(32) uint32_t tail[8];
+  alignas(32) uint32_t tail[8] = {};
   for (int i = 0; i < count; ++i) {
     const FilterBlendRun& run = runs[i];
     TexelStepper8 su(p.s, run.s), tv(p.t, run.t);
     for (int k = 0; k < run.n; k += 8) {
       __m256i sf = su.q, tf = tv.q;
       const int left = run.n - k;
+      __m256i beyond = _mm256_setzero_si256();  // lanes past the run
       if (left < 8) {
         // Lanes past the run lie on its extension, maybe outside the
         // texture: they take the run's last pixel's texels.
         const __m256i last = _mm256_set1_epi32(left - 1);
-        const __m256i beyond = _mm256_cmpgt_epi32(lane, last);
+        beyond = _mm256_cmpgt_epi32(lane, last);
         sf = _mm256_blendv_epi8(sf, _mm256_permutevar8x32_epi32(sf, last), beyond);
         tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
       }
@@ -91,12 +94,25 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
       __m256i src = _mm256_or_si256(
           Bilinear8(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)), mask);
       if constexpr (Mod) src = Modulate8(src, c);
+      __m256i* at = reinterpret_cast<__m256i*>(out);
       if (left >= 8) {
-        Put8<Kind>(out, src, c, keepOnClear);
+        __m256i v;
+        if (Blended8<Kind>(src, _mm256_loadu_si256(at), c, keepOnClear, &v))
+          _mm256_storeu_si256(at, v);
+      } else if (run.room >= k + 8) {
+        // The pixels past the run, in the same row, written back unchanged.
+        const __m256i was = _mm256_loadu_si256(at);
+        __m256i v;
+        if (Blended8<Kind>(src, was, c, keepOnClear, &v))
+          _mm256_storeu_si256(at, _mm256_blendv_epi8(v, was, beyond));
       } else {
         for (int j = 0; j < left; ++j) tail[j] = out[j];
-        Put8<Kind>(tail, src, c, keepOnClear);
-        for (int j = 0; j < left; ++j) out[j] = tail[j];
+        __m256i v;
+        const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+        if (Blended8<Kind>(src, was, c, keepOnClear, &v)) {
+          _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
+          for (int j = 0; j < left; ++j) out[j] = tail[j];
+        }
       }
       su.Step();
       tv.Step();

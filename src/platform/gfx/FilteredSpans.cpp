@@ -116,7 +116,7 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
       }
     }
     Batch& b = batch[k];
-    b.runs[b.count++] = FilterBlendRun{row + first, length, si, ti};
+    b.runs[b.count++] = FilterBlendRun{row + first, length, ct.pitch - (x0 + first), si, ti};
     if (b.count == kBatch) flush(b);
   };
 
