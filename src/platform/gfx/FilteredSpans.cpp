@@ -1,8 +1,10 @@
 #include "platform/gfx/FilteredSpans.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/FilterBlend.h"
@@ -12,6 +14,27 @@
 
 namespace gfx {
 
+namespace {
+
+// Texels [c0, c0 + w) x [r0, r0 + h) of tex as SampleTexture reads them,
+// with the addressing modes applied, into tile (w to a row).
+void CopyAddressed(const SampleSource& tex, Address au, Address av, int64_t c0, int64_t r0, int w,
+                   int h, uint32_t* tile) {
+  // Tile columns [a, b) lie inside the texture: one copy a row.
+  const int a = static_cast<int>(std::clamp<int64_t>(-c0, 0, w));
+  const int b = std::max(a, static_cast<int>(std::clamp<int64_t>(tex.width - c0, 0, w)));
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* src =
+        tex.texels + static_cast<size_t>(AddressOf(r0 + y, tex.height, av)) * tex.width;
+    uint32_t* out = tile + static_cast<size_t>(y) * w;
+    for (int x = 0; x < a; ++x) out[x] = src[AddressOf(c0 + x, tex.width, au)];
+    if (b > a) std::memcpy(out + a, src + c0 + a, static_cast<size_t>(b - a) * sizeof(uint32_t));
+    for (int x = b; x < w; ++x) out[x] = src[AddressOf(c0 + x, tex.width, au)];
+  }
+}
+
+}  // namespace
+
 bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
                        const Setup* su, int count) {
   if (!SpanKernelsUseAvx2() || (rs.depthTest && targets.depth)) return false;
@@ -19,6 +42,57 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     if ((su[k].magnify ? rs.magFilter : rs.minFilter) != Filter::Linear) return false;
   const ColorTarget& ct = targets.color;
   const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
+  RasterScratch& scratch = Scratch();
+
+  // Whether every pixel of triangle k's box reads texels inside source at
+  // coordinates less (shiftS, shiftT): then its rows need no checking. The
+  // coordinates are linear over the box, so its corners decide.
+  auto boxInside = [&](int k, const SampleSource& source, int64_t shiftS, int64_t shiftT) {
+    const Setup& b = su[k];
+    const Plane& S = b.plane[kS];
+    const Plane& T = b.plane[kT];
+    auto side = [&](int px) {
+      const int64_t s = S.At(px, b.minY) - shiftS, t = T.At(px, b.minY) - shiftT;
+      return SteppedTapsInside(source, s, S.dy, t, T.dy, b.maxY - b.minY + 1);
+    };
+    return side(b.minX) && side(b.maxX);
+  };
+  bool inside[2] = {false, false};
+  for (int k = 0; k < count; ++k) inside[k] = boxInside(k, tex, 0, 0);
+
+  // A sprite at its sheet's edge, or a whole picture turned, reads texels
+  // across the edges: the texels its boxes reach, and one more each way,
+  // are copied once into a tile with the addressing applied, and read from
+  // there without any. The texels are then sampled at coordinates less
+  // (shiftS, shiftT), whole texels.
+  SampleSource tile;
+  const SampleSource* source = &tex;
+  int64_t shiftS = 0, shiftT = 0;
+  if (!inside[0] || !inside[count - 1]) {
+    int64_t c0 = INT64_MAX, c1 = INT64_MIN, r0 = INT64_MAX, r1 = INT64_MIN;
+    for (int k = 0; k < count; ++k)
+      for (const int px : {su[k].minX, su[k].maxX})
+        for (const int py : {su[k].minY, su[k].maxY}) {
+          const int64_t c = TexelFixed(su[k].plane[kS].At(px, py)) >> 8;
+          const int64_t r = TexelFixed(su[k].plane[kT].At(px, py)) >> 8;
+          c0 = std::min(c0, c);
+          c1 = std::max(c1, c);
+          r0 = std::min(r0, r);
+          r1 = std::max(r1, r);
+        }
+    const int64_t w = c1 + 2 - c0, h = r1 + 2 - r0;
+    if (w <= 4096 && h <= 4096 && w * h <= kTileTexels) {
+      SizeRow(scratch.tile, static_cast<size_t>(w * h));
+      CopyAddressed(tex, rs.addressU, rs.addressV, c0, r0, static_cast<int>(w), static_cast<int>(h),
+                    scratch.tile.data());
+      tile = SampleSource{scratch.tile.data(), static_cast<int>(w), static_cast<int>(h), tex.orMask,
+                          tex.opaque};
+      source = &tile;
+      shiftS = c0 << 24;
+      shiftT = r0 << 24;
+      for (int k = 0; k < count; ++k) inside[k] = boxInside(k, tile, shiftS, shiftT);
+    }
+  }
 
   // Runs are gathered a batch at a time, each triangle's with its own steps.
   // (Requesting their target lines meanwhile costs more than it saves: the
@@ -32,8 +106,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   Batch batch[2];
   for (int k = 0; k < count; ++k) {
     FilterBlendParams& p = batch[k].params;
-    p.texels = tex.texels;
-    p.pitch = tex.width;
+    p.texels = source->texels;
+    p.pitch = source->width;
     p.orMask = tex.orMask;
     p.sp = sp;
     p.s = TexelLanes(su[k].plane[kS].dx);
@@ -42,7 +116,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   // A texture larger than the processor's nearer caches: texels turned
   // rows read are in none of them, and the processor cannot tell in time
   // which lines a turned row will read.
-  const bool farTexels = static_cast<size_t>(tex.width) * tex.height * 4 > (size_t{256} << 10);
+  const bool farTexels =
+      static_cast<size_t>(source->width) * source->height * 4 > (size_t{256} << 10);
   auto flush = [&](Batch& b) {
     FilterBlendRunsAvx2(b.params, b.runs, b.count);
     b.count = 0;
@@ -53,24 +128,7 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   const bool wrapsByMask = rs.addressU == Address::Wrap && rs.addressV == Address::Wrap &&
                            powerOfTwo(tex.width) && powerOfTwo(tex.height);
   const SpanKernel kernel = SelectSpanKernel(true, sp);
-  RasterScratch& scratch = Scratch();
   std::vector<uint32_t>& texels = scratch.spanTexels;
-
-  // Every pixel of triangle k's box reads texels inside the texture: its
-  // rows need no checking. The coordinates are linear over the box, so its
-  // corners decide.
-  bool boxInside[2] = {false, false};
-  for (int k = 0; k < count; ++k) {
-    const Setup& b = su[k];
-    const Plane& S = b.plane[kS];
-    const Plane& T = b.plane[kT];
-    auto corner = [&](int px) {
-      const int64_t s = S.At(px, b.minY), t = T.At(px, b.minY);
-      const int rows = b.maxY - b.minY;
-      return SteppedTapsInside(tex, s, S.dy, t, T.dy, rows + 1);
-    };
-    boxInside[k] = corner(b.minX) && corner(b.maxX);
-  }
 
   // n pixels from row on, the first at texel coordinates (s, t), by
   // triangle k: sampled with the addressing modes, then blended.
@@ -92,27 +150,28 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   auto draw = [&](int k, int py, int x0, int x1) {
     const Plane& S = su[k].plane[kS];
     const Plane& T = su[k].plane[kT];
-    const int64_t s = S.At(x0, py), t = T.At(x0, py);
+    const int64_t s = S.At(x0, py) - shiftS, t = T.At(x0, py) - shiftT;
     const int n = x1 - x0 + 1;
     uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + x0;
     int first = 0, last = n - 1;
-    if (!boxInside[k] && !SteppedTapsInsideSpan(tex, s, S.dx, t, T.dx, n, &first, &last)) {
-      addressed(S, T, row, n, s, t);
+    if (!inside[k] && !SteppedTapsInsideSpan(*source, s, S.dx, t, T.dx, n, &first, &last)) {
+      addressed(S, T, row, n, s + shiftS, t + shiftT);
       return;
     }
-    if (first > 0) addressed(S, T, row, first, s, t);
+    if (first > 0) addressed(S, T, row, first, s + shiftS, t + shiftT);
     if (last < n - 1)
-      addressed(S, T, row + last + 1, n - 1 - last, s + (last + 1) * S.dx, t + (last + 1) * T.dx);
+      addressed(S, T, row + last + 1, n - 1 - last, s + shiftS + (last + 1) * S.dx,
+                t + shiftT + (last + 1) * T.dx);
     const int64_t si = s + first * S.dx, ti = t + first * T.dx;
     const int length = last - first + 1;
     if (farTexels) {
       // The run's texel lines, every eighth pixel's two rows, requested
       // now: the batch is drawn a while later.
       for (int i = 0; i < length; i += 8) {
-        const uint32_t* at = tex.texels + (TexelFixed(ti + i * T.dx) >> 8) * tex.width +
+        const uint32_t* at = source->texels + (TexelFixed(ti + i * T.dx) >> 8) * source->width +
                              (TexelFixed(si + i * S.dx) >> 8);
         __builtin_prefetch(at);
-        __builtin_prefetch(at + tex.width);
+        __builtin_prefetch(at + source->width);
       }
     }
     Batch& b = batch[k];

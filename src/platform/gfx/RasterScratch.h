@@ -11,6 +11,10 @@
 
 namespace gfx {
 
+// The most texels a turned sprite's tile may hold (a 128 x 128 picture
+// turned reads some 130 x 130).
+constexpr int kTileTexels = 160 * 160;
+
 struct RasterScratch {
   RasterScratch();
   // Scaled rectangles: per column, the two texel columns and the weight of
@@ -29,6 +33,8 @@ struct RasterScratch {
   std::vector<int64_t> coords;
   std::vector<int32_t> i00, i10, i01, i11;
   std::vector<uint32_t> fx, fy;
+  // A turned sprite's texels with the addressing applied.
+  std::vector<uint32_t> tile;
 };
 
 // The calling thread's buffers.
