@@ -17,19 +17,28 @@ namespace gfx {
 namespace {
 
 // Texels [c0, c0 + w) x [r0, r0 + h) of tex as SampleTexture reads them,
-// with the addressing modes applied, into tile (w to a row).
+// with the addressing modes applied, into tile (w to a row). Along a row
+// they are runs of the texture's own row: wrapped, from column to column;
+// clamped, the edge texel repeated on either side of the columns inside.
 void CopyAddressed(const SampleSource& tex, Address au, Address av, int64_t c0, int64_t r0, int w,
                    int h, uint32_t* tile) {
-  // Tile columns [a, b) lie inside the texture: one copy a row.
-  const int a = static_cast<int>(std::clamp<int64_t>(-c0, 0, w));
-  const int b = std::max(a, static_cast<int>(std::clamp<int64_t>(tex.width - c0, 0, w)));
   for (int y = 0; y < h; ++y) {
     const uint32_t* src =
         tex.texels + static_cast<size_t>(AddressOf(r0 + y, tex.height, av)) * tex.width;
     uint32_t* out = tile + static_cast<size_t>(y) * w;
-    for (int x = 0; x < a; ++x) out[x] = src[AddressOf(c0 + x, tex.width, au)];
-    if (b > a) std::memcpy(out + a, src + c0 + a, static_cast<size_t>(b - a) * sizeof(uint32_t));
-    for (int x = b; x < w; ++x) out[x] = src[AddressOf(c0 + x, tex.width, au)];
+    for (int x = 0; x < w;) {
+      const int64_t c = c0 + x;
+      int n;
+      if (au == Address::Clamp && (c < 0 || c >= tex.width)) {
+        n = static_cast<int>(c < 0 ? std::min<int64_t>(-c, w - x) : w - x);
+        std::fill_n(out + x, n, src[c < 0 ? 0 : tex.width - 1]);
+      } else {
+        const int column = AddressOf(c, tex.width, au);
+        n = std::min(w - x, tex.width - column);
+        std::memcpy(out + x, src + column, static_cast<size_t>(n) * sizeof(uint32_t));
+      }
+      x += n;
+    }
   }
 }
 
