@@ -89,16 +89,45 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
           r0 = std::min(r0, r);
           r1 = std::max(r1, r);
         }
-    const int64_t w = c1 + 2 - c0, h = r1 + 2 - r0;
-    if (w <= 4096 && h <= 4096 && w * h <= kTileTexels) {
-      SizeRow(scratch.tile, static_cast<size_t>(w * h));
-      CopyAddressed(tex, rs.addressU, rs.addressV, c0, r0, static_cast<int>(w), static_cast<int>(h),
-                    scratch.tile.data());
-      tile = SampleSource{scratch.tile.data(), static_cast<int>(w), static_cast<int>(h), tex.orMask,
-                          tex.opaque};
+    // The scratch's tile when it holds these texels already; else a new
+    // one, a few texels wider all round for the next sprites (the bonus's
+    // stars come by the hundred).
+    const SampleSource& kept = scratch.tileOf;
+    const bool same = tex.surface != 0 && kept.surface == tex.surface &&
+                      kept.version == tex.version && kept.paletteVersion == tex.paletteVersion &&
+                      scratch.tileU == rs.addressU && scratch.tileV == rs.addressV;
+    const bool holds = same && c0 >= scratch.tileX && r0 >= scratch.tileY &&
+                       c1 + 1 < scratch.tileX + scratch.tileW &&
+                       r1 + 1 < scratch.tileY + scratch.tileH;
+    if (!holds) {
+      constexpr int kMargin = 8;
+      int64_t w = c1 + 2 - c0, h = r1 + 2 - r0;
+      if ((w + 2 * kMargin) * (h + 2 * kMargin) <= kTileTexels) {
+        c0 -= kMargin;
+        r0 -= kMargin;
+        w += 2 * kMargin;
+        h += 2 * kMargin;
+      }
+      scratch.tileOf = SampleSource{};
+      if (w <= 4096 && h <= 4096 && w * h <= kTileTexels) {
+        SizeRow(scratch.tile, static_cast<size_t>(w * h));
+        CopyAddressed(tex, rs.addressU, rs.addressV, c0, r0, static_cast<int>(w),
+                      static_cast<int>(h), scratch.tile.data());
+        scratch.tileOf = tex;
+        scratch.tileU = rs.addressU;
+        scratch.tileV = rs.addressV;
+        scratch.tileX = c0;
+        scratch.tileY = r0;
+        scratch.tileW = static_cast<int>(w);
+        scratch.tileH = static_cast<int>(h);
+      }
+    }
+    if (scratch.tileOf.texels != nullptr) {
+      tile =
+          SampleSource{scratch.tile.data(), scratch.tileW, scratch.tileH, tex.orMask, tex.opaque};
       source = &tile;
-      shiftS = c0 << 24;
-      shiftT = r0 << 24;
+      shiftS = scratch.tileX << 24;
+      shiftT = scratch.tileY << 24;
       for (int k = 0; k < count; ++k) inside[k] = boxInside(k, tile, shiftS, shiftT);
     }
   }
