@@ -119,10 +119,9 @@ struct EdgeBound {
   void Step() {
     q += dq;
     rem += drem;
-    if (rem >= div) {
-      rem -= div;
-      ++q;
-    }
+    const int64_t carry = static_cast<int64_t>(rem >= div);  // as RowWalker's
+    rem -= div & -carry;
+    q += carry;
   }
 };
 
@@ -163,11 +162,12 @@ class RowWalker {
         empty |= b.q < 0;
       b.q += b.dq;
       if (b.kind != 0) {
+        // Whether the remainder carries is as good as random from row to
+        // row: added in, not branched on.
         b.rem += b.drem;
-        if (b.rem >= b.div) {
-          b.rem -= b.div;
-          ++b.q;
-        }
+        const int64_t carry = static_cast<int64_t>(b.rem >= b.div);
+        b.rem -= b.div & -carry;
+        b.q += carry;
       }
     }
     *x0 = static_cast<int>(lo);
