@@ -225,17 +225,40 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   const int maxY = std::max(su[0].maxY, su[count - 1].maxY);
   RowWalker walker[2] = {RowWalker(su[0], su[0].minY),
                          RowWalker(su[count - 1], su[count - 1].minY)};
-  for (int py = minY; py <= maxY; ++py) {
-    int x0[2], x1[2];
-    bool has[2] = {false, false};
-    for (int k = 0; k < count; ++k)
-      has[k] = py >= su[k].minY && py <= su[k].maxY && walker[k].Next(&x0[k], &x1[k]);
-    if (samePlanes && has[0] && has[1] && std::max(x0[0], x0[1]) == std::min(x1[0], x1[1]) + 1) {
-      draw(0, py, std::min(x0[0], x0[1]), std::max(x1[0], x1[1]));
-      continue;
+  // The rows' columns walked a block of rows at a time, in a loop of their
+  // own (the edges' state stays in registers), then drawn.
+  constexpr int kRows = 64;
+  struct Span {
+    int x0, x1;  // x0 > x1: none
+  };
+  Span spans[2][kRows];
+  for (int from = minY; from <= maxY; from += kRows) {
+    const int rows = std::min(kRows, maxY - from + 1);
+    for (int k = 0; k < count; ++k) {
+      RowWalker edges = walker[k];  // a local the compiler keeps in registers
+      const int top = su[k].minY, bottom = su[k].maxY;
+      for (int i = 0; i < rows; ++i) {
+        const int py = from + i;
+        Span& span = spans[k][i];
+        if (py < top || py > bottom || !edges.Next(&span.x0, &span.x1)) {
+          span.x0 = 1;
+          span.x1 = 0;
+        }
+      }
+      walker[k] = edges;
     }
-    for (int k = 0; k < count; ++k)
-      if (has[k]) draw(k, py, x0[k], x1[k]);
+    for (int i = 0; i < rows; ++i) {
+      const int py = from + i;
+      const Span& a = spans[0][i];
+      const Span& b = spans[count - 1][i];
+      if (samePlanes && a.x0 <= a.x1 && b.x0 <= b.x1 &&
+          std::max(a.x0, b.x0) == std::min(a.x1, b.x1) + 1) {
+        draw(0, py, std::min(a.x0, b.x0), std::max(a.x1, b.x1));
+        continue;
+      }
+      for (int k = 0; k < count; ++k)
+        if (spans[k][i].x0 <= spans[k][i].x1) draw(k, py, spans[k][i].x0, spans[k][i].x1);
+    }
   }
   for (int k = 0; k < count; ++k)
     if (batch[k].count > 0) flush(batch[k]);
