@@ -36,4 +36,11 @@ struct FilterBlendRun {
 ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlendRun* runs,
                                     int count);
 
+// BlendAlongRow's n texels (orMask m) blended straight into the n pixels
+// at dst as the row kernels blend them under sp, room as a run's: a
+// stretched picture's row in one pass. Only where SpanKernelsUseAvx2().
+ZONAR_AVX2 void BlendAlongRowIntoAvx2(const uint16_t* v, const int32_t* at, const uint32_t* weights,
+                                      int n, uint32_t m, const SpanParams& sp, uint32_t* dst,
+                                      int room);
+
 }  // namespace gfx

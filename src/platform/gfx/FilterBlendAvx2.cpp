@@ -5,6 +5,8 @@
 #ifdef ZONAR_AVX2
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "platform/gfx/FilterOpsAvx2.h"
 #include "platform/gfx/PixelOpsAvx2.h"
 
@@ -120,7 +122,78 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
   }
 }
 
+template <bool Mod, int Kind>
+ZONAR_AVX2 void AlongRowInto(const uint16_t* v, const int32_t* at, const uint32_t* weights, int n,
+                             uint32_t m, const SpanParams& sp, uint32_t* dst, int room) {
+  const Consts c = MakeConsts(sp);
+  const bool keepOnClear = ClearKeepsTarget(sp);
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int k = 0; k < n; k += 8) {
+    const int left = n - k;
+    __m256i src;
+    if (left >= 8) {
+      src = AlongRow8(v, at + k, weights + k);
+    } else {  // the last few, their places and weights copied out
+      alignas(32) int32_t places[8];
+      alignas(32) uint32_t pairs[8];
+      for (int i = 0; i < 8; ++i) {
+        places[i] = at[k + std::min(i, left - 1)];
+        pairs[i] = weights[k + std::min(i, left - 1)];
+      }
+      src = AlongRow8(v, places, pairs);
+    }
+    src = _mm256_or_si256(src, mask);
+    if constexpr (Mod) src = Modulate8(src, c);
+    __m256i* out = reinterpret_cast<__m256i*>(dst + k);
+    __m256i blended;
+    if (left >= 8) {
+      if (Blended8<Kind>(src, _mm256_loadu_si256(out), c, keepOnClear, &blended))
+        _mm256_storeu_si256(out, blended);
+    } else if (room >= k + 8) {
+      // The pixels past the row's part, in the same row, written back as
+      // they were.
+      const __m256i was = _mm256_loadu_si256(out);
+      const __m256i beyond = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(left - 1));
+      if (Blended8<Kind>(src, was, c, keepOnClear, &blended))
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(blended, was, beyond));
+    } else {
+      alignas(32) uint32_t tail[8] = {};
+      for (int j = 0; j < left; ++j) tail[j] = dst[k + j];
+      const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+      if (Blended8<Kind>(src, was, c, keepOnClear, &blended)) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tail), blended);
+        for (int j = 0; j < left; ++j) dst[k + j] = tail[j];
+      }
+    }
+  }
+}
+
 }  // namespace
+
+ZONAR_AVX2 void BlendAlongRowIntoAvx2(const uint16_t* v, const int32_t* at, const uint32_t* weights,
+                                      int n, uint32_t m, const SpanParams& sp, uint32_t* dst,
+                                      int room) {
+  const bool mod = sp.diffuse != 0xFFFFFFFFu;
+  switch (BlendKind(sp)) {
+    case kBlendReplace:
+      (mod ? AlongRowInto<true, kBlendReplace>
+           : AlongRowInto<false, kBlendReplace>)(v, at, weights, n, m, sp, dst, room);
+      return;
+    case kBlendNormal:
+      (mod ? AlongRowInto<true, kBlendNormal>
+           : AlongRowInto<false, kBlendNormal>)(v, at, weights, n, m, sp, dst, room);
+      return;
+    case kBlendAdd:
+      (mod ? AlongRowInto<true, kBlendAdd> : AlongRowInto<false, kBlendAdd>)(v, at, weights, n, m,
+                                                                             sp, dst, room);
+      return;
+    default:
+      (mod ? AlongRowInto<true, kBlendGeneric>
+           : AlongRowInto<false, kBlendGeneric>)(v, at, weights, n, m, sp, dst, room);
+      return;
+  }
+}
 
 ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlendRun* runs,
                                     int count) {
@@ -143,6 +216,8 @@ ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlen
 
 namespace gfx {
 void FilterBlendRunsAvx2(const FilterBlendParams&, const FilterBlendRun*, int) {}
+void BlendAlongRowIntoAvx2(const uint16_t*, const int32_t*, const uint32_t*, int, uint32_t,
+                           const SpanParams&, uint32_t*, int) {}
 }  // namespace gfx
 
 #endif
