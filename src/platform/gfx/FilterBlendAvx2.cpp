@@ -108,12 +108,12 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
         if (Blended8<Kind>(src, was, c, keepOnClear, &v))
           _mm256_storeu_si256(at, _mm256_blendv_epi8(v, was, beyond));
       } else {
-        for (int j = 0; j < left; ++j) tail[j] = out[j];
+        CopyFew(tail, out, left);
         __m256i v;
         const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
         if (Blended8<Kind>(src, was, c, keepOnClear, &v)) {
           _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
-          for (int j = 0; j < left; ++j) out[j] = tail[j];
+          CopyFew(out, tail, left);
         }
       }
       su.Step();
@@ -159,11 +159,11 @@ ZONAR_AVX2 void AlongRowInto(const uint16_t* v, const int32_t* at, const uint32_
         _mm256_storeu_si256(out, _mm256_blendv_epi8(blended, was, beyond));
     } else {
       alignas(32) uint32_t tail[8] = {};
-      for (int j = 0; j < left; ++j) tail[j] = dst[k + j];
+      CopyFew(tail, dst + k, left);
       const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
       if (Blended8<Kind>(src, was, c, keepOnClear, &blended)) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(tail), blended);
-        for (int j = 0; j < left; ++j) dst[k + j] = tail[j];
+        CopyFew(dst + k, tail, left);
       }
     }
   }

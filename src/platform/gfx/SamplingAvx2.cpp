@@ -266,7 +266,7 @@ ZONAR_AVX2 void BlendAlongRowAvx2(const uint16_t* v, const int32_t* at, const ui
     }
     _mm256_store_si256(reinterpret_cast<__m256i*>(texels),
                        _mm256_or_si256(AlongRow8(v, places, pairs), mask));
-    for (int i = 0; k + i < n; ++i) out[k + i] = texels[i];
+    CopyFew(out + k, texels, n - k);
   }
 }
 

@@ -148,12 +148,10 @@ void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitc
     if (i < n) {  // the last few, one step through a copy
       alignas(16) uint32_t d[4] = {}, t[4] = {};
       const int left = n - i;
-      for (int j = 0; j < left; ++j) {
-        d[j] = dst[i + j];
-        if constexpr (Textured) t[j] = texels[i + j];
-      }
+      CopyFew(d, dst + i, left);
+      if constexpr (Textured) CopyFew(t, texels + i, left);
       Step4<Textured, Mod, Kind>(d, t, c);
-      for (int j = 0; j < left; ++j) dst[i + j] = d[j];
+      CopyFew(dst + i, d, left);
     }
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/PixelMath.h"
@@ -102,6 +103,21 @@ inline SpanParams KernelParams(const RasterState& rs, const SampleSource* tex, u
 inline uint32_t ShadeSpanPixel(uint32_t dst, const uint32_t* texel, const SpanParams& p) {
   uint32_t src = texel ? Modulate(*texel | p.orMask, p.diffuse) : p.diffuse;
   return p.blendEnable ? BlendPixel(src, dst, p.srcBlend, p.dstBlend) : src;
+}
+
+// n < 8 pixels copied in pieces of four, two and one: a row's last few
+// pixels, which a loop would copy through a call.
+inline void CopyFew(uint32_t* to, const uint32_t* from, int n) {
+  int i = 0;
+  if (n & 4) {
+    std::memcpy(to, from, 4 * sizeof(uint32_t));
+    i = 4;
+  }
+  if (n & 2) {
+    std::memcpy(to + i, from + i, 2 * sizeof(uint32_t));
+    i += 2;
+  }
+  if (n & 1) to[i] = from[i];
 }
 
 // The kernels' opaque and clear tests branch on texel values, so the

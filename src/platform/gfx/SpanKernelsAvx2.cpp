@@ -69,12 +69,10 @@ ZONAR_AVX2 void KernelAvx2(uint32_t* dst, int dstPitch, const uint32_t* texels, 
     if (i < n) {  // the last few, one step through a copy
       alignas(32) uint32_t d[8] = {}, t[8] = {};
       const int left = n - i;
-      for (int j = 0; j < left; ++j) {
-        d[j] = dst[i + j];
-        if constexpr (Textured) t[j] = texels[i + j];
-      }
+      CopyFew(d, dst + i, left);
+      if constexpr (Textured) CopyFew(t, texels + i, left);
       Step8<Textured, Mod, Kind>(d, t, c);
-      for (int j = 0; j < left; ++j) dst[i + j] = d[j];
+      CopyFew(dst + i, d, left);
     }
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;
