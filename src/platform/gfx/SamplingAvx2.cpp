@@ -201,7 +201,7 @@ ZONAR_AVX2 void BilinearSteppedRunAvx2(const uint32_t* texels, int pitch, int64_
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);
     } else {
       _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
-      for (int i = 0; i < n - k; ++i) out[k + i] = tail[i];
+      CopyFew(out + k, tail, n - k);
     }
     su.Step();
     tv.Step();
