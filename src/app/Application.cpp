@@ -17,6 +17,15 @@ Application::~Application() = default;
 
 namespace {
 
+// "special" two digits ".scp": the name the title gives a special scenario.
+bool IsSpecialScenarioName(const std::string& name) {
+  return name.size() == 13 && name.compare(0, 7, "special") == 0 && name[7] >= '0' &&
+         name[7] <= '9' && name[8] >= '0' && name[8] <= '9' && name.compare(9, 4, ".scp") == 0;
+}
+
+// A restored game's rounds have all but no time limit.
+constexpr int kRestoredTimeLimitMs = 999000;
+
 // Opens one of the three archives that start-up needs after the window exists.
 bool OpenArchive(PackArchive& archive, const char* name) {
   if (archive.Open(name)) return true;
@@ -87,8 +96,12 @@ bool Application::Init() {
   }
   captureGame.Init(device.get(), this);
   story.Init(device.get());
-  // Authors and tests go straight into a story, past the opening and title.
-  if (!runOptions.startScript.empty()) story.StartNewStory("SCP\\" + runOptions.startScript);
+  // Authors and tests go straight into a story, past the opening and title;
+  // a special scenario's script starts as one, with saving offered.
+  if (!runOptions.startScript.empty()) {
+    story.StartNewStory("SCP\\" + runOptions.startScript,
+                        IsSpecialScenarioName(runOptions.startScript));
+  }
   return true;
 }
 
@@ -186,6 +199,8 @@ void Application::PostQuit(int code) {
 }
 
 void Application::StartCaptureGame(const std::string& stageName) {
+  // The story's hand-over shows in the log beside its "Load Script" lines.
+  Log(kLogNotice, "Start Capture Game [" + stageName + "]");
   captureGame.StartStage(stageName);
   gameMode = kGameModeCapture;
 }
@@ -196,6 +211,20 @@ void Application::ReturnToStory(const std::string& background, const std::string
 }
 
 void Application::DrawStoryTransition() { story.DrawTileTransition(captureGame.frameMs); }
+
+CaptureCounters Application::GetCaptureCounters() const {
+  return {captureGame.score, captureGame.stage.roundNumber, captureGame.boss.hp, captureGame.lives};
+}
+
+void Application::RestoreCaptureCounters(const CaptureCounters& counters) {
+  captureGame.score = counters.score;
+  captureGame.stage.roundNumber = counters.roundNumber;
+  captureGame.boss.hp = counters.bossHp;
+  captureGame.boss.shownHp = counters.bossHp;
+  captureGame.lives = counters.lives;
+  captureGame.defaultTimeMs = kRestoredTimeLimitMs;
+  captureGame.timeLeftMs = kRestoredTimeLimitMs;
+}
 
 void Application::DrawRoundHud() {
   const int round = captureGame.stage.roundNumber;

@@ -40,6 +40,8 @@ class Application : public EngineHost {
   void DrawRoundHud() override;
   void ClearCaptureRound() override { captureGame.stage.roundNumber = 0; }
   void ClearCaptureScore() override { captureGame.score = 0; }
+  CaptureCounters GetCaptureCounters() const override;
+  void RestoreCaptureCounters(const CaptureCounters& counters) override;
 
   // Device (the device source file).
   bool CreateDevice(window::Window* win, bool windowedFlag);

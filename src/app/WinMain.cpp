@@ -28,7 +28,8 @@ void TakeScreenshots(const Application& app, int frameIndex) {
 
 }  // namespace
 
-int WinMain(const std::string& commandLineText, const RunOptions& run) {
+int WinMain(const std::string& commandLineText, const RunOptions& run,
+            const AfterFrameHook& afterFrame) {
   Application& app = theApp;
   GalleryData_Clear();  // loaded later by the story engine
 
@@ -90,6 +91,7 @@ int WinMain(const std::string& commandLineText, const RunOptions& run) {
       continue;
     }
     app.Frame();
+    if (afterFrame) afterFrame(app);
     TakeScreenshots(app, app.framesRun - 1);
     if (run.frames > 0 && app.framesRun >= run.frames && !app.quitPosted) {
       app.running = false;

@@ -14,14 +14,15 @@ int PlayVoice(COggStream* streams, int channel, const std::string& voiceName, in
   streams[(channel + kVoiceChannels - 1) % kVoiceChannels].FadeOut(3);
   if (!skipHeld) {
     COggStream& stream = streams[channel];
-    const std::string path = VoicePath(voiceName);
+    const std::string name = "SOUND\\VOICE\\" + voiceName + ".ogg";
     stream.Stop();
     stream.SetVolume(volumePercent);
     // The name comes from a script: it must not lead out of the game folder.
-    if (!CheckLooseName("SOUND\\VOICE\\" + voiceName + ".ogg") || stream.Open(path) != 0) {
-      Log(kLogFailure, "voice play failed. (HDD): " + path);
+    // The log names it within the game folder, as the game's author wrote it.
+    if (!CheckLooseName(name) || stream.Open(VoicePath(voiceName)) != 0) {
+      Log(kLogFailure, "voice play failed. (HDD): " + name);
     } else {
-      Log(kLogProgress, "voice play : " + path);
+      Log(kLogProgress, "voice play : " + name);
       stream.Play(false);
     }
   }

@@ -83,15 +83,16 @@ void CInput::PollMouse() {
     devices->Acquire();
     return;
   }
+  // A press seen only as an event (down and up again between two polls, as
+  // touchpad taps come) counts once, like a press that is still held.
   for (int b = 0; b < input::kMouseButtons; ++b) {
+    const bool pressedSince = mouseState.pressed[b] != 0;
     if (mouseState.buttons[b] & 0x80) {
-      if (mouseHeld[b] == 0) {
-        mouseHeld[b] = 0x80;
-        mousePressed[b] = 1;
-      }
+      if (mouseHeld[b] == 0 || pressedSince) mousePressed[b] = 1;
+      mouseHeld[b] = 0x80;
     } else {
       mouseHeld[b] = 0;
-      mousePressed[b] = 0;
+      mousePressed[b] = pressedSince ? 1 : 0;
     }
   }
   if (wheelPause == 0) {

@@ -4,10 +4,19 @@
 // application or the input object; they get this.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "input/Actions.h"
 #include "input/CInput.h"
+
+// The action game's counters that a saved game carries with the story.
+struct CaptureCounters {
+  int32_t score = 0;
+  int32_t roundNumber = 0;
+  int32_t bossHp = 0;
+  int32_t lives = 0;
+};
 
 struct MouseSnapshot {
   int x = 0, y = 0;  // client pixels
@@ -52,4 +61,9 @@ class EngineHost {
   virtual void ClearCaptureRound() = 0;
   // A new story from the start: the action game's score back to 0.
   virtual void ClearCaptureScore() = 0;
+  // The counters as they are now, for a save.
+  virtual CaptureCounters GetCaptureCounters() const = 0;
+  // A restored game: the counters back (the boss's shown HP with its HP),
+  // and 999 s for the next round unless its stage file sets a limit.
+  virtual void RestoreCaptureCounters(const CaptureCounters& counters) = 0;
 };

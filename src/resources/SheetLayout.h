@@ -84,6 +84,44 @@ inline constexpr SheetPiece kResetLit = {SHEET_DIALOG_BASE1, {32, 96, 64, 128}};
 inline constexpr SheetPiece kAskReset = {SHEET_SYSTEX1, {0, 128, 256, 160}};
 }  // namespace option_sheet
 
+// The save and load screens: their backgrounds, and on systex3 the slot
+// cell's frame (3 x 3 pieces of 16 x 16, white so that the screen tints
+// it), the overwrite-check button unchecked and checked, and the five page
+// numbers (white, tinted by their state). The overwrite question is on
+// systex1.
+namespace saveload_sheet {
+inline constexpr const char* kSaveBackgroundName = "CONFIG\\save.png";
+inline constexpr const char* kLoadBackgroundName = "CONFIG\\load.png";
+inline constexpr int kBackgroundWidth = 800;
+inline constexpr int kBackgroundHeight = 600;
+inline constexpr int kFramePiece = 16;
+constexpr SheetPiece FramePiece(int column, int row) {
+  return {SHEET_SYSTEX3,
+          {column * kFramePiece, row * kFramePiece, (column + 1) * kFramePiece,
+           (row + 1) * kFramePiece}};
+}
+inline constexpr SheetPiece kCheckOff = {SHEET_SYSTEX3, {48, 0, 80, 32}};
+inline constexpr SheetPiece kCheckOn = {SHEET_SYSTEX3, {80, 0, 112, 32}};
+inline constexpr int kPages = 5;
+constexpr SheetPiece PageNumber(int page) {
+  return {SHEET_SYSTEX3, {page * 32, 48, page * 32 + 32, 80}};
+}
+inline constexpr SheetPiece kAskOverwrite = {SHEET_SYSTEX1, {0, 160, 256, 192}};
+}  // namespace saveload_sheet
+
+// The backlog's buttons on systex3: jump and return plain and lit, the
+// arrow (pointing up; the down arrow is it turned), the scroll track and
+// its thumb. Arrow and thumb are light so that the selection tint shows.
+namespace backlog_sheet {
+inline constexpr SheetPiece kJump = {SHEET_SYSTEX3, {0, 96, 128, 112}};
+inline constexpr SheetPiece kJumpLit = {SHEET_SYSTEX3, {128, 96, 256, 112}};
+inline constexpr SheetPiece kReturn = {SHEET_SYSTEX3, {0, 112, 64, 128}};
+inline constexpr SheetPiece kReturnLit = {SHEET_SYSTEX3, {64, 112, 128, 128}};
+inline constexpr SheetPiece kArrow = {SHEET_SYSTEX3, {128, 112, 144, 128}};
+inline constexpr SheetPiece kThumb = {SHEET_SYSTEX3, {144, 112, 160, 128}};
+inline constexpr SheetPiece kTrack = {SHEET_SYSTEX3, {240, 128, 256, 195}};
+}  // namespace backlog_sheet
+
 // The message window's pictures, each 256 x 256. The 800 x 128 window is cut
 // into strips: the top and bottom halves of the first picture, the top half
 // of the second, then a 32-pixel column at the left of its bottom half.

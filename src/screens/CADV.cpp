@@ -45,15 +45,20 @@ void CADV::LoadSystemSheets() {
 }
 
 void CADV::DrawPiece(const SheetPiece& piece, float x, float y, int alpha) {
+  DrawPiece(piece, x, y, static_cast<float>(piece.rect.Width()),
+            static_cast<float>(piece.rect.Height()), alpha, 0xFFFFFF);
+}
+
+void CADV::DrawPiece(const SheetPiece& piece, float x, float y, float pw, float ph, int alpha,
+                     uint32_t rgb) {
   CTexture& sheet = systemSheets[piece.sheet];
   if (!sheet.valid || device == nullptr) return;
   const float w = static_cast<float>(sheet.width);
   const float h = static_cast<float>(sheet.height);
   const SheetRect& r = piece.rect;
-  const auto fw = static_cast<float>(r.Width());
-  const auto fh = static_cast<float>(r.Height());
-  sprite.Set(x, y, fw, fh, static_cast<float>(r.left) / w, static_cast<float>(r.top) / h,
+  sprite.Set(x, y, pw, ph, static_cast<float>(r.left) / w, static_cast<float>(r.top) / h,
              static_cast<float>(r.right) / w, static_cast<float>(r.bottom) / h, &sheet);
+  sprite.SetColor(rgb);
   sprite.SetAlpha(alpha);
-  sprite.Draw(device, x, y, fw, fh);
+  sprite.Draw(device, x, y, pw, ph);
 }

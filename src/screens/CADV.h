@@ -12,10 +12,12 @@
 #include "resources/CImage.h"
 #include "resources/CSprite.h"
 #include "resources/SheetLayout.h"
+#include "screens/BacklogState.h"
 #include "screens/DialogState.h"
 #include "screens/MenuState.h"
 #include "screens/OpeningState.h"
 #include "screens/OptionsState.h"
+#include "screens/SaveLoadState.h"
 #include "screens/TitleState.h"
 #include "script/ClickTests.h"
 #include "script/GlyphSystemText.h"
@@ -79,13 +81,18 @@ class CADV : public ScriptPlay, public SceneHost {
   DialogState dialog;
   MenuState menu;
   OptionsState options;
+  SaveLoadState saveLoad;
+  BacklogState backlogScreen;
 
   // What the system screens share: their texts, and the 256 x 256 image
   // their pictures are cut through.
   SystemFont systemFonts[kSystemFontCount];
   CImage systemStaging;
-  // Draws one piece of a system sheet at its own size.
+  // Draws one piece of a system sheet at its own size, or stretched to
+  // w x h, tinted by `rgb`.
   void DrawPiece(const SheetPiece& piece, float x, float y, int alpha);
+  void DrawPiece(const SheetPiece& piece, float x, float y, float w, float h, int alpha,
+                 uint32_t rgb);
 
   // ---- title ----
   // At start-up and on every return to the title: the title's pictures,
@@ -118,6 +125,61 @@ class CADV : public ScriptPlay, public SceneHost {
   void DrawMenuIcon(bool lit);
   // ---- end of system buttons and in-game menu ----
 
+  // ---- save and load ----
+  // At the first opening: the capture canvas, the thumbnails' textures and
+  // the two backgrounds.
+  void SaveLoad_Init();
+  // The slot list from the slot and thumbnail files.
+  void SaveLoad_Refresh();
+  // The action game's counters into the current record, and the record into
+  // slot `slot`'s file; false when it cannot be written.
+  bool SaveLoad_Write(int slot);
+  // A written slot's file status into its entry, which is then present;
+  // false (logged) when the status cannot be read.
+  bool SaveLoad_UpdateEntry(int slot);
+  // The game restored from slot `slot`; false when its file is missing or
+  // not a saved game of this version.
+  bool SaveLoad_Read(int slot);
+  // Scene 3: logic and drawing.
+  void SaveLoad_Proc();
+  void SaveLoad_Flip();
+  // The parts of the screen.
+  void SaveLoad_Hover();
+  void SaveLoad_Decide();
+  void SaveLoad_Question();
+  void SaveLoad_SaveNow();
+  void SaveLoad_Capture(bool* pictureAvailable, bool* thumbnailReady);
+  void SaveLoad_DrawCells();
+  void SaveLoad_DrawControls();
+  void SaveLoad_DrawOutline(float left, float top, float right, float bottom);
+  // ---- end of save and load ----
+
+  // ---- backlog ----
+  // From the script scene's system buttons: Page Up, numeric-pad 9 or the
+  // wheel forward opens the backlog on the message before the one shown,
+  // when at least two are recorded and nothing else is going on. True
+  // when it opened.
+  bool BackLog_Open();
+  // Scene 5: drawing and input.
+  void BackLog_Flip();
+  // Entry `index` into the message window, whole at once.
+  void BackLog_Show(int index);
+  // The window back as it was, and back to the scene the backlog came from.
+  void BackLog_Close();
+  // The game back to entry `index`'s snapshot.
+  void BackLog_Jump(int index);
+  // The shown entry's snapshot allows a jump to it.
+  bool BackLog_JumpAllowed() const;
+  void BackLog_Previous();
+  // The next entry; past the newest the backlog closes when `mayClose`.
+  void BackLog_Next(bool mayClose);
+  void BackLog_Buttons(bool* hovered);
+  // Paging, the scroll bar, Decide and Escape; true when the backlog was
+  // left (closed or jumped from).
+  bool BackLog_Input(bool hovered);
+  void BackLog_DrawBar();
+  // ---- end of backlog ----
+
   // ---- options ----
   // At start-up: the background and the pieces of the options screen.
   void Option_Init();
@@ -128,7 +190,7 @@ class CADV : public ScriptPlay, public SceneHost {
   void Option_ResetDialog();
   // The quit question's panel, Yes / No buttons (`choice` highlighted) and
   // question picture, which the reset question shares.
-  void DrawDialog(int choice, const SheetPiece& question);
+  void DrawDialog(int choice, const SheetPiece& question, uint32_t panelTint = 0xFFFFFF);
   // The screen's parts: decisions, leaving, and drawing helpers.
   void Option_Choose(int row, int button);
   void Option_Leave();

@@ -50,7 +50,7 @@ void CADV::Confirm_Draw() {
              dialog.confirmReturnToTitle ? confirm_sheet::kAskTitle : confirm_sheet::kAskQuit);
 }
 
-void CADV::DrawDialog(int choice, const SheetPiece& question) {
+void CADV::DrawDialog(int choice, const SheetPiece& question, uint32_t panelTint) {
   if (device == nullptr) return;
   // The panel's body as three strips that leave the corners to their
   // pieces, so no pixel is blended twice.
@@ -61,9 +61,14 @@ void CADV::DrawDialog(int choice, const SheetPiece& question) {
       {kPanelX, kPanelY + kCorner, kCorner, kPanelH - 2 * kCorner},
       {kPanelX + kPanelW - kCorner, kPanelY + kCorner, kCorner, kPanelH - 2 * kCorner},
   };
+  uint32_t body = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = ((kPanelColor >> shift) & 0xFF) * ((panelTint >> shift) & 0xFF) / 255;
+    body |= c << shift;
+  }
   for (const auto& s : strips) {
     sprite.SetPlain(0, 0, 1, 1);
-    sprite.SetColor(kPanelColor);
+    sprite.SetColor(body);
     sprite.SetAlpha(kPanelAlpha);
     sprite.Draw(device, static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
                 static_cast<float>(s.h));
@@ -72,10 +77,11 @@ void CADV::DrawDialog(int choice, const SheetPiece& question) {
   const float right = kPanelX + kPanelW - kCorner;
   const float top = kPanelY;
   const float bottom = kPanelY + kPanelH - kCorner;
-  DrawPiece(confirm_sheet::kCorners[0], left, top, 255);
-  DrawPiece(confirm_sheet::kCorners[1], right, top, 255);
-  DrawPiece(confirm_sheet::kCorners[2], left, bottom, 255);
-  DrawPiece(confirm_sheet::kCorners[3], right, bottom, 255);
+  const float c = kCorner;
+  DrawPiece(confirm_sheet::kCorners[0], left, top, c, c, 255, panelTint);
+  DrawPiece(confirm_sheet::kCorners[1], right, top, c, c, 255, panelTint);
+  DrawPiece(confirm_sheet::kCorners[2], left, bottom, c, c, 255, panelTint);
+  DrawPiece(confirm_sheet::kCorners[3], right, bottom, c, c, 255, panelTint);
 
   DrawPiece(choice == 0 ? confirm_sheet::kYesLit : confirm_sheet::kYes, 256, 332, 255);
   DrawPiece(choice == 1 ? confirm_sheet::kNoLit : confirm_sheet::kNo, 416, 332, 255);
@@ -101,7 +107,7 @@ void CADV::Confirm_Answer() {
     storyBgm.FadeOut(0);
     for (COggStream& voice : storyVoices) voice.FadeOut(0);
     StillBackground();
-    std::memset(saveComment, 0, sizeof saveComment);
+    std::memset(record.saveComment, 0, sizeof record.saveComment);
     ReturnToTitle();
     ReadText_Write();
     return;

@@ -58,6 +58,7 @@ void CADV::RunSceneProc() {
   switch (scene) {
     case SCENE_OPENING: Opening_Proc(); break;
     case SCENE_SCRIPT: Script_Proc(); break;
+    case SCENE_SAVELOAD: SaveLoad_Proc(); break;
     case SCENE_OPTION: Option_Proc(); break;
     default: break;
   }
@@ -67,7 +68,9 @@ void CADV::RunSceneFlip() {
   switch (scene) {
     case SCENE_OPENING: Opening_Flip(); break;
     case SCENE_SCRIPT: Script_Flip(); break;
+    case SCENE_SAVELOAD: SaveLoad_Flip(); break;
     case SCENE_OPTION: Option_Flip(); break;
+    case SCENE_BACKLOG: BackLog_Flip(); break;
     case SCENE_TITLE: Title_Flip(); break;
     default: break;
   }

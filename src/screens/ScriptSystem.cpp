@@ -44,13 +44,6 @@ void CADV::OpenInGameMenu() {
   textbox.SetMarker(false);
 }
 
-void CADV::OpenSaveLoad(bool save) {
-  saveMode = save;
-  saveLoadReturnScene = SCENE_SCRIPT;
-  scene = SCENE_SAVELOAD;
-  // Here the save/load screen re-reads its slot list.
-}
-
 void CADV::ResetInGameMenu() {
   inGameMenuOpen = false;
   menu.menuSlide = 0;
@@ -85,7 +78,7 @@ void CADV::ScriptSystem_Proc() {
   if (windowHiddenByScript || windowHiddenByUser || scriptState >= ScriptState::kUserHide)
     systemHovered = false;
   if (windowHiddenByScript || windowHiddenByUser) return;
-  // The backlog opens here (Page Up, numeric-pad 9 or the wheel forward).
+  if (BackLog_Open()) return;
   // The window's marker and hide/show effect advanced in its Draw, which the
   // scene ran just before this.
   if (scriptState >= ScriptState::kUserHide) return;

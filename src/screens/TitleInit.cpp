@@ -27,6 +27,26 @@ constexpr SystemSound kSystemSounds[kSystemSeCount] = {
 
 constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
 
+void NoteInert(const TitleLink& link, const std::string& what) {
+  if (link.target == TitleTarget::kNone || TitleLinkOpens(link)) return;
+  Log(kLogNotice, "CONFIG\\TITLEMENU.TXT: " + what + " names " + TitleTargetName(link) +
+                      ", which has no screen here; it does nothing");
+}
+
+// The archive does not change while the game runs: one reading serves every
+// return to the title.
+void ReadLinks(TitleState& title) {
+  if (title.linksRead) return;
+  title.linksRead = true;
+  if (!LoadTitleMenu(&title.links)) return;
+  for (int entry = TitleMenu::kFirstEntry; entry <= TitleMenu::kLastEntry; ++entry) {
+    NoteInert(title.links.Entry(entry), "entry " + std::to_string(entry));
+  }
+  for (int k = 0; k < TitleMenu::kFunctionKeys; ++k) {
+    NoteInert(title.links.keys[k], "key F" + std::to_string(k + 1));
+  }
+}
+
 }  // namespace
 
 void CADV::Title_Init() {
@@ -43,6 +63,7 @@ void CADV::Title_Init() {
 
   title.titleState = TitleState::kEntering;
   title.specialNumber = 0;
+  ReadLinks(title);
 
   storyBgm.Stop();
   for (CSoundEffect& se : storyScriptSe) se.Stop();

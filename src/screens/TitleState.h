@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "resources/SystemPicture.h"
+#include "resources/TitleMenu.h"
 
 struct TitleState {
   static constexpr int kTitleEntries = 7;
@@ -33,7 +34,16 @@ struct TitleState {
   int32_t specialNumber = 0;
   float titleFade = 0.0f;
   SystemPicture titleEntries[kTitleEntries];
+  // What "CONFIG\TITLEMENU.TXT" binds to entries 1 to 4 and the function
+  // keys; read by the first Title_Init, kept for the whole run.
+  TitleMenu links;
+  bool linksRead = false;
   // The scene state's background mode: 1 makes background layers loaded
   // with a saved game opaque. The title sets 0.
   int32_t backgroundMode = 0;
 };
+
+// Whether a bound entry or key can open its target. The galleries and the
+// modes have no scenes in this engine, so only the special scenarios open;
+// whatever names the others stays inert.
+inline bool TitleLinkOpens(const TitleLink& link) { return link.target == TitleTarget::kSpecial; }

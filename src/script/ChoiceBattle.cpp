@@ -16,7 +16,7 @@ constexpr int kRowPitch = 32;
 
 bool Available(const ScriptPlay& adv, int i) {
   return i >= 0 && i < adv.choices.choiceCount &&
-         adv.choices.timedEntries[i].number >= adv.localVars[99];
+         adv.choices.timedEntries[i].number >= adv.LocalVar(99);
 }
 
 // The next available entry from `from` in steps of `step`, wrapping; `from`

@@ -31,9 +31,10 @@ void ScriptPlay::ClickableWait() {
   scriptState = ScriptState::kClickable;
   if (clickable.chosenKind < 0 || clickable.chosenKind >= kClickableKinds) return;
   int32_t& counter = clickable.kindCounters[clickable.chosenKind];
+  // Past the table the sequence is over, as an entry of -1 says. (A
+  // restored counter may hold any value: compared before adding.)
+  if (counter < -1 || counter >= kClickableSteps - 1) return;
   const int next = counter + 1;
-  // Past the table the sequence is over, as an entry of -1 says.
-  if (next < 0 || next >= kClickableSteps) return;
   const ClickableEntry& e = clickable.clickableTable[clickable.chosenKind][next];
   if (e.jump) {
     counter = e.number;

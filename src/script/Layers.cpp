@@ -256,6 +256,10 @@ int32_t ScriptPlay::EffectStepMs() const {
 
 void ScriptPlay::StillBackground() {
   for (TiledPicture& b : background.buffers) b.SetAlpha(255);
+  StopBackgroundTransitions();
+}
+
+void ScriptPlay::StopBackgroundTransitions() {
   background.fadeActive = false;
   background.fadeRemaining = 0;
   background.scrollActive = false;

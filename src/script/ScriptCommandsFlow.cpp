@@ -60,7 +60,8 @@ void LoadScript(ScriptPlay& adv) {
 // Fills the save comment with whole characters, at most 62 bytes; "\" is a
 // line break (a trail byte of 0x5C is part of its character, not a break).
 void SetComment(ScriptPlay& adv, const std::string& token) {
-  std::memset(adv.saveComment, 0, sizeof adv.saveComment);
+  char* comment = adv.record.saveComment;
+  std::memset(comment, 0, sizeof adv.record.saveComment);
   size_t out = 0;
   for (size_t i = 0; i < token.size();) {
     const unsigned char c = static_cast<unsigned char>(token[i]);
@@ -68,9 +69,9 @@ void SetComment(ScriptPlay& adv, const std::string& token) {
     const size_t len = (lead && i + 1 < token.size()) ? 2 : 1;
     if (out + len > 62) break;
     if (len == 1 && c == '\\') {
-      adv.saveComment[out++] = '\n';
+      comment[out++] = '\n';
     } else {
-      std::memcpy(adv.saveComment + out, token.data() + i, len);
+      std::memcpy(comment + out, token.data() + i, len);
       out += len;
     }
     i += len;
@@ -155,6 +156,7 @@ CommandResult RunFlowCommand(ScriptPlay& adv, const std::string& word) {
   }
   if (word == "@rollback_on" || word == "@rollback_off") {
     adv.rollbackEnabled = word == "@rollback_on";
+    adv.record.rollbackEnabled = adv.rollbackEnabled ? 1 : 0;
     return CommandResult::kContinues;
   }
   if (word == "@SET_COMMENT") {

@@ -61,7 +61,8 @@ void SePlay(ScriptPlay& adv, const std::string& word, const std::string& arg, bo
   } else {
     LogScript(adv.script, kLogFailure, word + " failed. " + arg);
   }
-  adv.sePlaying[slot] = !loop;
+  // A looping channel was started too: a restore plays it again.
+  adv.sePlaying[slot] = true;
   adv.seLooping[slot] = loop;
 }
 

@@ -34,8 +34,7 @@ void LogSpeakerError(ScriptPlay& adv, const char* command) {
 }
 
 // "@def_text { number name colour on|off ... }"
-void DefineSpeakers(ScriptPlay& adv) {
-  adv.ResetSpeakers();
+void ReadSpeakers(ScriptPlay& adv) {
   if (!adv.SkipToToken("{")) {
     LogScript(adv.script, kLogFailure, "not found { in @def_text");
     return;
@@ -67,8 +66,18 @@ void DefineSpeakers(ScriptPlay& adv) {
   }
 }
 
+// The table is reset, read, and kept in the record, so that a restored game
+// has the speakers of its time.
+void DefineSpeakers(ScriptPlay& adv) {
+  adv.ResetSpeakers();
+  ReadSpeakers(adv);
+  std::memcpy(adv.record.speakers, adv.speakers, sizeof adv.record.speakers);
+}
+
 void Message(ScriptPlay& adv, const std::string& word) {
-  adv.messageLog.Push(adv.script.GetName(), adv.script.GetPos());
+  // The command's own token, so that a restore runs it again.
+  adv.RefreshSnapshot(adv.script.GetPos() - 1);
+  adv.backlog.BackLog_Push(adv.record);
   for (std::string& v : adv.voiceSlots) v.clear();
   adv.voiceSlot = 0;
 
@@ -101,7 +110,7 @@ void Message(ScriptPlay& adv, const std::string& word) {
   adv.textbox.SetColor(s.color);
   adv.textbox.SetName(s.name);
   adv.nameShown = s.showName != 0;
-  adv.messageLog.AddText(-1, adv.textbox.name, adv.nameShown);
+  adv.backlog.BackLog_AddText(-1, RecordView(s.name), adv.nameShown);
 
   if (!adv.SkipToToken("{")) {
     LogScript(adv.script, kLogFailure, "not found { in @text");
@@ -125,10 +134,10 @@ void Message(ScriptPlay& adv, const std::string& word) {
       continue;
     }
     adv.textbox.SetLine(line, token);
-    adv.messageLog.AddText(line, adv.textbox.lines[line], adv.nameShown);
+    adv.backlog.BackLog_AddText(line, token, adv.nameShown);
     ++line;
   }
-  adv.messageLog.Finish();
+  adv.backlog.Finish();
   adv.scriptState = ScriptState::kPrinting;
   int speed = systemRecord.textSpeed;
   speed = speed < 0 ? 0 : (speed > 7 ? 7 : speed);
@@ -196,6 +205,7 @@ void ScriptPlay::ResetSpeakers() {
     s.color = 0xFFFF;
     s.showName = 0;
   }
+  std::memcpy(record.speakers, speakers, sizeof record.speakers);
 }
 
 void ScriptPlay::ClearWindowText() {

@@ -18,14 +18,15 @@
 #include "resources/CTexture.h"
 #include "resources/SheetLayout.h"
 #include "resources/SystemPicture.h"
+#include "saved/SaveRecord.h"
 #include "script/Animation.h"
+#include "script/Backlog.h"
 #include "script/CTEXTBOX.h"
 #include "script/CTextSprite.h"
 #include "script/ClickTests.h"
 #include "script/Effects.h"
 #include "script/GlyphSystemText.h"
 #include "script/Layers.h"
-#include "script/MessageLog.h"
 #include "script/SceneHost.h"
 #include "script/ScriptState.h"
 
@@ -125,14 +126,33 @@ class ScriptPlay {
   bool moviePlaying = false;
   bool movieEnded = false;
   bool clickableActive = false;
+  // Backlog jumps allowed; the commands set it here and in the record.
   bool rollbackEnabled = false;
   bool choiceOpen = false;  // a choice waits (scriptState 5 or 50)
-  // The game state a save slot keeps.
+  // ---- the current record ----
+  // What a save slot and a backlog entry keep: the variables $[n] and
+  // $FAV[n] and the save comment live here; the rest is a snapshot of the
+  // scene that every message refreshes.
+  SaveRecord record = EmptySaveRecord();
   static constexpr int kLocalVars = 101;
-  static constexpr int kFavVars = 6;
-  int32_t localVars[kLocalVars] = {};
-  int32_t favVars[kFavVars] = {};
-  char saveComment[64] = {};
+  static constexpr int kFavVars = kSaveFavVars;
+  // $[index], 0..100.
+  int32_t& LocalVar(int index) {
+    return index == kSaveLocalVars ? record.localVar100 : record.localVars[index];
+  }
+  int32_t LocalVar(int index) const {
+    return index == kSaveLocalVars ? record.localVar100 : record.localVars[index];
+  }
+  // The scene's state into the record, at the message command whose token
+  // index is `position`.
+  void RefreshSnapshot(int32_t position);
+  // How a restore differs between a loaded slot and a backlog jump.
+  enum class RestoreFrom { kSlot, kBacklog };
+  // Rebuilds pictures, sounds, clickable regions, the script position, the
+  // speakers and the action game's counters from `source`, which becomes
+  // the current record; the backlog is emptied.
+  void RestoreRecord(const SaveRecord& source, RestoreFrom from);
+  // ---- end of the current record ----
   // The script's effect channels 0..7 and the music, as they must resume.
   static constexpr int kScriptSeRecords = 8;
   bool sePlaying[kScriptSeRecords] = {};
@@ -147,12 +167,9 @@ class ScriptPlay {
   // ---- end of script scene ----
 
   // ---- message window ----
-  struct Speaker {
-    char name[18];
-    uint16_t color;
-    uint16_t showName;
-  };
-  static constexpr int kSpeakers = 128;
+  // As the record keeps them: an 18-byte name, the colour, the plate flag.
+  using Speaker = SaveSpeaker;
+  static constexpr int kSpeakers = kSaveSpeakers;
   static constexpr int kVoiceSlots = 16;
   // Every entry back to an empty name, colour 0xFFFF, no name plate.
   void ResetSpeakers();
@@ -165,7 +182,7 @@ class ScriptPlay {
   std::string voiceSlots[kVoiceSlots];
   int voiceSlot = 0;
   int voiceChannel = 0;
-  MessageLog messageLog;
+  Backlog backlog;
   // ---- end of message window ----
 
   // ---- layers ----
@@ -207,6 +224,8 @@ class ScriptPlay {
   CImage layerStaging;                      // 256 x 256, for uploads
   // Both background buffers opaque, no cross-fade, scroll or wipe running.
   void StillBackground();
+  // Ends a running cross-fade, scroll or wipe of the background where it is.
+  void StopBackgroundTransitions();
   // ---- end of layers ----
 
   // ---- effects ----

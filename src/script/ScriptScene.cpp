@@ -139,9 +139,8 @@ bool ScriptPlay::StartNewStory(const std::string& path, bool special) {
   nowait = false;
   stepResult = 0;
   // A new game starts from a cleared game state; $SYS lives on.
-  for (int32_t& v : localVars) v = 0;
-  for (int32_t& v : favVars) v = 0;
-  for (char& c : saveComment) c = 0;
+  record = EmptySaveRecord();
+  record.rollbackEnabled = 1;
   for (int i = 0; i < kScriptSeRecords; ++i) sePlaying[i] = seLooping[i] = false;
   bgmPlaying = false;
   bgmName.clear();

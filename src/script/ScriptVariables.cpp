@@ -98,11 +98,11 @@ VarParse ParseVariable(ScriptPlay& adv, const std::string& token, VarRef* out) {
 
 int32_t& VariableAt(ScriptPlay& adv, VarRef ref) {
   switch (ref.bank) {
-    case VarBank::Fav: return adv.favVars[ref.index];
+    case VarBank::Fav: return adv.record.favVars[ref.index];
     case VarBank::Sys: return systemRecord.sysVars[ref.index];
     case VarBank::Local: break;
   }
-  return adv.localVars[ref.index];
+  return adv.LocalVar(ref.index);
 }
 
 bool RunVariableStatement(ScriptPlay& adv, const std::string& token) {

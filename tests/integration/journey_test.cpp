@@ -104,7 +104,10 @@ class Journey : public ::testing::Test {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Picture title = Load(kTitleShot);
     EXPECT_TRUE(Near(EntryMarker(title, 0), 0xFFFFFF)) << std::hex << EntryMarker(title, 0);
-    EXPECT_TRUE(Near(EntryMarker(title, 1), 0x333333)) << std::hex << EntryMarker(title, 1);
+    // The demo's title menu file makes entry 1 the special scenario; 2 to 4
+    // stay dimmed.
+    EXPECT_TRUE(Near(EntryMarker(title, 1), 0xCCCC55)) << std::hex << EntryMarker(title, 1);
+    EXPECT_TRUE(Near(EntryMarker(title, 2), 0x333333)) << std::hex << EntryMarker(title, 2);
     EXPECT_TRUE(Near(EntryMarker(title, 5), 0xCCCC55)) << std::hex << EntryMarker(title, 5);
 
     // The options screen shows the stored text speed (index 5 by default),

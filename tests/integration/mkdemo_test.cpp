@@ -82,6 +82,11 @@ TEST_F(MkdemoTest, SameSourcesGiveTheSameBytes) {
     EXPECT_FALSE(first.empty()) << archive;
     EXPECT_EQ(first, testsupport::ReadWholeFile(b + "/" + archive)) << archive;
   }
+  for (const char* movie : {"DATA/1/opening", "DATA/2/opening", "DATA/1/f8add", "DATA/2/f9add"}) {
+    const std::string first = testsupport::ReadWholeFile(a + "/" + movie);
+    EXPECT_FALSE(first.empty()) << movie;
+    EXPECT_EQ(first, testsupport::ReadWholeFile(b + "/" + movie)) << movie;
+  }
 }
 
 TEST_F(MkdemoTest, UnconvertibleCharacterFailsAndKeepsTheLastBuild) {

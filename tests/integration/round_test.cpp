@@ -1,9 +1,10 @@
 // A round of the action game in the demo, through the real program: the
 // story's try-again scene hands over to the sea wall's first round; the
 // intro shows; a cut down the left claims a strip, which shows the picture
-// beneath and takes the two power items standing in it; then the clock runs
-// out to TIME UP and GAME OVER, and a key sends the story on at the round's
-// game-over scene. Frames of 50 ms keep the two and a half minutes short.
+// beneath and takes the two power items and the first piece standing in it;
+// then the clock runs out to TIME UP and GAME OVER, and a key sends the story
+// on at the round's game-over scene. Frames of 50 ms keep the two and a half
+// minutes short.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,7 +133,7 @@ void RoundRun::PlayAndCheck(bool window) {
   EXPECT_GT(LetterInk(Load(kIntroShot), 0xFFE060), 2000);
 
   // Before the cut the strip is cover; after it the picture beneath shows
-  // through, the power items in it are gone, and the cut is the new border.
+  // through, the items in it are gone, and the cut is the new border.
   const Picture revealed = Revealed();
   const Picture before = Load(kBeforeCutShot);
   const Picture after = Load(kClaimedShot);
@@ -140,8 +141,9 @@ void RoundRun::PlayAndCheck(bool window) {
     const char* what;
     int x, y;
   };
-  for (const Spot& s : {Spot{"in the strip", 60, 400}, Spot{"power item at (40, 60)", 80, 120},
-                        Spot{"power item at (50, 270)", 100, 540}}) {
+  for (const Spot& s :
+       {Spot{"in the strip", 60, 400}, Spot{"power item at (40, 60)", 80, 120},
+        Spot{"power item at (50, 270)", 100, 540}, Spot{"piece at (50, 130)", 100, 260}}) {
     EXPECT_FALSE(Near(before.At(s.x, s.y), revealed.At(s.x, s.y), 4)) << s.what;
     EXPECT_TRUE(Near(after.At(s.x, s.y), revealed.At(s.x, s.y), 4))
         << s.what << std::hex << " " << after.At(s.x, s.y) << " " << revealed.At(s.x, s.y);

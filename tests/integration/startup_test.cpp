@@ -91,8 +91,9 @@ TEST(Startup, SecondStartBringsTheFirstForward) {
   TempDir dir;
   testsupport::WriteMinimalGame(dir, "ひとつだけ");
   auto first = testsupport::StartProcess(ZONAR_BIN, Headless(dir));
-  // Wait until the first copy runs its frames (its window exists).
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // Wait until the first copy runs its frames (its window exists): under the
+  // sanitizers and a busy parallel suite its start-up can take seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   auto second = RunProcess(ZONAR_BIN, Headless(dir, {"--frames", "5"}));
   // The first copy runs on until it is stopped here.
   auto firstResult = testsupport::WaitProcess(first, 500);

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "support/DemoGame.h"
 #include "support/GameDir.h"
 #include "support/Png.h"
 #include "support/RunProcess.h"
@@ -18,8 +19,10 @@ TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
     GTEST_SKIP() << "xvfb-run is not installed";
   }
   testsupport::TempDir dir;
-  std::string game = ZONAR_DEMO_DIR;
-  const bool demo = std::filesystem::exists(game + "/system.pkd");
+  // A copy of the demo, so that what the run writes (system.dat, the read
+  // text) never lands in the built game folder a player runs.
+  std::string game = dir / "game";
+  const bool demo = testsupport::CopyDemoGame(game, "スモーク");
   if (!demo) {
     testsupport::WriteMinimalGame(dir, "スモーク");
     game = dir.path();
@@ -46,6 +49,24 @@ TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
       for (int x = 0; x < 800; x += 4) colours.insert(pic.At(x, y));
     EXPECT_GT(colours.size(), 4u) << "the message window is not on the screen";
   }
+}
+
+// A start-up error on a display without zenity: SDL's box cannot come up
+// there, so ours must, and it waits for the player (here: until `timeout`
+// ends it), with the message on stderr as well.
+TEST(WindowSmoke, AStartUpErrorWaitsInAMessageBox) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  testsupport::TempDir dir;  // no system.pkd in it
+  auto r = testsupport::RunProcess(
+      "/usr/bin/xvfb-run",
+      {"-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
+       "timeout 3 \"$0\" --game-dir \"$1\"; echo \"exit=$?\"", ZONAR_BIN, dir.path()},
+      {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 60000);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("system.pkd not found"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("exit=124"), std::string::npos) << "the box did not wait: " << r.out;
 }
 
 }  // namespace

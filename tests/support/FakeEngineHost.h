@@ -18,7 +18,7 @@ class FakeEngineHost : public EngineHost {
   bool IsActionTriggered(int action, int) override { return Flag(triggered, action); }
   bool IsActionHeld(int action, int) override { return Flag(held, action); }
   CInput& Input() override { return input; }
-  MouseSnapshot Mouse() const override { return {}; }
+  MouseSnapshot Mouse() const override { return mouse; }
   bool Windowed() const override { return true; }
   bool WindowActive() const override { return true; }
   void WarpCursor(int, int) override {}
@@ -32,9 +32,15 @@ class FakeEngineHost : public EngineHost {
   void DrawRoundHud() override { ++roundHudDraws; }
   void ClearCaptureRound() override { ++roundClears; }
   void ClearCaptureScore() override { ++scoreClears; }
+  CaptureCounters GetCaptureCounters() const override { return counters; }
+  void RestoreCaptureCounters(const CaptureCounters& c) override {
+    counters = c;
+    ++counterRestores;
+  }
 
   void HoldMouse(bool down) { input.mouseState.buttons[0] = down ? 0x80 : 0; }
 
+  MouseSnapshot mouse;  // what the next frames take as the cursor and clicks
   std::array<bool, 7> held{};
   std::array<bool, 7> triggered{};
   CInput input;
@@ -45,6 +51,8 @@ class FakeEngineHost : public EngineHost {
   int roundHudDraws = 0;
   int roundClears = 0;
   int scoreClears = 0;
+  CaptureCounters counters;
+  int counterRestores = 0;
 
  private:
   static bool Flag(const std::array<bool, 7>& flags, int action) {

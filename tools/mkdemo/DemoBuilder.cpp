@@ -14,6 +14,7 @@
 
 #include "DemoBitmapFont.h"
 #include "DemoCaptureSounds.h"
+#include "DemoMovies.h"
 #include "DemoSounds.h"
 #include "DemoVoices.h"
 #include "GameText.h"
@@ -276,6 +277,25 @@ void AddCaptureSounds(Output* output, BuildReport* report) {
   }
 }
 
+// The movies, loose files under DATA\, are encoded beside the pictures.
+struct Movies {
+  Movies() : thread([this] { ok = DemoMovieFiles(&files, &error); }) {}
+  ~Movies() {
+    if (thread.joinable()) thread.join();
+  }
+  void AddTo(Output* output, BuildReport* report) {
+    thread.join();
+    if (!ok) report->errors.push_back(error);
+    for (MovieFileBytes& movie : files)
+      output->loose.push_back({movie.name, std::move(movie.data)});
+  }
+
+  std::vector<MovieFileBytes> files;
+  std::string error;
+  bool ok = false;
+  std::thread thread;
+};
+
 }  // namespace
 
 bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildReport* report) {
@@ -286,12 +306,14 @@ bool BuildDemo(const std::string& sourceDir, const std::string& gameDir, BuildRe
     return false;
   }
 
+  Movies movies;
   Output output;
   GatherSources(source, &output, report);
   DrawRecipes(&output, report);
   ShareStageScenes(&output);
   AddBitmapFont(&output, report);
   AddCaptureSounds(&output, report);
+  movies.AddTo(&output, report);
   for (auto& entries : output.archives) {
     std::string error;
     if (!SortPackEntries(&entries, &error)) report->errors.push_back(error);

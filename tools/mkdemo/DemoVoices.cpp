@@ -58,10 +58,26 @@ std::vector<int16_t> Speak(const Voice& v) {
 
 bool WriteDemoVoices(const std::string& gameDir, std::string* error) {
   const Voice voices[] = {
-      {"minato_01", 260.0, {2, 0, 4, 1, 3, 0}},    {"minato_02", 270.0, {0, 3, 1, 4, 2}},
-      {"minato_03", 250.0, {1, 0, 3, 2, 4, 0, 1}}, {"kai_01", 130.0, {4, 0, 2, 3}},
-      {"kai_02", 125.0, {3, 1, 0, 4, 2}},          {"kai_03", 128.0, {0, 4, 1, 3, 0}},
-      {"minato_04", 265.0, {3, 4, 0, 2, 1, 0}},    {"minato_05", 255.0, {4, 1, 3, 0}},
+      {"minato_01", 260.0, {2, 0, 4, 1, 3, 0}},
+      {"minato_02", 270.0, {0, 3, 1, 4, 2}},
+      {"minato_03", 250.0, {1, 0, 3, 2, 4, 0, 1}},
+      {"kai_01", 130.0, {4, 0, 2, 3}},
+      {"kai_02", 125.0, {3, 1, 0, 4, 2}},
+      {"kai_03", 128.0, {0, 4, 1, 3, 0}},
+      {"minato_04", 265.0, {3, 4, 0, 2, 1, 0}},
+      {"minato_05", 255.0, {4, 1, 3, 0}},
+      // The special scenario's: Minato and Kai again, and Rin, higher and
+      // quicker to rise.
+      {"minato_06", 262.0, {1, 3, 0, 4, 2}},
+      {"minato_07", 258.0, {3, 0, 2, 1, 4, 0}},
+      {"minato_08", 268.0, {4, 3, 1}},
+      {"kai_04", 122.0, {0, 2, 4, 1}},
+      {"kai_05", 132.0, {3, 4, 2, 0, 1}},
+      {"rin_01", 320.0, {1, 0, 3, 4, 2, 0, 1}},
+      {"rin_02", 330.0, {0, 1, 4, 3, 2, 1}},
+      {"rin_03", 310.0, {2, 4, 1}},
+      {"rin_04", 325.0, {1, 3, 4, 0}},
+      {"rin_05", 315.0, {4, 0, 1, 3, 2}},
   };
   for (const Voice& v : voices) {
     const std::string path = gameDir + "/SOUND/VOICE/" + v.name + ".ogg";

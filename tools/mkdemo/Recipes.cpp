@@ -9,6 +9,7 @@ std::vector<PictureRecipe> AllPictureRecipes() {
   AddChoiceRecipes(&all);
   AddTitleRecipes(&all);
   AddOptionRecipes(&all);
+  AddSaveLoadRecipes(&all);
   AddCaptureSpriteRecipes(&all);
   AddCaptureBossRecipes(&all);
   AddCaptureHudRecipes(&all);

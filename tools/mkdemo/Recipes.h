@@ -30,6 +30,7 @@ void AddTextboxRecipes(std::vector<PictureRecipe>* out);
 void AddChoiceRecipes(std::vector<PictureRecipe>* out);
 void AddTitleRecipes(std::vector<PictureRecipe>* out);
 void AddOptionRecipes(std::vector<PictureRecipe>* out);
+void AddSaveLoadRecipes(std::vector<PictureRecipe>* out);
 // The action game: sprites, bosses, and the head-up display with its words.
 void AddCaptureSpriteRecipes(std::vector<PictureRecipe>* out);
 void AddCaptureBossRecipes(std::vector<PictureRecipe>* out);
@@ -44,5 +45,7 @@ std::vector<std::string> StageScenePictures();
 void PaintChoiceCells(Canvas& canvas, SystemSheet sheet);
 bool PaintMenuCells(Canvas& canvas, Fonts& fonts, SystemSheet sheet, std::string* error);
 bool PaintOptionCells(Canvas& canvas, Fonts& fonts, SystemSheet sheet, std::string* error);
+bool PaintSaveLoadCells(Canvas& canvas, Fonts& fonts, SystemSheet sheet, std::string* error);
+bool PaintBacklogCells(Canvas& canvas, Fonts& fonts, SystemSheet sheet, std::string* error);
 
 std::vector<PictureRecipe> AllPictureRecipes();

@@ -28,8 +28,9 @@ bool OutlinedText(Canvas& c, const text::FontFace& face, const std::string& s, i
 }
 
 // The strip across the top of the screen: the time box at the left, the
-// score box under the HP bar, the stage and round boxes, and room at the
-// right for the lives frame and the piece icons. It fades out downwards.
+// score box under the HP bar, the stage and round boxes (labelled at their
+// feet), and room at the right for the lives frame and the piece icons. It
+// fades out downwards.
 bool DrawHudBase(Canvas& c, Fonts& fonts, std::string* error) {
   c.FillRect(0, 0, 800, 64, Paint::Vertical(0xE0182038, 0xC0101828));
   c.FillRect(0, 64, 800, 24, Paint::Vertical(0xC0101828, 0x00101828));
@@ -44,7 +45,10 @@ bool DrawHudBase(Canvas& c, Fonts& fonts, std::string* error) {
     const int top = b.x == 4 ? 20 : 26;
     c.FillRoundRect(b.x, top, b.w, 88 - top - 4, 6, 0x80000000);
     c.StrokeRoundRect(b.x, top, b.w, 88 - top - 4, 6, 1, 0xFF7090D0);
-    if (!DrawText(c, *face, b.label, b.x + 6, top - 3, 0xFFB0C8FF, Align::Left, error)) {
+    // The HP bar covers y 0..31 over the score, stage and round boxes, so
+    // their labels sit at the foot of the box, below the digits.
+    const int baseline = b.x == 4 ? top - 3 : 88 - 4 - 5;
+    if (!DrawText(c, *face, b.label, b.x + 6, baseline, 0xFFB0C8FF, Align::Left, error)) {
       return false;
     }
   }

@@ -39,6 +39,7 @@ bool DrawSystex1(Canvas& canvas, Fonts& fonts, std::string* error) {
   using namespace confirm_sheet;
   return PaintMenuCells(canvas, fonts, SHEET_SYSTEX1, error) &&
          PaintOptionCells(canvas, fonts, SHEET_SYSTEX1, error) &&
+         PaintSaveLoadCells(canvas, fonts, SHEET_SYSTEX1, error) &&
          DrawButton(canvas, fonts, kYes.rect, "はい", false, error) &&
          DrawButton(canvas, fonts, kYesLit.rect, "はい", true, error) &&
          DrawButton(canvas, fonts, kNo.rect, "いいえ", false, error) &&
@@ -55,7 +56,9 @@ bool DrawSystex2(Canvas& canvas, Fonts& fonts, std::string* error) {
 
 bool DrawSystex3(Canvas& canvas, Fonts& fonts, std::string* error) {
   return PaintMenuCells(canvas, fonts, SHEET_SYSTEX3, error) &&
-         PaintOptionCells(canvas, fonts, SHEET_SYSTEX3, error);
+         PaintOptionCells(canvas, fonts, SHEET_SYSTEX3, error) &&
+         PaintSaveLoadCells(canvas, fonts, SHEET_SYSTEX3, error) &&
+         PaintBacklogCells(canvas, fonts, SHEET_SYSTEX3, error);
 }
 
 bool DrawDialogBase1(Canvas& canvas, Fonts& fonts, std::string* error) {

@@ -53,11 +53,13 @@ bool DrawTitle(Canvas& canvas, Fonts& fonts, std::string* error) {
 }
 
 // Entry i: a round marker at (16, 16) and the label, both in the top 32
-// rows, which are the part the engine takes clicks in.
+// rows, which are the part the engine takes clicks in. Entry 1 opens the
+// special scenario (CONFIG\TITLEMENU.TXT) and is named after it.
 template <int kEntry>
 bool DrawEntry(Canvas& canvas, Fonts& fonts, std::string* error) {
-  static const char* const kLabels[7] = {
-      "はじめから", "つづきから", "ＣＧモード", "思い出モード", "サウンドモード", "設定", "終了"};
+  static const char* const kLabels[7] = {"はじめから",   "番外編　祭りの前夜", "ＣＧモード",
+                                         "思い出モード", "サウンドモード",     "設定",
+                                         "終了"};
   canvas.FillRect(0, 0, 256, 48, 0xFF000000);
   canvas.FillCircle(16, 16, 6, 0xFFFFFFFF);
   canvas.FillRect(32, 29, 200, 1, 0x60FFFFFF);

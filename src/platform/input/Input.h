@@ -23,6 +23,9 @@ struct MouseState {
   int32_t dx = 0, dy = 0;   // motion since the last successful read
   int32_t wheel = 0;        // wheel since the last successful read, forward positive
   uint8_t buttons[4] = {};  // 0x80 while down: 0 left, 1 right, 2 middle
+  // 1 when the button went down since the last successful read, even if it
+  // is up again: a tap whose press and release fall between two reads.
+  uint8_t pressed[4] = {};
 };
 
 // The joystick record the engine keeps per pad (80 bytes).
@@ -77,6 +80,8 @@ struct ScriptedInput {
   bool readable = true;  // false: reads fail, as with an inactive window
   uint8_t keys[kKeyCount] = {};
   uint8_t mouseButtons[kMouseButtons] = {};
+  // Presses since the last mouse read (set with every button-down).
+  uint8_t mousePressed[kMouseButtons] = {};
   int32_t dx = 0, dy = 0, wheel = 0;
   int padCount = 0;  // pads listed, at most kMaxPads
   PadState pads[kMaxPads];

@@ -46,7 +46,10 @@ void ScriptPlayer::Apply(int frame, ScriptedInput* state, window::Window* win) {
         }
         break;
       case ScriptEvent::Kind::Button:
-        if (ev.index >= 0 && ev.index < kMouseButtons) state->mouseButtons[ev.index] = held;
+        if (ev.index >= 0 && ev.index < kMouseButtons) {
+          state->mouseButtons[ev.index] = held;
+          if (held != 0) state->mousePressed[ev.index] = 1;
+        }
         break;
       case ScriptEvent::Kind::Wheel:
         AddClamped(&state->wheel, static_cast<int64_t>(ev.value) * kWheelNotch);

@@ -25,6 +25,8 @@ class ScriptedSource final : public Source {
     out->dy = state_->dy;
     out->wheel = state_->wheel;
     std::copy(std::begin(state_->mouseButtons), std::end(state_->mouseButtons), out->buttons);
+    std::copy(std::begin(state_->mousePressed), std::end(state_->mousePressed), out->pressed);
+    std::fill(std::begin(state_->mousePressed), std::end(state_->mousePressed), uint8_t{0});
     state_->dx = state_->dy = state_->wheel = 0;
     return true;
   }

@@ -1,6 +1,7 @@
 // The real devices through SDL's state functions. The window's event pump
 // keeps SDL's keyboard and mouse state current; the wheel exists only as
-// events, so a watch adds them up between reads.
+// events, so a watch adds them up between reads, and it notes every button
+// press, so that a tap released before the next read still counts.
 #include <SDL.h>
 
 #include <algorithm>
@@ -88,12 +89,14 @@ class SdlSource final : public Source {
     out->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
     out->buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
     out->buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
+    for (int b = 0; b < kMouseButtons; ++b) out->pressed[b] = pressed_[b].exchange(0);
     return true;
   }
 
   bool Acquire() override {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_GetRelativeMouseState(nullptr, nullptr);
     wheel_.store(0);
+    for (auto& p : pressed_) p.store(0);
     return Foreground();
   }
 
@@ -151,6 +154,11 @@ class SdlSource final : public Source {
   }
 
   static int SDLCALL Watch(void* self, SDL_Event* e) {
+    if (e->type == SDL_MOUSEBUTTONDOWN) {
+      const int b = ButtonIndex(e->button.button);
+      if (b >= 0) static_cast<SdlSource*>(self)->pressed_[b].store(1);
+      return 0;
+    }
     if (e->type != SDL_MOUSEWHEEL) return 0;
     float notches = e->wheel.preciseY;
     if (e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
@@ -162,7 +170,18 @@ class SdlSource final : public Source {
     return 0;
   }
 
+  // Our button order: 0 left, 1 right, 2 middle; -1 for the others.
+  static int ButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+      case SDL_BUTTON_LEFT: return 0;
+      case SDL_BUTTON_RIGHT: return 1;
+      case SDL_BUTTON_MIDDLE: return 2;
+      default: return -1;
+    }
+  }
+
   std::atomic<int32_t> wheel_{0};
+  std::atomic<uint8_t> pressed_[kMouseButtons] = {};
   bool joysticksInited_ = false;
   std::vector<SDL_Joystick*> pads_;
 };

@@ -5,10 +5,10 @@
 
 namespace os {
 
-LocalTime GetLocalTime() {
-  const std::time_t now = std::time(nullptr);
+LocalTime LocalTimeOf(int64_t seconds) {
+  const std::time_t when = static_cast<std::time_t>(seconds);
   std::tm tm{};
-  localtime_r(&now, &tm);
+  localtime_r(&when, &tm);
   LocalTime t{};
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;
@@ -19,5 +19,7 @@ LocalTime GetLocalTime() {
   t.weekday = tm.tm_wday;
   return t;
 }
+
+LocalTime GetLocalTime() { return LocalTimeOf(static_cast<int64_t>(std::time(nullptr))); }
 
 }  // namespace os

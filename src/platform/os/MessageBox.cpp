@@ -1,10 +1,12 @@
-// Message boxes for the player. SDL's simple box needs no window and no
-// initialised video; without a display (or headless) the text goes to stderr.
+// Message boxes for the player. The text always goes to stderr too (a log
+// of the run keeps it); then SDL's simple box, or our own window where SDL's
+// cannot come up. Without a display (or headless) stderr is all.
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdio>
 
+#include "platform/os/MessageWindow.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 
@@ -42,13 +44,12 @@ bool Headless() { return g_headless.load(); }
 void ShowMessageBox(const std::string& textSjis, const std::string& captionSjis, MessageIcon icon) {
   const std::string body = text::SjisToUtf8(textSjis);
   const std::string caption = text::SjisToUtf8(captionSjis);
-  if (Headless()) {
-    PrintBox(caption, body);
+  PrintBox(caption, body);
+  if (Headless()) return;
+  if (SDL_ShowSimpleMessageBox(BoxFlags(icon), caption.c_str(), body.c_str(), nullptr) == 0) {
     return;
   }
-  if (SDL_ShowSimpleMessageBox(BoxFlags(icon), caption.c_str(), body.c_str(), nullptr) != 0) {
-    PrintBox(caption, body);
-  }
+  ShowMessageWindow(caption, textSjis);
 }
 
 }  // namespace os

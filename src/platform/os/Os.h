@@ -40,6 +40,20 @@ struct LocalTime {
   int weekday;  // 0 = Sunday
 };
 LocalTime GetLocalTime();
+// The local calendar time of `seconds` since 1970 (UTC).
+LocalTime LocalTimeOf(int64_t seconds);
+
+// ---- file status ----
+struct FileStatus {
+  uint64_t size = 0;
+  int64_t modifiedSeconds = 0;  // since 1970 (UTC)
+};
+// The status of what `path` (a file-system path) names; false when it
+// cannot be read.
+bool GetFileStatus(const std::string& path, FileStatus* out);
+// Makes the folder `path` (one level, 0755); true when a folder of that name
+// exists afterwards.
+bool MakeFolder(const std::string& path);
 
 // ---- directories ----
 std::string ProgramDir();                 // folder of the running executable, no trailing slash

@@ -75,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A command name too long for a string's inline buffer, every frame.
         SteadyState{"dispatcher_loop",
                     Message() + "loop:\n$[1]++\n@charname_window show\n@wait 16\n@jump *loop\n", 7,
-                    true, [](const CADV& a) { return a.scriptState == 0 && a.localVars[1] > 0; }}),
+                    true, [](const CADV& a) { return a.scriptState == 0 && a.LocalVar(1) > 0; }},
+        // A message every other frame into a full backlog: each takes the
+        // scene's snapshot and drops the oldest entry.
+        SteadyState{"message_loop",
+                    Message() + "loop:\n@text,1\n{\nあいう\n},nowait\n@jump *loop\n", 7, true,
+                    [](const CADV& a) { return a.backlog.backlogCount > 30; }}),
     [](const ::testing::TestParamInfo<SteadyState>& p) { return std::string(p.param.name); });
 
 }  // namespace

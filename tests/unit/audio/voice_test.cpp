@@ -44,7 +44,7 @@ class SoundVoiceTest : public soundtest::SoundTest {
 
 TEST_F(SoundVoiceTest, EachVoiceFadesTheOneBeforeAndTakesTheNextStream) {
   EXPECT_EQ(PlayVoice(streams, 0, "a01", 98, false), 1);
-  EXPECT_TRUE(Logged("[ : 0] voice play : " + VoicePath("a01") + "\n"));
+  EXPECT_TRUE(Logged("[ : 0] voice play : SOUND\\VOICE\\a01.ogg\n"));
   EXPECT_TRUE(streams[0].IsPlaying());
   EXPECT_EQ(streams[0].volume, 99.0f);
   RunMs(100);
@@ -58,7 +58,7 @@ TEST_F(SoundVoiceTest, EachVoiceFadesTheOneBeforeAndTakesTheNextStream) {
 
   // A missing file is logged; the voice before still fades out.
   EXPECT_EQ(PlayVoice(streams, 2, "nothing", 98, false), 3);
-  EXPECT_TRUE(Logged("[ : 0] voice play failed. (HDD): " + VoicePath("nothing") + "\n"));
+  EXPECT_TRUE(Logged("[ : 0] voice play failed. (HDD): SOUND\\VOICE\\nothing.ogg\n"));
   EXPECT_FALSE(streams[2].IsPlaying());
   RunMs(100);
   EXPECT_FALSE(streams[1].IsPlaying());

@@ -75,6 +75,39 @@ TEST_F(CInputTest, MouseClicksLatchLikeKeysWhileHeldIsTheRawButton) {
   EXPECT_FALSE(in.ConsumeMouseClick(-1));
 }
 
+// A tap whose press and release both fall between two polls (touchpads,
+// `xdotool click`) is only an event: it still counts as one click.
+TEST_F(CInputTest, AClickReleasedBeforeThePollCountsOnce) {
+  struct Case {
+    const char* name;
+    bool heldBefore;  // the button was down at the previous poll
+    bool downNow;     // and is down at this one
+  };
+  const Case cases[] = {
+      {"tapped between polls", false, false},
+      {"released and pressed again while held", true, true},
+      {"released and tapped again", true, false},
+  };
+  for (const Case& c : cases) {
+    state.mouseButtons[0] = c.heldBefore ? 0x80 : 0;
+    Poll();
+    in.ConsumeMouseClick(0);
+    state.mouseButtons[0] = c.downNow ? 0x80 : 0;
+    state.mousePressed[0] = 1;
+    Poll();
+    EXPECT_TRUE(in.ConsumeMouseClick(0)) << c.name;
+    EXPECT_FALSE(in.ConsumeMouseClick(0)) << c.name;
+    Poll();
+    EXPECT_FALSE(in.ConsumeMouseClick(0)) << c.name << ": counted twice";
+  }
+  // Held without a new press: no second click.
+  state.mouseButtons[0] = 0x80;
+  Poll();
+  in.ConsumeMouseClick(0);
+  Poll();
+  EXPECT_FALSE(in.ConsumeMouseClick(0));
+}
+
 TEST_F(CInputTest, AFailedReadKeepsThePreviousState) {
   state.keys[0x11] = 0x80;
   state.mouseButtons[0] = 0x80;

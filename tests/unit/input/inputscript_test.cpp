@@ -118,26 +118,35 @@ class ScriptPlayerTest : public ::testing::Test {
   input::ScriptedInput state;
 };
 
-TEST_F(ScriptPlayerTest, FramesInOrderAndAPressBetweenTwoPollsIsMissed) {
+// Keys are sampled, so a key down and up before the poll is never seen; a
+// mouse tap is an event and counts.
+TEST_F(ScriptPlayerTest, FramesInOrderAKeyBetweenTwoPollsIsMissedAMouseTapIsNot) {
   input::ScriptPlayer player(
       Parse("2 key W up\n"
             "1 key W down\n"
             "1 key S down\n"
             "1 key S up\n"  // down and up before the poll: never seen
+            "2 button 1 down\n"
+            "2 button 1 up\n"
             "3 pad 2 button 4 down\n"));
   EXPECT_EQ(player.PadCount(), 3);
   state.padCount = player.PadCount();
   CInput in;
   ASSERT_TRUE(in.Init(input::CreateScriptedSource(&state)));
   const struct {
-    bool w, s, padButton;
-  } expect[] = {
-      {false, false, false}, {true, false, false}, {false, false, false}, {false, false, true}};
+    bool w, s, rightClick, padButton;
+  } expect[] = {{false, false, false, false},
+                {true, false, false, false},
+                {false, false, true, false},
+                {false, false, false, true}};
   for (int frame = 0; frame < 4; ++frame) {
     player.Apply(frame, &state, nullptr);
     in.PollKeyboard();
+    in.PollMouse();
     in.PollPads();
     EXPECT_EQ(in.IsKeyHeld(0x11), expect[frame].w) << frame;
+    EXPECT_EQ(in.ConsumeMouseClick(1), expect[frame].rightClick) << frame;
+    EXPECT_FALSE(in.IsMouseHeld(1)) << frame;
     EXPECT_EQ(in.ConsumeKeyPress(0x1F), expect[frame].s) << frame;
     EXPECT_EQ(in.IsPadButtonHeld(2, 4), expect[frame].padButton) << frame;
   }

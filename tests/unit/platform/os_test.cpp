@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os/MessageWindow.h"
 #include "platform/os/Os.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +128,37 @@ TEST(MessageBox, HeadlessPrintsUtf8AndReturns) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "[message] エラー: padsetting.txt not found. Initialize failed.\n"
             "[message] DirectX Create Failed...\n");
+}
+
+// Our own box, for where SDL's cannot come up: the text is on it, wrapped to
+// fit, with the OK button below the last line.
+TEST(MessageBox, OwnWindowDrawsTheTextAndTheButton) {
+  os::MessagePicture shortBox, longBox;
+  // "システム" and a line that needs wrapping, in code page 932.
+  ASSERT_TRUE(
+      os::DrawMessagePicture("\x83\x56\x83\x58\x83\x65\x83\x80\nsystem.pkd not found.", &shortBox));
+  ASSERT_TRUE(os::DrawMessagePicture(std::string(300, 'W'), &longBox));
+  auto inkRows = [](const os::MessagePicture& p) {
+    int rows = 0;
+    for (int y = 0; y < p.buttonTop; ++y) {
+      bool ink = false;
+      for (int x = 0; x < p.width; ++x) ink |= (p.pixels[y * p.width + x] & 0xFF) < 0x80;
+      rows += ink;
+    }
+    return rows;
+  };
+  for (const os::MessagePicture* p : {&shortBox, &longBox}) {
+    ASSERT_EQ(p->pixels.size(), static_cast<size_t>(p->width) * p->height);
+    EXPECT_LE(p->width, 640);
+    EXPECT_GT(p->buttonLeft, 0);
+    EXPECT_LE(p->buttonBottom, p->height);
+    // The button's face differs from the background it sits on.
+    EXPECT_NE(p->pixels[(p->buttonTop + 3) * p->width + p->buttonLeft + 3], p->pixels[0]);
+  }
+  // Two lines of text; the long one wrapped into several, not cut at the edge.
+  EXPECT_GE(inkRows(shortBox), 2 * 8);
+  EXPECT_GE(inkRows(longBox), 4 * 8);
+  EXPECT_GT(longBox.height, shortBox.height);
 }
 
 }  // namespace

@@ -54,9 +54,9 @@ TEST_F(RoundSeamsTest, CallZonarHandsTheStageOverAndEndsTheFrame) {
   adv->Script_Exec();
   ASSERT_EQ(host.stages.size(), 1u);
   EXPECT_EQ(host.stages[0], "stage01");
-  EXPECT_EQ(adv->localVars[1], 0);  // nothing after it ran in this frame
+  EXPECT_EQ(adv->LocalVar(1), 0);  // nothing after it ran in this frame
   adv->Script_Exec();
-  EXPECT_EQ(adv->localVars[1], 5);
+  EXPECT_EQ(adv->LocalVar(1), 5);
   EXPECT_EQ(host.stages.size(), 1u);
 }
 

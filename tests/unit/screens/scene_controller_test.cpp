@@ -152,7 +152,7 @@ TEST_F(SceneTest, LeftClickCountsOnlyOnAButton) {
 TEST_F(SceneTest, YesToReturnToTitleShowsTitleAndKeepsReadText) {
   Frame();                                // into the title
   adv->scene = CADV::SCENE_SCRIPT + 100;  // any scene without handlers
-  adv->saveComment[0] = 'x';
+  adv->record.saveComment[0] = 'x';
   adv->RequestReturnToTitle();
   Press(kA);  // Left selects Yes
   Press(kSpace);
@@ -160,7 +160,7 @@ TEST_F(SceneTest, YesToReturnToTitleShowsTitleAndKeepsReadText) {
   EXPECT_FALSE(adv->confirmOpen);
   EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);
   EXPECT_EQ(adv->title.titleState, TitleState::kEntryDone);
-  EXPECT_EQ(adv->saveComment[0], 0);
+  EXPECT_EQ(adv->record.saveComment[0], 0);
   EXPECT_FALSE(theApp.quitRequested);
   EXPECT_TRUE(std::filesystem::exists(dir / "text.dat"));
 }

@@ -1,17 +1,22 @@
 // The title's state machine in-process: the entry states, the menu's
-// entries, the fade into the story, the music on a return to the title and
-// what a new story starts from.
+// entries, what the title menu file binds to entries 1 to 4 and the function
+// keys, the fade into the story, the music on a return to the title and what
+// a new story starts from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Application.h"
 #include "audio/SoundObjects.h"
 #include "input/CInput.h"
 #include "platform/audio/AudioDevice.h"
+#include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "screens/CADV.h"
 #include "support/EngineInput.h"
@@ -21,6 +26,7 @@
 namespace {
 
 constexpr int kSpace = 0x39, kX = 0x2D;  // the Decide and Cancel keys
+constexpr int kF1 = 0x3B, kF3 = 0x3D, kF5 = 0x3F, kF6 = 0x40, kF12 = 0x58;
 
 // A point well inside entry i's hit rectangle (32, 224 + 36i)-(288, 256 + 36i).
 int EntryY(int entry) { return 224 + 36 * entry + 12; }
@@ -53,6 +59,16 @@ class TitleTest : public PersistTest {
     ClearInput();
     theApp.quitRequested = false;
     PersistTest::TearDown();
+  }
+  // Starts again in a game whose system archive also holds `entries`.
+  void Restart(std::vector<std::pair<std::string, std::string>> entries) {
+    adv.reset();
+    entries.emplace_back("SCP\\startup.scp", testsupport::GameText("$[1] = 7\n"));
+    testsupport::WriteMinimalGame(dir, "タイトル単体", entries);
+    ASSERT_TRUE(systemArchive.Open(dir / "system.pkd"));
+    ClearLog();
+    adv = std::make_unique<CADV>(theApp);
+    adv->Init(nullptr);
   }
   static void ClearInput() { testsupport::ClearEngineInput(); }
   static void Press(int key) { theInput.keyHeld[key] = 0x80, theInput.keyPressed[key] = 1; }
@@ -153,6 +169,89 @@ TEST_F(TitleTest, DecideWithNothingHoveredFadesIntoTheStory) {
   EXPECT_FALSE(adv->specialScenario);
   EXPECT_EQ(adv->replayOrigin, 6);
   EXPECT_EQ(adv->script.GetName(), "SCP\\startup.scp");
+}
+
+TEST_F(TitleTest, BoundEntryIsChosenAndOpensItsSpecialScenario) {
+  Restart({{"CONFIG\\TITLEMENU.TXT", testsupport::GameText("1,SPECIAL02\n")},
+           {"SCP\\special02.scp", testsupport::GameText("$[1] = 9\n")}});
+  ToMenu();
+  theApp.cursorPos[0] = 100;
+  theApp.cursorPos[1] = EntryY(1);
+  Frame();  // hovered
+  EXPECT_EQ(adv->title.titleSelection, 1);
+  ClickEntry(1);
+  ASSERT_EQ(adv->title.titleState, TitleState::kFadeToSpecial);
+  EXPECT_EQ(adv->title.specialNumber, 1);
+  for (int i = 0; i < 31; ++i) Frame();
+  EXPECT_EQ(adv->scene, CADV::SCENE_TITLE);
+  Frame();
+  EXPECT_EQ(adv->scene, CADV::SCENE_SCRIPT);
+  EXPECT_EQ(adv->script.GetName(), "SCP\\special02.scp");
+  EXPECT_TRUE(adv->specialScenario);
+  EXPECT_EQ(adv->replayOrigin, 6);
+  EXPECT_TRUE(Logged("special scenario 2: SCP\\special02.scp"));
+
+  // Back at the title the binding still holds, and Decide acts on the entry
+  // last hovered.
+  adv->ReturnToTitle();
+  ToMenu();
+  theApp.cursorPos[1] = 10;
+  Press(kSpace);
+  Frame();
+  EXPECT_EQ(adv->title.titleState, TitleState::kFadeToSpecial);
+}
+
+TEST_F(TitleTest, FunctionKeyOpensItsSpecialScenarioOnlyFromTheMenu) {
+  Restart({{"CONFIG\\TITLEMENU.TXT", testsupport::GameText("F3,SPECIAL01 F12,SPECIAL01\n")},
+           {"SCP\\special01.scp", testsupport::GameText("$[1] = 9\n")}});
+  adv->scene = CADV::SCENE_TITLE;
+  Press(kF3);
+  Frame();  // an entry state: the key does nothing
+  EXPECT_EQ(adv->title.titleState, TitleState::kEntryDone);
+  Frame();
+  ASSERT_EQ(adv->title.titleState, TitleState::kMenu);
+
+  Press(kF1);  // bound to nothing
+  Frame();
+  EXPECT_EQ(adv->title.titleState, TitleState::kMenu);
+
+  adv->RequestQuit();
+  Press(kF3);
+  Frame();  // the quit question is open
+  EXPECT_EQ(adv->title.titleState, TitleState::kMenu);
+  adv->confirmOpen = false;
+
+  Press(kF12);
+  Frame();
+  ASSERT_EQ(adv->title.titleState, TitleState::kFadeToSpecial);
+  EXPECT_EQ(adv->title.specialNumber, 0);
+  EXPECT_EQ(adv->title.titleSelection, 0) << "a key moves no selection";
+  for (int i = 0; i < 32; ++i) Frame();
+  EXPECT_EQ(adv->scene, CADV::SCENE_SCRIPT);
+  EXPECT_EQ(adv->script.GetName(), "SCP\\special01.scp");
+  EXPECT_TRUE(adv->specialScenario);
+}
+
+TEST_F(TitleTest, WhatCannotOpenStaysInert) {
+  // The galleries and modes have no screens; SPECIAL05 has no script.
+  Restart({{"CONFIG\\TITLEMENU.TXT",
+            testsupport::GameText("2,CGMODE\n3,OMOIDEMODE\n4,SOUNDMODE\n1,SPECIAL05\n"
+                                  "F5,MOVIEMODE\nF6,SPECIAL05\n")}});
+  EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: entry 2 names CGMODE, which has no screen here"));
+  EXPECT_TRUE(Logged("CONFIG\\TITLEMENU.TXT: key F5 names MOVIEMODE, which has no screen here"));
+  ToMenu();
+  for (int entry = 1; entry <= 4; ++entry) {
+    ClickEntry(entry);
+    EXPECT_EQ(adv->title.titleSelection, 0) << entry;
+    EXPECT_EQ(adv->title.titleState, TitleState::kMenu) << entry;
+    EXPECT_EQ(adv->scene, CADV::SCENE_TITLE) << entry;
+  }
+  for (int key : {kF5, kF6}) {
+    Press(key);
+    Frame();
+    EXPECT_EQ(adv->title.titleState, TitleState::kMenu) << key;
+    EXPECT_EQ(adv->scene, CADV::SCENE_TITLE) << key;
+  }
 }
 
 TEST_F(TitleTest, MusicThatStillPlaysIsKeptAtStateTwenty) {

@@ -197,7 +197,7 @@ TEST_F(ChoiceTest, IgnoredTimedChoiceTimesOutAndBeepsLate) {
 
 TEST_F(ChoiceTest, EntriesBelowVariable99AreHiddenAndSkipped) {
   Open(kTimed);
-  adv->localVars[99] = 2;
+  adv->LocalVar(99) = 2;
   Frame(300, 230);  // row 0: number 0, not available
   Frame(300, 262);  // row 1: number 1
   EXPECT_EQ(adv->choices.choiceSelected, 0);

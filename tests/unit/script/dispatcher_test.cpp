@@ -62,22 +62,22 @@ TEST_F(DispatcherTest, VariableStatements) {
   };
   const Case cases[] = {
       {"$[100] = 5\n", "ローカル変数 : $[100] (0) -> (5)",
-       [](const CADV& a) { return a.localVars[100] == 5; }},
+       [](const CADV& a) { return a.LocalVar(100) == 5; }},
       {"$[101] = 5\n", "最大値(100)を超えた", [](const CADV&) { return true; }},
       {"$FAV[5]++\n", "好感度変数 : $FAV[5] (0) -> (1)",
-       [](const CADV& a) { return a.favVars[5] == 1; }},
+       [](const CADV& a) { return a.record.favVars[5] == 1; }},
       {"$FAV[6]++\n", "好感度変数番号に指定できる最大値(5)",
-       [](const CADV& a) { return a.favVars[5] == 0; }},
+       [](const CADV& a) { return a.record.favVars[5] == 0; }},
       {"$[1] = -1\n$[2]++\n", "",
-       [](const CADV& a) { return a.localVars[1] == 0 && a.localVars[2] == 0; }},
-      {"$[a] = 1\n$[2]++\n", "", [](const CADV& a) { return a.localVars[2] == 0; }},
-      {"$[1] = $[2]\n", "", [](const CADV& a) { return a.localVars[1] == 0; }},
+       [](const CADV& a) { return a.LocalVar(1) == 0 && a.LocalVar(2) == 0; }},
+      {"$[a] = 1\n$[2]++\n", "", [](const CADV& a) { return a.LocalVar(2) == 0; }},
+      {"$[1] = $[2]\n", "", [](const CADV& a) { return a.LocalVar(1) == 0; }},
       {"$1]++\n", "スクリプト変数に[がありません。", [](const CADV&) { return true; }},
-      {"$[]++\n", "$[0] (0) -> (1)", [](const CADV& a) { return a.localVars[0] == 1; }},
+      {"$[]++\n", "$[0] (0) -> (1)", [](const CADV& a) { return a.LocalVar(0) == 1; }},
       {"$[2]++\n$[2]++\n$[2]--\n@se_stop 0\n$[3]++\n", "",
-       [](const CADV& a) { return a.localVars[2] == 1 && a.localVars[3] == 1; }},
+       [](const CADV& a) { return a.LocalVar(2) == 1 && a.LocalVar(3) == 1; }},
       {"$[2] = 3\n$[3]++\n", "",
-       [](const CADV& a) { return a.localVars[2] == 3 && a.localVars[3] == 0; }},
+       [](const CADV& a) { return a.LocalVar(2) == 3 && a.LocalVar(3) == 0; }},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -138,10 +138,10 @@ TEST_F(DispatcherTest, Conditions) {
   };
   for (const Case& c : cases) {
     SetUp();
-    adv->localVars[1] = c.one;
+    adv->LocalVar(1) = c.one;
     RunToEnd(c.script);
-    EXPECT_EQ(adv->localVars[9], c.then9) << c.script;
-    EXPECT_EQ(adv->localVars[8], c.else8) << c.script;
+    EXPECT_EQ(adv->LocalVar(9), c.then9) << c.script;
+    EXPECT_EQ(adv->LocalVar(8), c.else8) << c.script;
     if (*c.logged) {
       EXPECT_TRUE(Logged(c.logged)) << c.script << "\n" << LogText();
     }
@@ -150,7 +150,7 @@ TEST_F(DispatcherTest, Conditions) {
 
 TEST_F(DispatcherTest, IfStackKeepsEntriesUntilElse) {
   RunToEnd("if( 1 == 1 ){\n}\nif( 1 == 2 ){\n}else{\n$[8]++\n}\n");
-  EXPECT_EQ(adv->localVars[8], 1);
+  EXPECT_EQ(adv->LocalVar(8), 1);
   ASSERT_EQ(adv->ifStack.size(), 2u);  // the true block and the entered else-part
   EXPECT_TRUE(adv->ifStack[0]);
   EXPECT_FALSE(adv->ifStack[1]);
@@ -161,10 +161,10 @@ TEST_F(DispatcherTest, IfStackKeepsEntriesUntilElse) {
 TEST_F(DispatcherTest, Jumps) {
   // A label before and after the position: the later one wins.
   RunToEnd("a:\n$[1]++\n@jump *a\n$[2]++\na:\n$[3]++\n@jump *gone\n$[4]++\n");
-  EXPECT_EQ(adv->localVars[1], 1);
-  EXPECT_EQ(adv->localVars[2], 0);
-  EXPECT_EQ(adv->localVars[3], 1);
-  EXPECT_EQ(adv->localVars[4], 1);  // reading goes on after a missing label
+  EXPECT_EQ(adv->LocalVar(1), 1);
+  EXPECT_EQ(adv->LocalVar(2), 0);
+  EXPECT_EQ(adv->LocalVar(3), 1);
+  EXPECT_EQ(adv->LocalVar(4), 1);  // reading goes on after a missing label
   EXPECT_TRUE(Logged("JUMP : ラベル *a "));
   EXPECT_TRUE(Logged("ERROR : ラベル *gone はスクリプトファイル SCP\\t.scp にありません。"));
 }
@@ -172,7 +172,7 @@ TEST_F(DispatcherTest, Jumps) {
 TEST_F(DispatcherTest, JumpingInACircleStillEndsTheFrame) {
   Load("a:\n$[1]++\n@jump *a\n");
   adv->Script_Exec();
-  EXPECT_GT(adv->localVars[1], 0);
+  EXPECT_GT(adv->LocalVar(1), 0);
   adv->Script_Exec();  // and goes on next frame
 }
 
@@ -188,15 +188,15 @@ TEST_F(DispatcherTest, UnknownWordsAndArgumentErrors) {
 TEST_F(DispatcherTest, FlagBlocks) {
   adv->cgList = {"cg01"};
   RunToEnd("#if CG01\n$[1]++\n#endif\n$[2]++\n#if other\n$[3]++\n#endif\n");
-  EXPECT_EQ(adv->localVars[1], 0);  // locked: skipped to "#endif"
-  EXPECT_EQ(adv->localVars[2], 1);
-  EXPECT_EQ(adv->localVars[3], 1);  // not in the list: runs after the message
+  EXPECT_EQ(adv->LocalVar(1), 0);  // locked: skipped to "#endif"
+  EXPECT_EQ(adv->LocalVar(2), 1);
+  EXPECT_EQ(adv->LocalVar(3), 1);  // not in the list: runs after the message
   EXPECT_TRUE(Logged("フラグのないファイル名です。 : other"));
 
   GalleryData_SetCg(0);
-  adv->localVars[1] = 0;
+  adv->LocalVar(1) = 0;
   RunToEnd("#if cg01\n$[1]++\n#endif\n");
-  EXPECT_EQ(adv->localVars[1], 1);
+  EXPECT_EQ(adv->LocalVar(1), 1);
 }
 
 TEST_F(DispatcherTest, MemoryFlags) {
@@ -218,7 +218,7 @@ TEST_F(DispatcherTest, WaitHoldsTheScriptAndSkipEndsIt) {
     ++frames;
   }
   EXPECT_EQ(frames, 5);
-  EXPECT_EQ(adv->localVars[1], 0);
+  EXPECT_EQ(adv->LocalVar(1), 0);
 
   Load("@wait 500\n");
   adv->Script_Exec();
@@ -231,13 +231,13 @@ TEST_F(DispatcherTest, FrameEndingCommands) {
   Load("@keywait\n$[1]++\n");
   adv->Script_Exec();
   EXPECT_EQ(adv->scriptState, 3);
-  EXPECT_EQ(adv->localVars[1], 0);
+  EXPECT_EQ(adv->LocalVar(1), 0);
 
   Load("@rollback_on\n@SET_COMMENT ab\\cd\n$[1]++\n");
   adv->Script_Exec();
   EXPECT_TRUE(adv->rollbackEnabled);
-  EXPECT_STREQ(adv->saveComment, "ab\ncd");
-  EXPECT_EQ(adv->localVars[1], 0);
+  EXPECT_STREQ(adv->record.saveComment, "ab\ncd");
+  EXPECT_EQ(adv->LocalVar(1), 0);
 
   Load("@ending_start\n");
   adv->Script_Exec();

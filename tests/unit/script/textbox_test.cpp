@@ -12,7 +12,6 @@
 #include "saved/SystemData.h"
 #include "screens/CADV.h"
 #include "script/CTEXTBOX.h"
-#include "script/MessageLog.h"
 #include "support/GameDir.h"
 #include "support/TempDir.h"
 
@@ -182,25 +181,6 @@ TEST_F(TextboxTest, EffectsEndAfterTheirDelays) {
   }
 }
 
-TEST(MessageLogTest, KeepsTheLastFiftyMessages) {
-  MessageLog log;
-  for (int i = 0; i < 60; ++i) {
-    log.Push("SCP\\a.scp", i);
-    log.AddText(-1, std::to_string(i), i % 2 == 0);
-    log.AddText(0, std::to_string(100 + i), false);
-    log.Finish();
-  }
-  EXPECT_EQ(log.count, 50);
-  EXPECT_EQ(log.entries[49].name, "59");
-  EXPECT_EQ(log.entries[49].lines[0], "159");
-  EXPECT_EQ(log.entries[49].position, 59);
-  EXPECT_EQ(log.entries[0].name, "10");
-  EXPECT_EQ(log.entries[0].position, 10);
-  log.Clear();
-  EXPECT_EQ(log.count, 0);
-  EXPECT_TRUE(log.entries[0].lines[0].empty());
-}
-
 // The text commands and the printing states, in process.
 class TextCommandsTest : public ::testing::Test {
  protected:
@@ -256,9 +236,9 @@ TEST_F(TextCommandsTest, MessageWithVoicesAndTooManyLines) {
   EXPECT_EQ(adv->textbox.color, 1);  // colour 0 prints transparent
   EXPECT_EQ(adv->textbox.lines[2], S("う"));
   EXPECT_TRUE(Logged("テキストが3行以上設定されています。"));
-  EXPECT_EQ(adv->messageLog.count, 1);
-  EXPECT_EQ(adv->messageLog.entries[0].name, S("ミナト"));
-  EXPECT_EQ(adv->messageLog.entries[0].lines[1], S("い"));
+  EXPECT_EQ(adv->backlog.backlogCount, 1);
+  EXPECT_EQ(std::string(adv->backlog.entries[0].name), S("ミナト"));
+  EXPECT_EQ(std::string(adv->backlog.entries[0].lines[1]), S("い"));
 }
 
 TEST_F(TextCommandsTest, MessageFaults) {
