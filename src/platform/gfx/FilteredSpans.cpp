@@ -133,8 +133,6 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   }
 
   // Runs are gathered a batch at a time, each triangle's with its own steps.
-  // (Requesting their target lines meanwhile costs more than it saves: the
-  // processor's own prefetch follows the rows.)
   constexpr int kBatch = 64;
   struct Batch {
     FilterBlendParams params;
@@ -212,6 +210,10 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
         __builtin_prefetch(at + source->width);
       }
     }
+    // The run's target lines, requested now: turned sprites scattered
+    // over the screen find them in no cache, and its row starts where the
+    // processor's own prefetch cannot tell.
+    PrefetchRows(row + first, 0, 4 * length, 1, true);
     Batch& b = batch[k];
     b.runs[b.count++] = FilterBlendRun{row + first, length, ct.pitch - (x0 + first), si, ti};
     if (b.count == kBatch) flush(b);

@@ -319,8 +319,18 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   };
   Part part[3] = {{0, width}, {0, 0}, {0, 0}};
   int filteredRow = INT32_MIN;
+  // The target's rows requested a few ahead of the row being filtered: a
+  // stretched sprite's next row starts where the processor's own prefetch
+  // cannot tell, and its lines are often in no cache.
+  constexpr int kRowsAhead = 2;
+  const auto request = [&](int py) {
+    if (py <= ry1)
+      PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0, 0, 4 * width, 1, true);
+  };
+  for (int py = ry0; py < ry0 + kRowsAhead; ++py) request(py);
   DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1, [&](int py, int from, int n) {
     if (filteredRow != py) {
+      request(py + kRowsAhead);
       int64_t tf = TexelFixed(T.At(0, py));
       const uint32_t m = tex.orMask;
       if (point) {
