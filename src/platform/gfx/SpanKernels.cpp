@@ -142,7 +142,10 @@ void KernelSse2(uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitc
     }
     return;
   }
+  const bool ahead = PrefetchesRowAhead(n, rows);
   for (int row = 0; row < rows; ++row) {
+    if (ahead && row + 1 < rows)
+      PrefetchNextRow(dst, dstPitch, Textured ? texels : nullptr, texPitch, n);
     int i = 0;
     for (; i + 4 <= n; i += 4) Step4<Textured, Mod, Kind>(dst + i, at(texels, i), c);
     if (i < n) {  // the last few, one step through a copy

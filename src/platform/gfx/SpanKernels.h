@@ -144,6 +144,17 @@ inline void PrefetchSpriteRows(const uint32_t* dst, int dstPitch, const uint32_t
   PrefetchRows(dst, dstPitch * 4, n * 4, rows, true);
 }
 
+// Blocks past a sprite's size, which PrefetchSpriteRows leaves: each row
+// requests the next one's lines while it is blended, since a row of a
+// picture from an atlas starts where the processor's own prefetch cannot
+// tell.
+inline bool PrefetchesRowAhead(int n, int rows) { return rows > 1 && (n > 32 || rows > 32); }
+inline void PrefetchNextRow(const uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitch,
+                            int n) {
+  if (texels) PrefetchRows(texels + texPitch, 0, n * 4, 1, false);
+  PrefetchRows(dst + dstPitch, 0, n * 4, 1, true);
+}
+
 // Kernel families, indexed [textured][modulate][blend kind]; blend kind 0:
 // the source replaces, 1: source alpha / inverse source alpha, 2: any pair,
 // 3: source alpha / one (the additive glow of effects).

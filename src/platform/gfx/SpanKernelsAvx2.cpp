@@ -62,7 +62,10 @@ ZONAR_AVX2 void KernelAvx2(uint32_t* dst, int dstPitch, const uint32_t* texels, 
     }
     return;
   }
+  const bool ahead = PrefetchesRowAhead(n, rows);
   for (int row = 0; row < rows; ++row) {
+    if (ahead && row + 1 < rows)
+      PrefetchNextRow(dst, dstPitch, Textured ? texels : nullptr, texPitch, n);
     int i = 0;
     for (; i + 8 <= n; i += 8)
       Step8<Textured, Mod, Kind>(dst + i, Textured ? texels + i : nullptr, c);
