@@ -32,8 +32,23 @@ void CaptureGame::DrawPicture(CSprite& sprite, float x, float y, float w, float 
 
 void CaptureGame::DrawHud() {
   const float top = static_cast<float>(hudOffset);
-  const auto tile = [&](int n, float x, float y) {
-    DrawPicture(assets.hudTiles[static_cast<size_t>(n)], x, top + y, 16, 16);
+  // A row of `count` tiles from tile n on, the first at (x, y): tiles that
+  // follow each other in the atlas as they do on the screen are drawn as
+  // one picture, the same texels on the same pixels.
+  const auto tiles = [&](int n, int count, float x, float y) {
+    const auto at = [&](int k) -> CSprite& { return assets.hudTiles[static_cast<size_t>(n + k)]; };
+    for (int i = 0; i < count;) {
+      int run = 1;
+      while (i + run < count && at(i + run).texture == at(i).texture &&
+             at(i + run).texLeft == at(i + run - 1).texRight &&
+             at(i + run).texTop == at(i).texTop && at(i + run).texBottom == at(i).texBottom)
+        ++run;
+      CSprite joined = at(i);
+      joined.texRight = at(i + run - 1).texRight;
+      DrawPicture(joined, x + 16.0f * static_cast<float>(i), top + y,
+                  16.0f * static_cast<float>(run), 16);
+      i += run;
+    }
   };
   // A digit that has a picture: sets hold 0..9 only.
   const auto digit = [&](int set, int d, float x, float y, float w, float h) {
@@ -41,14 +56,10 @@ void CaptureGame::DrawHud() {
     DrawPicture(assets.digits[static_cast<size_t>(10 * set + d)], x, top + y, w, h);
   };
 
-  for (int j = 0; j < kBaseRows; ++j) {
-    for (int i = 0; i < kBaseColumns; ++i)
-      tile(kHudBaseFirstTile + kBaseColumns * j + i, 16.0f * i, 16.0f * j);
-  }
-  for (int j = 0; j < kZankiRows; ++j) {
-    for (int i = 0; i < kZankiColumns; ++i)
-      tile(kHudZankiFirstTile + kZankiColumns * j + i, 664.0f + 16 * i, 8.0f + 16 * j);
-  }
+  for (int j = 0; j < kBaseRows; ++j)
+    tiles(kHudBaseFirstTile + kBaseColumns * j, kBaseColumns, 0, 16.0f * j);
+  for (int j = 0; j < kZankiRows; ++j)
+    tiles(kHudZankiFirstTile + kZankiColumns * j, kZankiColumns, 664, 8.0f + 16 * j);
 
   // HP bar: the lost HP shows as a red band that shrinks once every star
   // has arrived.
@@ -68,10 +79,8 @@ void CaptureGame::DrawHud() {
     rect.SetColor(0x00FF00);
     rect.Draw(device, kBarX, top, width(boss.hp), kBarHeight);
   }
-  for (int j = 0; j < kBlackRows; ++j) {
-    for (int i = 0; i < kBlackColumns; ++i)
-      tile(kHudBlackFirstTile + kBlackColumns * j + i, 128.0f + 16 * i, 16.0f * j);
-  }
+  for (int j = 0; j < kBlackRows; ++j)
+    tiles(kHudBlackFirstTile + kBlackColumns * j, kBlackColumns, 128, 16.0f * j);
 
   char text[16];
   std::snprintf(text, sizeof text, "%09d", score);

@@ -22,15 +22,25 @@ struct FilterBlendParams {
   TexelLanes s{0}, t{0};  // the coordinates' steps per pixel
 };
 
-// n pixels from dst on, the first at texel coordinates (s, t).
+// n pixels from dst on, the first at texel coordinates (s, t). room: the
+// pixels from dst to the end of its row in memory; where it reaches past
+// the run's last step of eight, that step writes the pixels beyond the
+// run back as they were, and needs no copy.
 struct FilterBlendRun {
   uint32_t* dst;
-  int n;
+  int n, room;
   int64_t s, t;
 };
 
 // The runs drawn; only where SpanKernelsUseAvx2().
 ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlendRun* runs,
                                     int count);
+
+// BlendAlongRow's n texels (orMask m) blended straight into the n pixels
+// at dst as the row kernels blend them under sp, room as a run's: a
+// stretched picture's row in one pass. Only where SpanKernelsUseAvx2().
+ZONAR_AVX2 void BlendAlongRowIntoAvx2(const uint16_t* v, const int32_t* at, const uint32_t* weights,
+                                      int n, uint32_t m, const SpanParams& sp, uint32_t* dst,
+                                      int room);
 
 }  // namespace gfx

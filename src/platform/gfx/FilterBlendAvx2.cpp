@@ -5,6 +5,8 @@
 #ifdef ZONAR_AVX2
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "platform/gfx/FilterOpsAvx2.h"
 #include "platform/gfx/PixelOpsAvx2.h"
 
@@ -14,27 +16,29 @@ namespace {
 
 using namespace avx2;
 
-// The source over the eight pixels at d, as the row kernels' steps put it.
-// keepOnClear: ClearKeepsTarget.
+// The source over the eight pixels d, as the row kernels' steps put it:
+// false when they stay as they are. keepOnClear: ClearKeepsTarget.
 template <int Kind>
-ZONAR_AVX2 inline void Put8(uint32_t* d, __m256i src, const Consts& c, bool keepOnClear) {
-  __m256i* out = reinterpret_cast<__m256i*>(d);
+ZONAR_AVX2 inline bool Blended8(__m256i src, __m256i d, const Consts& c, bool keepOnClear,
+                                __m256i* out) {
   if constexpr (Kind == kBlendReplace) {
-    _mm256_storeu_si256(out, src);
-    return;
+    *out = src;
+    return true;
   } else {
     if constexpr (Kind == kBlendNormal) {
       const __m256i alpha = _mm256_and_si256(src, c.alphaMask);
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, c.alphaMask)) == -1) {
-        _mm256_storeu_si256(out, src);
-        return;
+        *out = src;
+        return true;
       }
     }
-    if ((Kind != kBlendGeneric || keepOnClear) && _mm256_testz_si256(src, c.alphaMask)) return;
+    if ((Kind != kBlendGeneric || keepOnClear) && _mm256_testz_si256(src, c.alphaMask))
+      return false;
     if constexpr (Kind == kBlendAdd)
-      _mm256_storeu_si256(out, Add8(src, _mm256_loadu_si256(out)));
+      *out = Add8(src, d);
     else
-      _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
+      *out = Blend8<Kind>(src, d, c);
+    return true;
   }
 }
 
@@ -53,18 +57,19 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
   const uint32_t* r0 = p.texels;
   const uint32_t* r1 = p.texels + p.pitch;
   alignas(32) uint32_t index[8];
-  alignas(32) uint32_t tail[8];
+  alignas(32) uint32_t tail[8] = {};
   for (int i = 0; i < count; ++i) {
     const FilterBlendRun& run = runs[i];
     TexelStepper8 su(p.s, run.s), tv(p.t, run.t);
     for (int k = 0; k < run.n; k += 8) {
       __m256i sf = su.q, tf = tv.q;
       const int left = run.n - k;
+      __m256i beyond = _mm256_setzero_si256();  // lanes past the run
       if (left < 8) {
         // Lanes past the run lie on its extension, maybe outside the
         // texture: they take the run's last pixel's texels.
         const __m256i last = _mm256_set1_epi32(left - 1);
-        const __m256i beyond = _mm256_cmpgt_epi32(lane, last);
+        beyond = _mm256_cmpgt_epi32(lane, last);
         sf = _mm256_blendv_epi8(sf, _mm256_permutevar8x32_epi32(sf, last), beyond);
         tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
       }
@@ -91,12 +96,25 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
       __m256i src = _mm256_or_si256(
           Bilinear8(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)), mask);
       if constexpr (Mod) src = Modulate8(src, c);
+      __m256i* at = reinterpret_cast<__m256i*>(out);
       if (left >= 8) {
-        Put8<Kind>(out, src, c, keepOnClear);
+        __m256i v;
+        if (Blended8<Kind>(src, _mm256_loadu_si256(at), c, keepOnClear, &v))
+          _mm256_storeu_si256(at, v);
+      } else if (run.room >= k + 8) {
+        // The pixels past the run, in the same row, written back unchanged.
+        const __m256i was = _mm256_loadu_si256(at);
+        __m256i v;
+        if (Blended8<Kind>(src, was, c, keepOnClear, &v))
+          _mm256_storeu_si256(at, _mm256_blendv_epi8(v, was, beyond));
       } else {
-        for (int j = 0; j < left; ++j) tail[j] = out[j];
-        Put8<Kind>(tail, src, c, keepOnClear);
-        for (int j = 0; j < left; ++j) out[j] = tail[j];
+        CopyFew(tail, out, left);
+        __m256i v;
+        const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+        if (Blended8<Kind>(src, was, c, keepOnClear, &v)) {
+          _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
+          CopyFew(out, tail, left);
+        }
       }
       su.Step();
       tv.Step();
@@ -104,7 +122,78 @@ ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int
   }
 }
 
+template <bool Mod, int Kind>
+ZONAR_AVX2 void AlongRowInto(const uint16_t* v, const int32_t* at, const uint32_t* weights, int n,
+                             uint32_t m, const SpanParams& sp, uint32_t* dst, int room) {
+  const Consts c = MakeConsts(sp);
+  const bool keepOnClear = ClearKeepsTarget(sp);
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int k = 0; k < n; k += 8) {
+    const int left = n - k;
+    __m256i src;
+    if (left >= 8) {
+      src = AlongRow8(v, at + k, weights + k);
+    } else {  // the last few, their places and weights copied out
+      alignas(32) int32_t places[8];
+      alignas(32) uint32_t pairs[8];
+      for (int i = 0; i < 8; ++i) {
+        places[i] = at[k + std::min(i, left - 1)];
+        pairs[i] = weights[k + std::min(i, left - 1)];
+      }
+      src = AlongRow8(v, places, pairs);
+    }
+    src = _mm256_or_si256(src, mask);
+    if constexpr (Mod) src = Modulate8(src, c);
+    __m256i* out = reinterpret_cast<__m256i*>(dst + k);
+    __m256i blended;
+    if (left >= 8) {
+      if (Blended8<Kind>(src, _mm256_loadu_si256(out), c, keepOnClear, &blended))
+        _mm256_storeu_si256(out, blended);
+    } else if (room >= k + 8) {
+      // The pixels past the row's part, in the same row, written back as
+      // they were.
+      const __m256i was = _mm256_loadu_si256(out);
+      const __m256i beyond = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(left - 1));
+      if (Blended8<Kind>(src, was, c, keepOnClear, &blended))
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(blended, was, beyond));
+    } else {
+      alignas(32) uint32_t tail[8] = {};
+      CopyFew(tail, dst + k, left);
+      const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+      if (Blended8<Kind>(src, was, c, keepOnClear, &blended)) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tail), blended);
+        CopyFew(dst + k, tail, left);
+      }
+    }
+  }
+}
+
 }  // namespace
+
+ZONAR_AVX2 void BlendAlongRowIntoAvx2(const uint16_t* v, const int32_t* at, const uint32_t* weights,
+                                      int n, uint32_t m, const SpanParams& sp, uint32_t* dst,
+                                      int room) {
+  const bool mod = sp.diffuse != 0xFFFFFFFFu;
+  switch (BlendKind(sp)) {
+    case kBlendReplace:
+      (mod ? AlongRowInto<true, kBlendReplace>
+           : AlongRowInto<false, kBlendReplace>)(v, at, weights, n, m, sp, dst, room);
+      return;
+    case kBlendNormal:
+      (mod ? AlongRowInto<true, kBlendNormal>
+           : AlongRowInto<false, kBlendNormal>)(v, at, weights, n, m, sp, dst, room);
+      return;
+    case kBlendAdd:
+      (mod ? AlongRowInto<true, kBlendAdd> : AlongRowInto<false, kBlendAdd>)(v, at, weights, n, m,
+                                                                             sp, dst, room);
+      return;
+    default:
+      (mod ? AlongRowInto<true, kBlendGeneric>
+           : AlongRowInto<false, kBlendGeneric>)(v, at, weights, n, m, sp, dst, room);
+      return;
+  }
+}
 
 ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlendRun* runs,
                                     int count) {
@@ -127,6 +216,8 @@ ZONAR_AVX2 void FilterBlendRunsAvx2(const FilterBlendParams& p, const FilterBlen
 
 namespace gfx {
 void FilterBlendRunsAvx2(const FilterBlendParams&, const FilterBlendRun*, int) {}
+void BlendAlongRowIntoAvx2(const uint16_t*, const int32_t*, const uint32_t*, int, uint32_t,
+                           const SpanParams&, uint32_t*, int) {}
 }  // namespace gfx
 
 #endif

@@ -118,6 +118,31 @@ ZONAR_AVX2 inline void TexelIndices8(__m256i sf, __m256i tf, __m256i pitch, uint
   asm("" : "+m"(*reinterpret_cast<uint32_t(*)[8]>(out)));
 }
 
+// Eight pixels from BlendColumns' sums v: pixel i weighs column at[i] and
+// the next by the pair in weights[i], as BlendAlongRow takes them; the
+// texels' orMask not applied.
+ZONAR_AVX2 inline __m256i AlongRow8(const uint16_t* v, const int32_t* at, const uint32_t* weights) {
+  const __m256i round = _mm256_set1_epi32(32768 * 256 + 32768);
+  // A column's four values and its right neighbour's, channel by channel
+  // side by side: (left blue, right blue, left green, ...).
+  const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                              0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  auto columns = [v](int32_t i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * i));
+  };
+  const __m256i w = Load8(weights);
+  __m256i p[4];
+  for (int j = 0; j < 4; ++j) {  // pixel j in the low half, pixel j + 4 in the high
+    const __m256i both =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(columns(at[j])), columns(at[j + 4]), 1);
+    p[j] = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(both, sideBySide), PickPixel(w, j)),
+                         round),
+        16);
+  }
+  return _mm256_packus_epi16(_mm256_packs_epi32(p[0], p[1]), _mm256_packs_epi32(p[2], p[3]));
+}
+
 // TexelFixed of s, s + ds, ..., s + 7 ds in 32-bit lanes, then of the next
 // eight pixels, stepped without 64-bit arithmetic: the quotient and the
 // remainder of (v + 2^15) / 2^16. The quotients must fit 32 bits (texel

@@ -1,8 +1,10 @@
 #include "platform/gfx/FilteredSpans.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/FilterBlend.h"
@@ -12,6 +14,36 @@
 
 namespace gfx {
 
+namespace {
+
+// Texels [c0, c0 + w) x [r0, r0 + h) of tex as SampleTexture reads them,
+// with the addressing modes applied, into tile (w to a row). Along a row
+// they are runs of the texture's own row: wrapped, from column to column;
+// clamped, the edge texel repeated on either side of the columns inside.
+void CopyAddressed(const SampleSource& tex, Address au, Address av, int64_t c0, int64_t r0, int w,
+                   int h, uint32_t* tile) {
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* src =
+        tex.texels + static_cast<size_t>(AddressOf(r0 + y, tex.height, av)) * tex.width;
+    uint32_t* out = tile + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w;) {
+      const int64_t c = c0 + x;
+      int n;
+      if (au == Address::Clamp && (c < 0 || c >= tex.width)) {
+        n = static_cast<int>(c < 0 ? std::min<int64_t>(-c, w - x) : w - x);
+        std::fill_n(out + x, n, src[c < 0 ? 0 : tex.width - 1]);
+      } else {
+        const int column = AddressOf(c, tex.width, au);
+        n = std::min(w - x, tex.width - column);
+        std::memcpy(out + x, src + column, static_cast<size_t>(n) * sizeof(uint32_t));
+      }
+      x += n;
+    }
+  }
+}
+
+}  // namespace
+
 bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
                        const Setup* su, int count) {
   if (!SpanKernelsUseAvx2() || (rs.depthTest && targets.depth)) return false;
@@ -19,10 +51,88 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     if ((su[k].magnify ? rs.magFilter : rs.minFilter) != Filter::Linear) return false;
   const ColorTarget& ct = targets.color;
   const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
+  RasterScratch& scratch = Scratch();
+
+  // Whether every pixel of triangle k's box reads texels inside source at
+  // coordinates less (shiftS, shiftT): then its rows need no checking. The
+  // coordinates are linear over the box, so its corners decide.
+  auto boxInside = [&](int k, const SampleSource& source, int64_t shiftS, int64_t shiftT) {
+    const Setup& b = su[k];
+    const Plane& S = b.plane[kS];
+    const Plane& T = b.plane[kT];
+    auto side = [&](int px) {
+      const int64_t s = S.At(px, b.minY) - shiftS, t = T.At(px, b.minY) - shiftT;
+      return SteppedTapsInside(source, s, S.dy, t, T.dy, b.maxY - b.minY + 1);
+    };
+    return side(b.minX) && side(b.maxX);
+  };
+  bool inside[2] = {false, false};
+  for (int k = 0; k < count; ++k) inside[k] = boxInside(k, tex, 0, 0);
+
+  // A sprite at its sheet's edge, or a whole picture turned, reads texels
+  // across the edges: the texels its boxes reach, and one more each way,
+  // are copied once into a tile with the addressing applied, and read from
+  // there without any. The texels are then sampled at coordinates less
+  // (shiftS, shiftT), whole texels.
+  SampleSource tile;
+  const SampleSource* source = &tex;
+  int64_t shiftS = 0, shiftT = 0;
+  if (!inside[0] || !inside[count - 1]) {
+    int64_t c0 = INT64_MAX, c1 = INT64_MIN, r0 = INT64_MAX, r1 = INT64_MIN;
+    for (int k = 0; k < count; ++k)
+      for (const int px : {su[k].minX, su[k].maxX})
+        for (const int py : {su[k].minY, su[k].maxY}) {
+          const int64_t c = TexelFixed(su[k].plane[kS].At(px, py)) >> 8;
+          const int64_t r = TexelFixed(su[k].plane[kT].At(px, py)) >> 8;
+          c0 = std::min(c0, c);
+          c1 = std::max(c1, c);
+          r0 = std::min(r0, r);
+          r1 = std::max(r1, r);
+        }
+    // The scratch's tile when it holds these texels already; else a new
+    // one, a few texels wider all round for the next sprites (the bonus's
+    // stars come by the hundred).
+    const SampleSource& kept = scratch.tileOf;
+    const bool same = tex.surface != 0 && kept.surface == tex.surface &&
+                      kept.version == tex.version && kept.paletteVersion == tex.paletteVersion &&
+                      scratch.tileU == rs.addressU && scratch.tileV == rs.addressV;
+    const bool holds = same && c0 >= scratch.tileX && r0 >= scratch.tileY &&
+                       c1 + 1 < scratch.tileX + scratch.tileW &&
+                       r1 + 1 < scratch.tileY + scratch.tileH;
+    if (!holds) {
+      constexpr int kMargin = 8;
+      int64_t w = c1 + 2 - c0, h = r1 + 2 - r0;
+      if ((w + 2 * kMargin) * (h + 2 * kMargin) <= kTileTexels) {
+        c0 -= kMargin;
+        r0 -= kMargin;
+        w += 2 * kMargin;
+        h += 2 * kMargin;
+      }
+      scratch.tileOf = SampleSource{};
+      if (w <= 4096 && h <= 4096 && w * h <= kTileTexels) {
+        SizeRow(scratch.tile, static_cast<size_t>(w * h));
+        CopyAddressed(tex, rs.addressU, rs.addressV, c0, r0, static_cast<int>(w),
+                      static_cast<int>(h), scratch.tile.data());
+        scratch.tileOf = tex;
+        scratch.tileU = rs.addressU;
+        scratch.tileV = rs.addressV;
+        scratch.tileX = c0;
+        scratch.tileY = r0;
+        scratch.tileW = static_cast<int>(w);
+        scratch.tileH = static_cast<int>(h);
+      }
+    }
+    if (scratch.tileOf.texels != nullptr) {
+      tile =
+          SampleSource{scratch.tile.data(), scratch.tileW, scratch.tileH, tex.orMask, tex.opaque};
+      source = &tile;
+      shiftS = scratch.tileX << 24;
+      shiftT = scratch.tileY << 24;
+      for (int k = 0; k < count; ++k) inside[k] = boxInside(k, tile, shiftS, shiftT);
+    }
+  }
 
   // Runs are gathered a batch at a time, each triangle's with its own steps.
-  // (Requesting their target lines meanwhile costs more than it saves: the
-  // processor's own prefetch follows the rows.)
   constexpr int kBatch = 64;
   struct Batch {
     FilterBlendParams params;
@@ -32,8 +142,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   Batch batch[2];
   for (int k = 0; k < count; ++k) {
     FilterBlendParams& p = batch[k].params;
-    p.texels = tex.texels;
-    p.pitch = tex.width;
+    p.texels = source->texels;
+    p.pitch = source->width;
     p.orMask = tex.orMask;
     p.sp = sp;
     p.s = TexelLanes(su[k].plane[kS].dx);
@@ -42,7 +152,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   // A texture larger than the processor's nearer caches: texels turned
   // rows read are in none of them, and the processor cannot tell in time
   // which lines a turned row will read.
-  const bool farTexels = static_cast<size_t>(tex.width) * tex.height * 4 > (size_t{256} << 10);
+  const bool farTexels =
+      static_cast<size_t>(source->width) * source->height * 4 > (size_t{256} << 10);
   auto flush = [&](Batch& b) {
     FilterBlendRunsAvx2(b.params, b.runs, b.count);
     b.count = 0;
@@ -53,7 +164,6 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   const bool wrapsByMask = rs.addressU == Address::Wrap && rs.addressV == Address::Wrap &&
                            powerOfTwo(tex.width) && powerOfTwo(tex.height);
   const SpanKernel kernel = SelectSpanKernel(true, sp);
-  RasterScratch& scratch = Scratch();
   std::vector<uint32_t>& texels = scratch.spanTexels;
 
   // n pixels from row on, the first at texel coordinates (s, t), by
@@ -76,31 +186,36 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   auto draw = [&](int k, int py, int x0, int x1) {
     const Plane& S = su[k].plane[kS];
     const Plane& T = su[k].plane[kT];
-    const int64_t s = S.At(x0, py), t = T.At(x0, py);
+    const int64_t s = S.At(x0, py) - shiftS, t = T.At(x0, py) - shiftT;
     const int n = x1 - x0 + 1;
     uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + x0;
-    int first, last;
-    if (!SteppedTapsInsideSpan(tex, s, S.dx, t, T.dx, n, &first, &last)) {
-      addressed(S, T, row, n, s, t);
+    int first = 0, last = n - 1;
+    if (!inside[k] && !SteppedTapsInsideSpan(*source, s, S.dx, t, T.dx, n, &first, &last)) {
+      addressed(S, T, row, n, s + shiftS, t + shiftT);
       return;
     }
-    if (first > 0) addressed(S, T, row, first, s, t);
+    if (first > 0) addressed(S, T, row, first, s + shiftS, t + shiftT);
     if (last < n - 1)
-      addressed(S, T, row + last + 1, n - 1 - last, s + (last + 1) * S.dx, t + (last + 1) * T.dx);
+      addressed(S, T, row + last + 1, n - 1 - last, s + shiftS + (last + 1) * S.dx,
+                t + shiftT + (last + 1) * T.dx);
     const int64_t si = s + first * S.dx, ti = t + first * T.dx;
-    const int inside = last - first + 1;
+    const int length = last - first + 1;
     if (farTexels) {
       // The run's texel lines, every eighth pixel's two rows, requested
       // now: the batch is drawn a while later.
-      for (int i = 0; i < inside; i += 8) {
-        const uint32_t* at = tex.texels + (TexelFixed(ti + i * T.dx) >> 8) * tex.width +
+      for (int i = 0; i < length; i += 8) {
+        const uint32_t* at = source->texels + (TexelFixed(ti + i * T.dx) >> 8) * source->width +
                              (TexelFixed(si + i * S.dx) >> 8);
         __builtin_prefetch(at);
-        __builtin_prefetch(at + tex.width);
+        __builtin_prefetch(at + source->width);
       }
     }
+    // The run's target lines, requested now: turned sprites scattered
+    // over the screen find them in no cache, and its row starts where the
+    // processor's own prefetch cannot tell.
+    PrefetchRows(row + first, 0, 4 * length, 1, true);
     Batch& b = batch[k];
-    b.runs[b.count++] = FilterBlendRun{row + first, inside, si, ti};
+    b.runs[b.count++] = FilterBlendRun{row + first, length, ct.pitch - (x0 + first), si, ti};
     if (b.count == kBatch) flush(b);
   };
 
@@ -112,17 +227,40 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   const int maxY = std::max(su[0].maxY, su[count - 1].maxY);
   RowWalker walker[2] = {RowWalker(su[0], su[0].minY),
                          RowWalker(su[count - 1], su[count - 1].minY)};
-  for (int py = minY; py <= maxY; ++py) {
-    int x0[2], x1[2];
-    bool has[2] = {false, false};
-    for (int k = 0; k < count; ++k)
-      has[k] = py >= su[k].minY && py <= su[k].maxY && walker[k].Next(&x0[k], &x1[k]);
-    if (samePlanes && has[0] && has[1] && std::max(x0[0], x0[1]) == std::min(x1[0], x1[1]) + 1) {
-      draw(0, py, std::min(x0[0], x0[1]), std::max(x1[0], x1[1]));
-      continue;
+  // The rows' columns walked a block of rows at a time, in a loop of their
+  // own (the edges' state stays in registers), then drawn.
+  constexpr int kRows = 64;
+  struct Span {
+    int x0, x1;  // x0 > x1: none
+  };
+  Span spans[2][kRows];
+  for (int from = minY; from <= maxY; from += kRows) {
+    const int rows = std::min(kRows, maxY - from + 1);
+    for (int k = 0; k < count; ++k) {
+      RowWalker edges = walker[k];  // a local the compiler keeps in registers
+      const int top = su[k].minY, bottom = su[k].maxY;
+      for (int i = 0; i < rows; ++i) {
+        const int py = from + i;
+        Span& span = spans[k][i];
+        if (py < top || py > bottom || !edges.Next(&span.x0, &span.x1)) {
+          span.x0 = 1;
+          span.x1 = 0;
+        }
+      }
+      walker[k] = edges;
     }
-    for (int k = 0; k < count; ++k)
-      if (has[k]) draw(k, py, x0[k], x1[k]);
+    for (int i = 0; i < rows; ++i) {
+      const int py = from + i;
+      const Span& a = spans[0][i];
+      const Span& b = spans[count - 1][i];
+      if (samePlanes && a.x0 <= a.x1 && b.x0 <= b.x1 &&
+          std::max(a.x0, b.x0) == std::min(a.x1, b.x1) + 1) {
+        draw(0, py, std::min(a.x0, b.x0), std::max(a.x1, b.x1));
+        continue;
+      }
+      for (int k = 0; k < count; ++k)
+        if (spans[k][i].x0 <= spans[k][i].x1) draw(k, py, spans[k][i].x0, spans[k][i].x1);
+    }
   }
   for (int k = 0; k < count; ++k)
     if (batch[k].count > 0) flush(batch[k]);

@@ -69,6 +69,10 @@ struct SampleSource {
   bool opaque = false;  // every texel (after orMask) has alpha 255
   // CellAlpha per cell, (width + 15) / 16 to a row; null when not known.
   const uint8_t* cells = nullptr;
+  // Which texels these are: the same surface, version and palette version
+  // hold the same texels, so what was worked out from them may be kept.
+  // Surface 0: not known.
+  uint64_t surface = 0, version = 0, paletteVersion = 0;
 };
 
 // Laid out without padding: recorded commands are compared byte for byte.

@@ -18,6 +18,7 @@ RasterScratch::RasterScratch() {
   tapAt.reserve(kRowCapacity);
   tapWeights.reserve(kRowCapacity);
   columnSums.reserve(4 * kTextureColumns);
+  tile.reserve(kTileTexels);
 }
 
 RasterScratch& Scratch() {

@@ -9,7 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/Raster.h"
+
 namespace gfx {
+
+// The most texels a turned sprite's tile may hold (a 128 x 128 picture
+// turned reads some 130 x 130).
+constexpr int kTileTexels = 160 * 160;
 
 struct RasterScratch {
   RasterScratch();
@@ -29,6 +35,15 @@ struct RasterScratch {
   std::vector<int64_t> coords;
   std::vector<int32_t> i00, i10, i01, i11;
   std::vector<uint32_t> fx, fy;
+  // A turned sprite's texels with the addressing applied: texels
+  // [tileX, tileX + tileW) x [tileY, tileY + tileH) of the texture the
+  // stamp names (tileOf.surface 0: none). Sprites drawn one after another
+  // from the same place share it.
+  std::vector<uint32_t> tile;
+  SampleSource tileOf;
+  Address tileU = Address::Wrap, tileV = Address::Wrap;
+  int64_t tileX = 0, tileY = 0;
+  int tileW = 0, tileH = 0;
 };
 
 // The calling thread's buffers.

@@ -119,10 +119,9 @@ struct EdgeBound {
   void Step() {
     q += dq;
     rem += drem;
-    if (rem >= div) {
-      rem -= div;
-      ++q;
-    }
+    const int64_t carry = static_cast<int64_t>(rem >= div);  // as RowWalker's
+    rem -= div & -carry;
+    q += carry;
   }
 };
 
@@ -130,7 +129,7 @@ struct EdgeBound {
 // stepped with its remainder.
 class RowWalker {
  public:
-  RowWalker(const Setup& su, int py) : su_(su) {
+  RowWalker(const Setup& su, int py) : minX_(su.minX), maxX_(su.maxX) {
     for (int i = 0; i < 3; ++i) {
       const Edge& e = su.edge[i];
       Bound& b = bound_[i];
@@ -152,7 +151,7 @@ class RowWalker {
   // The current row's columns inside all three edges (false: none); then
   // the next row.
   bool Next(int* x0, int* x1) {
-    int64_t lo = su_.minX, hi = su_.maxX;
+    int64_t lo = minX_, hi = maxX_;
     bool empty = false;
     for (Bound& b : bound_) {
       if (b.kind > 0)
@@ -163,11 +162,12 @@ class RowWalker {
         empty |= b.q < 0;
       b.q += b.dq;
       if (b.kind != 0) {
+        // Whether the remainder carries is as good as random from row to
+        // row: added in, not branched on.
         b.rem += b.drem;
-        if (b.rem >= b.div) {
-          b.rem -= b.div;
-          ++b.q;
-        }
+        const int64_t carry = static_cast<int64_t>(b.rem >= b.div);
+        b.rem -= b.div & -carry;
+        b.q += carry;
       }
     }
     *x0 = static_cast<int>(lo);
@@ -180,7 +180,7 @@ class RowWalker {
     int kind;  // 1: bounds the columns from the left, -1: from the right, 0: horizontal
     int64_t q, rem, div, dq, drem;
   };
-  const Setup& su_;
+  int minX_, maxX_;
   Bound bound_[3];
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/gfx/FilterBlend.h"
 #include "platform/gfx/RasterScratch.h"
 #include "platform/gfx/Sampling.h"
 #include "platform/gfx/SpanKernels.h"
@@ -318,8 +319,18 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   };
   Part part[3] = {{0, width}, {0, 0}, {0, 0}};
   int filteredRow = INT32_MIN;
+  // The target's rows requested a few ahead of the row being filtered: a
+  // stretched sprite's next row starts where the processor's own prefetch
+  // cannot tell, and its lines are often in no cache.
+  constexpr int kRowsAhead = 2;
+  const auto request = [&](int py) {
+    if (py <= ry1)
+      PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0, 0, 4 * width, 1, true);
+  };
+  for (int py = ry0; py < ry0 + kRowsAhead; ++py) request(py);
   DepthTestedRows(rs, depth, z, rx0, ry0, width, ry1, [&](int py, int from, int n) {
     if (filteredRow != py) {
+      request(py + kRowsAhead);
       int64_t tf = TexelFixed(T.At(0, py));
       const uint32_t m = tex.orMask;
       if (point) {
@@ -368,8 +379,9 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
             ++c1;
             BlendColumns(rows.r0 + first + c0, rows.r1 + first + c0, c1 - c0 + 1, rows.fy,
                          sums.data() + 4 * c0);
-            BlendAlongRow(sums.data(), at.data() + rowFrom, weights.data() + rowFrom,
-                          rowTo - rowFrom, m, texels.data() + rowFrom);
+            if (!avx2)  // else filtered and blended at once below
+              BlendAlongRow(sums.data(), at.data() + rowFrom, weights.data() + rowFrom,
+                            rowTo - rowFrom, m, texels.data() + rowFrom);
           }
           part[0] = {0, pairFrom};
           part[1] = {rowFrom, rowTo};
@@ -399,11 +411,15 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       }
       filteredRow = py;
     }
-    for (const Part& p : part) {
-      const int start = std::max(from, p.from), end = std::min(from + n, p.to);
-      if (start < end)
-        kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + start, ct.pitch,
-               texels.data() + start, width, end - start, 1, sp);
+    for (int i = 0; i < 3; ++i) {
+      const int start = std::max(from, part[i].from), end = std::min(from + n, part[i].to);
+      if (start >= end) continue;
+      uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + start;
+      if (i == 1 && pairs && avx2)
+        BlendAlongRowIntoAvx2(sums.data(), at.data() + start, weights.data() + start, end - start,
+                              tex.orMask, sp, row, ct.pitch - (rx0 + start));
+      else
+        kernel(row, ct.pitch, texels.data() + start, width, end - start, 1, sp);
     }
   });
   return true;

@@ -3,6 +3,7 @@
 // support it.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -200,7 +201,7 @@ ZONAR_AVX2 void BilinearSteppedRunAvx2(const uint32_t* texels, int pitch, int64_
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);
     } else {
       _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
-      for (int i = 0; i < n - k; ++i) out[k + i] = tail[i];
+      CopyFew(out + k, tail, n - k);
     }
     su.Step();
     tv.Step();
@@ -250,40 +251,22 @@ ZONAR_AVX2 void BlendColumnsAvx2(const uint32_t* r0, const uint32_t* r1, int n, 
 
 ZONAR_AVX2 void BlendAlongRowAvx2(const uint16_t* v, const int32_t* at, const uint32_t* weights,
                                   int n, uint32_t m, uint32_t* out) {
-  const __m256i round = _mm256_set1_epi32(32768 * 256 + 32768);
   const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
-  // A column's four values and its right neighbour's, channel by channel
-  // side by side: (left blue, right blue, left green, ...).
-  const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
-                                              0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-  auto columns = [v](int32_t i) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * i));
-  };
   int k = 0;
   for (; k + 8 <= n; k += 8) {
-    const __m256i w = Load8(weights + k);
-    __m256i p[4];
-    for (int j = 0; j < 4; ++j) {  // pixel j in the low half, pixel j + 4 in the high
-      const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(columns(at[k + j])),
-                                                   columns(at[k + j + 4]), 1);
-      p[j] = _mm256_srli_epi32(
-          _mm256_add_epi32(
-              _mm256_madd_epi16(_mm256_shuffle_epi8(both, sideBySide), PickPixel(w, j)), round),
-          16);
-    }
-    const __m256i px =
-        _mm256_packus_epi16(_mm256_packs_epi32(p[0], p[1]), _mm256_packs_epi32(p[2], p[3]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(px, mask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_or_si256(AlongRow8(v, at + k, weights + k), mask));
   }
-  for (; k < n; ++k) {
-    const __m128i cols = columns(at[k]);
-    const __m128i pairs = _mm_unpacklo_epi16(cols, _mm_srli_si128(cols, 8));
-    const __m128i sum = _mm_srli_epi32(
-        _mm_add_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(weights[k]))),
-                      _mm256_castsi256_si128(round)),
-        16);
-    const __m128i px = _mm_packs_epi32(sum, sum);
-    out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, px))) | m;
+  if (k < n) {  // the last few through copies of their places and weights
+    alignas(32) int32_t places[8];
+    alignas(32) uint32_t pairs[8], texels[8];
+    for (int i = 0; i < 8; ++i) {
+      places[i] = at[std::min(k + i, n - 1)];
+      pairs[i] = weights[std::min(k + i, n - 1)];
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(texels),
+                       _mm256_or_si256(AlongRow8(v, places, pairs), mask));
+    CopyFew(out + k, texels, n - k);
   }
 }
 

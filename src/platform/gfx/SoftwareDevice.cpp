@@ -398,7 +398,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     if (rs_.depthTest && depth_ &&
         (depth_->Width() < target_->Width() || depth_->Height() < target_->Height()))
       return Err_InvalidCall;
-    // The usual draw between recorded frames goes straight to the rasterizer.
+    // The usual draws between recorded frames go straight to the rasterizer.
     if (kind == CommandKey::Kind::DrawTL && prim == Primitive::TriangleStrip && count == 2 &&
         !recorder_.Recording() && DrawSpriteDirect(static_cast<const VertexTL*>(vertices)))
       return Ok;
@@ -426,14 +426,21 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     return Ok;
   }
 
-  // A sprite quad drawn as Execute would draw it, when the rectangle path
-  // takes it; false: nothing drawn.
+  // A strip quad drawn as Execute would draw it, when it is a sprite or a
+  // quad of one strip's two triangles (turned, stretched): no command is
+  // made. False: nothing drawn.
   bool DrawSpriteDirect(const VertexTL* v) {
     RasterTargets targets{target_->AsColorTarget(), nullptr};
     DepthTarget depth = depth_ ? depth_->AsDepthTarget() : DepthTarget{};
     if (depth_) targets.depth = &depth;
     const SampleSource sample = texture_ ? texture_->AsSampleSource(this) : SampleSource{};
-    if (!TryDrawSpriteTL(rs_, targets, texture_ ? &sample : nullptr, v)) return false;
+    const SampleSource* tex = texture_ ? &sample : nullptr;
+    if (!TryDrawSpriteTL(rs_, targets, tex, v)) {
+      ScreenVertex quad[4];
+      if (!SpriteQuadTL(v, sample.width, sample.height, quad)) return false;
+      target_->ResolvePendingColor();
+      DrawQuad(rs_, targets, tex, quad);
+    }
     target_->ContentsDrawn();
     if (depth_ && rs_.depthTest && rs_.depthWrite) depth_->ContentsDrawn();
     return true;

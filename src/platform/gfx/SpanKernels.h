@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/PixelMath.h"
@@ -104,6 +105,21 @@ inline uint32_t ShadeSpanPixel(uint32_t dst, const uint32_t* texel, const SpanPa
   return p.blendEnable ? BlendPixel(src, dst, p.srcBlend, p.dstBlend) : src;
 }
 
+// n < 8 pixels copied in pieces of four, two and one: a row's last few
+// pixels, which a loop would copy through a call.
+inline void CopyFew(uint32_t* to, const uint32_t* from, int n) {
+  int i = 0;
+  if (n & 4) {
+    std::memcpy(to, from, 4 * sizeof(uint32_t));
+    i = 4;
+  }
+  if (n & 2) {
+    std::memcpy(to + i, from + i, 2 * sizeof(uint32_t));
+    i += 2;
+  }
+  if (n & 1) to[i] = from[i];
+}
+
 // The kernels' opaque and clear tests branch on texel values, so the
 // processor cannot run far ahead to later rows: the lines of a sprite-sized
 // block are requested at once, the target's for writing.
@@ -126,6 +142,17 @@ inline void PrefetchSpriteRows(const uint32_t* dst, int dstPitch, const uint32_t
   if (n > 32 || rows > 32) return;
   if (texels) PrefetchRows(texels, texPitch * 4, n * 4, rows, false);
   PrefetchRows(dst, dstPitch * 4, n * 4, rows, true);
+}
+
+// Blocks past a sprite's size, which PrefetchSpriteRows leaves: each row
+// requests the next one's lines while it is blended, since a row of a
+// picture from an atlas starts where the processor's own prefetch cannot
+// tell.
+inline bool PrefetchesRowAhead(int n, int rows) { return rows > 1 && (n > 32 || rows > 32); }
+inline void PrefetchNextRow(const uint32_t* dst, int dstPitch, const uint32_t* texels, int texPitch,
+                            int n) {
+  if (texels) PrefetchRows(texels + texPitch, 0, n * 4, 1, false);
+  PrefetchRows(dst + dstPitch, 0, n * 4, 1, true);
 }
 
 // Kernel families, indexed [textured][modulate][blend kind]; blend kind 0:

@@ -62,19 +62,20 @@ ZONAR_AVX2 void KernelAvx2(uint32_t* dst, int dstPitch, const uint32_t* texels, 
     }
     return;
   }
+  const bool ahead = PrefetchesRowAhead(n, rows);
   for (int row = 0; row < rows; ++row) {
+    if (ahead && row + 1 < rows)
+      PrefetchNextRow(dst, dstPitch, Textured ? texels : nullptr, texPitch, n);
     int i = 0;
     for (; i + 8 <= n; i += 8)
       Step8<Textured, Mod, Kind>(dst + i, Textured ? texels + i : nullptr, c);
     if (i < n) {  // the last few, one step through a copy
       alignas(32) uint32_t d[8] = {}, t[8] = {};
       const int left = n - i;
-      for (int j = 0; j < left; ++j) {
-        d[j] = dst[i + j];
-        if constexpr (Textured) t[j] = texels[i + j];
-      }
+      CopyFew(d, dst + i, left);
+      if constexpr (Textured) CopyFew(t, texels + i, left);
       Step8<Textured, Mod, Kind>(d, t, c);
-      for (int j = 0; j < left; ++j) dst[i + j] = d[j];
+      CopyFew(dst + i, d, left);
     }
     dst += dstPitch;
     if constexpr (Textured) texels += texPitch;

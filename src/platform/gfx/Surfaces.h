@@ -117,6 +117,10 @@ class SurfaceImpl final : public Surface {
     s.orMask = format_ == Format::X8R8G8B8 ? 0xFF000000u : 0u;
     s.opaque = opaque_;
     s.cells = cellsKnown_ ? cells_.data() : nullptr;
+    // Locked, its texels may change under the draws without a new version.
+    s.surface = locked_ ? 0 : id_;
+    s.version = version_;
+    s.paletteVersion = paletteVersion_;
     return s;
   }
   void ContentsDrawn();  // after rasterizing into it or clearing it

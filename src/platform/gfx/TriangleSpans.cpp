@@ -302,9 +302,41 @@ void DrawRowSpans(const RasterState& rs, const RasterTargets& targets, const Sam
   }
 }
 
+// ShadePixels for an untextured triangle whose colour changes from pixel
+// to pixel (a trail fading along its length), the depth test not in use:
+// each row's colours worked out as ShadePixels does, then blended by the
+// row kernels as if they were texels.
+void DrawColouredRows(const RasterState& rs, const RasterTargets& targets, const Setup& su) {
+  const ColorTarget& ct = targets.color;
+  SpanParams sp = KernelParams(rs, nullptr, 0xFFFFFFFFu, TexelsFrom::kFilter);
+  const SpanKernel kernel = SelectSpanKernel(true, sp);
+  std::vector<uint32_t>& colours = Scratch().spanTexels;
+  RowWalker walker(su, su.minY);
+  for (int py = su.minY; py <= su.maxY; ++py) {
+    int x0, x1;
+    if (!walker.Next(&x0, &x1)) continue;
+    const int n = x1 - x0 + 1;
+    SizeRow(colours, static_cast<size_t>(n));
+    int64_t a = su.plane[kA].At(x0, py), r = su.plane[kR].At(x0, py);
+    int64_t g = su.plane[kG].At(x0, py), b = su.plane[kB].At(x0, py);
+    for (int i = 0; i < n; ++i) {
+      colours[i] = PackArgb(ColorOf(a), ColorOf(r), ColorOf(g), ColorOf(b));
+      a += su.plane[kA].dx;
+      r += su.plane[kR].dx;
+      g += su.plane[kG].dx;
+      b += su.plane[kB].dx;
+    }
+    kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + x0, ct.pitch, colours.data(), 0, n, 1,
+           sp);
+  }
+}
+
 void DrawSetup(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                const Setup& su) {
-  if (!su.affine || !ShadedAlongRows(su, DepthUsed(rs, targets)))
+  const bool depthUsed = DepthUsed(rs, targets);
+  if (su.affine && !tex && !depthUsed && !ShadedAlongRows(su, false))
+    DrawColouredRows(rs, targets, su);
+  else if (!su.affine || !ShadedAlongRows(su, depthUsed))
     ShadePixels(rs, targets, tex, su);
   else if (!tex || !DrawFilteredSpans(rs, targets, *tex, &su, 1))
     DrawRowSpans(rs, targets, tex, &su, 1);

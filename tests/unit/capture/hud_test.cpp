@@ -2,6 +2,7 @@
 // lives count, the time digits and their pulse, the low-time voice.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "capture/CaptureGame.h"
@@ -105,6 +106,46 @@ TEST_F(HudTest, EachPartLandsInItsPlace) {
   Draw();
   EXPECT_EQ(Pixel(485 + 16, 30 + 16), TileColour(2 * 50 + 31));
   EXPECT_EQ(Pixel(613 + 16, 30 + 16), TileColour(2 * 50 + 39));
+}
+
+// Tiles that follow each other in the atlas as on the screen are drawn
+// together: the screen is the same as with every tile on its own (each
+// tile with a gap after it in the atlas, so that none follows another).
+// Texels of every alpha, over a picture.
+TEST_F(HudTest, TilesDrawnTogetherLookAsDrawnOneByOne) {
+  CaptureAssets& a = game().assets;
+  std::mt19937 rng(5);
+  std::vector<uint32_t> contents(static_cast<size_t>(kHudTiles) * 256);
+  for (uint32_t& t : contents) {
+    const uint32_t alpha = rng() % 3 == 0 ? 0 : rng() % 2 ? 255 : rng() & 255;
+    t = alpha << 24 | (rng() & 0xFFFFFF);
+  }
+  CSprite& under = a.hpRect;  // something to blend over
+  std::vector<uint32_t> screens[2];
+  for (const int spacing : {1, 2}) {
+    const int w = 512 * spacing, perRow = w / 16;
+    std::vector<uint32_t> atlas(static_cast<size_t>(w) * 512, 0);
+    for (int n = 0; n < kHudTiles; ++n) {
+      const int cell = spacing * n, cx = (cell % perRow) * 16, cy = (cell / perRow) * 16;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          atlas[static_cast<size_t>(cy + y) * w + cx + x] = contents[n * 256 + y * 16 + x];
+      const float u = float(cx) / float(w), v = float(cy) / 512;
+      a.hudTiles[n].Set(0, 0, 16, 16, u, v, u + 16.0f / float(w), v + 16 / 512.0f, &a.hudAtlas);
+    }
+    canvas.Fill(a.hudAtlas, atlas, w, 512);
+    boundTexture = nullptr;
+    canvas.Scene([&] {
+      under.SetColor(0x4080C0);
+      under.SetAlpha(255);
+      under.SetBlend(0);
+      under.Draw(canvas.device.get(), 0, 0, 800, 200);
+      game().DrawHud();
+    });
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 800; ++x) screens[spacing - 1].push_back(Pixel(x, y));
+  }
+  ASSERT_EQ(screens[0], screens[1]);
 }
 
 TEST_F(HudTest, LostHpShowsRedUntilTheStarsHaveArrived) {

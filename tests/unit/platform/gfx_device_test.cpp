@@ -507,4 +507,37 @@ TEST_F(GfxDeviceTest, TexturesFilledOnAnotherThread) {
   EXPECT_EQ(BackPixel(2, 2), 0xFF0000C7u);
 }
 
+// A texture drawn while it is locked shows the texels it holds at each draw,
+// also where what is worked out from its texels is kept from draw to draw
+// (turned quads reading across its edges).
+TEST_F(GfxDeviceTest, ALockedTextureDrawnTurnedShowsItsTexelsAtEachDraw) {
+  device->SetFilter(Filter::Linear, Filter::Linear);
+  device->SetAlphaBlendEnable(false);
+  device->SetDepthTest(false);
+  std::unique_ptr<Texture> tex;
+  ASSERT_EQ(device->CreateTexture(8, 8, Format::A8R8G8B8, Pool::Managed, false, &tex), Ok);
+  device->SetTexture(tex.get());
+  LockedRect r;
+  ASSERT_EQ(tex->Lock(&r), Ok);
+  const double c = std::cos(0.5), n = std::sin(0.5);
+  VertexTL q[4];
+  for (int i = 0; i < 4; ++i) {
+    const double dx = i & 1 ? 8 : -8, dy = i & 2 ? 8 : -8;
+    q[i] = {float(16 + dx * c - dy * n),
+            float(12 + dx * n + dy * c),
+            0,
+            1,
+            0xFFFFFFFFu,
+            0,
+            float(i & 1),
+            float(i >> 1)};
+  }
+  for (const uint32_t argb : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+    for (int i = 0; i < 64; ++i) static_cast<uint32_t*>(r.bits)[i] = argb;
+    ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, q), Ok);
+    EXPECT_EQ(BackPixel(16, 12), argb);
+  }
+  ASSERT_EQ(tex->Unlock(), Ok);
+}
+
 }  // namespace

@@ -1032,7 +1032,14 @@ TEST_F(GfxRasterSpans, TurnedSpritesMatchThePerPixelPath) {
     t.source = SampleSource{t.texels.data(), size, size, 0, false};
     glows.push_back(std::move(t));
   }
-  for (Tex& t : glows) t.source.texels = t.texels.data();
+  // Named as a device names its surfaces, so that what is worked out from
+  // their texels may be kept from sprite to sprite, until they change.
+  uint64_t surface = 1000;
+  for (Tex& t : glows) {
+    t.source.texels = t.texels.data();
+    t.source.surface = ++surface;
+    t.source.version = 1;
+  }
   for (bool avx2 : {true, false}) {
     SetSpanKernelsAvx2Allowed(avx2);
     for (int iter = 0; iter < 3000; ++iter) {
@@ -1041,6 +1048,11 @@ TEST_F(GfxRasterSpans, TurnedSpritesMatchThePerPixelPath) {
       if (rng() % 3 != 0) {
         rs.depthTest = false;
         rs.magFilter = rs.minFilter = Filter::Linear;
+      }
+      if (rng() % 40 == 0) {  // a glow's texels change, and with them its version
+        Tex& g = glows[rng() % glows.size()];
+        for (int k = 0; k < 8; ++k) g.texels[rng() % g.texels.size()] = rng();
+        ++g.source.version;
       }
       const SampleSource* tex = rng() % 3 == 0 ? &glows[rng() % glows.size()].source
                                                : &textures[rng() % textures.size()].source;
@@ -1096,6 +1108,64 @@ TEST_F(GfxRasterSpans, TurnedSpritesMatchThePerPixelPath) {
       // in blocks its own way.
       const bool rectangle = v[0].x == v[2].x || v[0].y == v[2].y;
       ExpectSame(fast, slow, !rectangle, where);
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
+// A sprite reading across its texture's edge samples the texels worked out
+// for the sprites before it only while they are still the texture's: not
+// once the texture has changed (its version), nor from another texture
+// alike in all else.
+TEST_F(GfxRasterSpans, TurnedSpritesFollowTheirTexturesChanges) {
+  RasterState rs;
+  rs.clipX1 = kW;
+  rs.clipY1 = kH;
+  rs.depthTest = false;
+  rs.srcBlend = Blend::SrcAlpha;
+  rs.dstBlend = Blend::One;
+  std::vector<uint32_t> texels[2];
+  SampleSource source[2];
+  for (int i = 0; i < 2; ++i) {
+    texels[i].resize(32 * 32);
+    for (uint32_t& t : texels[i]) t = rng();
+    source[i] = SampleSource{texels[i].data(), 32, 32, 0, false};
+    source[i].surface = 7 + i;
+    source[i].version = 1;
+  }
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int round = 0; round < 12; ++round) {
+      // Now and then the texels change, as the version says; or the other
+      // texture is drawn, the same size at the same place.
+      const int which = round % 4 == 3 ? 1 : 0;
+      if (round % 3 == 2) {
+        for (uint32_t& t : texels[which]) t = rng();
+        ++source[which].version;
+      }
+      // The other texture at the same version: only its name tells them apart.
+      source[1 - which].version = source[which].version;
+      const double angle = 0.3 + 0.1 * round, c = std::cos(angle), n = std::sin(angle);
+      ScreenVertex v[4];
+      for (int i = 0; i < 4; ++i) {
+        const double dx = (i & 1 ? 12 : -12), dy = (i & 2 ? 12 : -12);
+        v[i] = {36 + dx * c - dy * n + 0.1 * round,
+                28 + dx * n + dy * c,
+                0,
+                1,
+                double(i & 1 ? 24 : 0),
+                double(i & 2 ? 24 : 0),
+                0xFFFFFFFFu};
+      }
+      Buffers fast = RandomBuffers();
+      Buffers slow = fast;
+      DepthTarget fd, sd;
+      const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
+      DrawStripQuad(rs, ft, &source[which], v);
+      DrawTrianglePerPixel(rs, st, &source[which], v[0], v[1], v[2]);
+      DrawTrianglePerPixel(rs, st, &source[which], v[2], v[1], v[3]);
+      ExpectSame(fast, slow, true,
+                 "round " + std::to_string(round) + " avx2 " + std::to_string(avx2));
     }
   }
   SetSpanKernelsAvx2Allowed(true);
