@@ -1,5 +1,6 @@
 #include "platform/os/ClockPacing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -23,14 +24,20 @@ void FramePacer::SetRefreshRate(int hz) {
 }
 
 int64_t FramePacer::NextFrameStart(int64_t nowUs, bool displayPaced) {
-  if (!started_ || displayPaced) {
-    // The display's refresh (or the first frame) sets the phase; the next
-    // frame starts at once and waits for the display in its turn.
+  if (!started_) {
     started_ = true;
     next_ = nowUs;
     return nowUs;
   }
-  next_ += periodUs_;
+  const int64_t grid = next_ + periodUs_;
+  if (displayPaced) {
+    // A present that waited for the display's refresh ends just after it:
+    // the next frame starts at once, in the display's phase. One that came
+    // back early (a driver that ignores vsync) still waits for the grid.
+    next_ = std::max(grid, nowUs);
+    return next_;
+  }
+  next_ = grid;
   // A frame that ran late by less than a period keeps the phase, so the
   // rate holds on average; later than that the lost time is not caught up.
   if (next_ + periodUs_ <= nowUs) next_ = nowUs;

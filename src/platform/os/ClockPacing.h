@@ -25,9 +25,10 @@ class FramePacer {
   void SetRefreshRate(int hz);
   int64_t PeriodUs() const { return periodUs_; }
 
-  // A frame has ended at `nowUs`. displayPaced: its present waited for the
-  // display's refresh, which then already spaced the frames. Returns the
-  // time the next frame starts; at or before `nowUs` means at once.
+  // A frame has ended at `nowUs`. displayPaced: its present was meant to
+  // wait for the display's refresh, which then sets the phase. Returns the
+  // time the next frame starts; at or before `nowUs` means at once. Frames
+  // never start closer together than a period on average.
   int64_t NextFrameStart(int64_t nowUs, bool displayPaced);
 
  private:

@@ -56,6 +56,14 @@ TEST(FramePacer, FramesPacedByTheDisplayStartAtOnceAndSkippedOnesFollowItsPhase)
   // An unchanged frame is not presented and so waits for nobody: the next
   // start is one period after the last vsync.
   EXPECT_EQ(pacer.NextFrameStart(500 + period + 1500, false), 500 + 2 * period);
+  // A present that should have waited but came back at once (vsync ignored
+  // by the driver) does not let frames run faster than the refresh.
+  EXPECT_EQ(pacer.NextFrameStart(500 + 2 * period + 800, true), 500 + 3 * period);
+  EXPECT_EQ(pacer.NextFrameStart(500 + 3 * period + 800, true), 500 + 4 * period);
+  // One that waited past the grid moves the phase to the display's.
+  const int64_t vsync = 500 + 5 * period + 3000;
+  EXPECT_EQ(pacer.NextFrameStart(vsync, true), vsync);
+  EXPECT_EQ(pacer.NextFrameStart(vsync + 2000, false), vsync + period);
 }
 
 }  // namespace
