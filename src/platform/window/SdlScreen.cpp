@@ -19,10 +19,11 @@ const char* GlRendererName(SDL_Renderer* renderer) {
   return reinterpret_cast<const char*>(getString(kGlRenderer));
 }
 
-// A 32-bit format with the frame's red, green and blue bytes in place.
+// A 32-bit format without alpha with the frame's red, green and blue bytes
+// in place: the frame's pixels can be copied as they are.
 bool SameColourLayout(const SDL_PixelFormat* f) {
   return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u &&
-         f->Bmask == 0x000000FFu;
+         f->Bmask == 0x000000FFu && f->Amask == 0;
 }
 
 }  // namespace
@@ -89,11 +90,7 @@ void SdlScreen::Close() {
   DropTextures();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
-  if (source_ != nullptr) SDL_FreeSurface(source_);
-  source_ = nullptr;
-  if (converted_ != nullptr) SDL_FreeSurface(converted_);
-  converted_ = nullptr;
-  shown_.Clear();
+  DropFrame();
   path_ = Path::None;
   window_ = nullptr;
   vsync_ = waited_ = false;
@@ -107,9 +104,41 @@ void SdlScreen::DropTextures() {
   stale_ = true;
 }
 
+void SdlScreen::DropFrame() {
+  if (source_ != nullptr) SDL_FreeSurface(source_);
+  source_ = nullptr;
+  if (converted_ != nullptr) SDL_FreeSurface(converted_);
+  converted_ = nullptr;
+  shown_.Clear();
+}
+
+bool SdlScreen::ShowDirect(const uint32_t* pixels, int width, int height, int pitch, bool* shown) {
+  *shown = false;
+  SDL_Surface* dst = SDL_GetWindowSurface(window_);
+  if (dst == nullptr || dst->w != width || dst->h != height || !SameColourLayout(dst->format) ||
+      SDL_MUSTLOCK(dst)) {
+    return false;
+  }
+  *shown = true;
+  // The window surface holds the frame as it was copied in: no copy of our
+  // own is needed to tell a repeated frame.
+  DropFrame();
+  auto* kept = static_cast<uint32_t*>(dst->pixels);
+  const bool changed = CopyIfChanged(pixels, pitch, kept, dst->pitch, width, height);
+  if (!changed && !stale_) return true;
+  if (SDL_UpdateWindowSurface(window_) != 0) return false;
+  stale_ = false;
+  return true;
+}
+
 bool SdlScreen::Show(const uint32_t* pixels, int width, int height, int pitch) {
   waited_ = false;
   if (path_ == Path::None) return false;
+  if (path_ == Path::Surface) {
+    bool shown = false;
+    const bool ok = ShowDirect(pixels, width, height, pitch, &shown);
+    if (shown) return ok;
+  }
   const bool resized = width != shown_.Width() || height != shown_.Height();
   const bool changed = shown_.Take(pixels, width, height, pitch);
   if (resized) {
@@ -153,7 +182,9 @@ bool SdlScreen::ShowSurface(int width, int height) {
   SDL_Surface* dst = SDL_GetWindowSurface(window_);
   if (dst == nullptr) return false;
   const bool sameLayout = SameColourLayout(dst->format);
-  const Uint32 sourceFormat = sameLayout ? dst->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  // The frame's alpha byte means nothing: read as X8R8G8B8, a window format
+  // with alpha gets opaque pixels.
+  const Uint32 sourceFormat = sameLayout ? dst->format->format : Uint32{SDL_PIXELFORMAT_RGB888};
   if (source_ != nullptr && source_->format->format != sourceFormat) {
     SDL_FreeSurface(source_);
     source_ = nullptr;

@@ -39,6 +39,11 @@ class SdlScreen {
   bool OpenSurface();
   bool ShowRenderer(int width, int height);
   bool ShowSurface(int width, int height);
+  // The frame straight into a window surface of its size and layout, which
+  // then itself holds the frame on screen. False when the window's surface
+  // is not such a one (*shown false), or on failure (*shown true).
+  bool ShowDirect(const uint32_t* pixels, int width, int height, int pitch, bool* shown);
+  void DropFrame();  // forgets the kept frame and the surfaces over it
 
   SDL_Window* window_ = nullptr;
   Path path_ = Path::None;

@@ -28,6 +28,12 @@ bool FrameUsable(const uint32_t* pixels, int width, int height, int pitch);
 void CopyFrame(const uint32_t* pixels, int width, int height, int pitch,
                std::vector<uint32_t>* out);
 
+// Makes the width x height pixels at `kept` (rows `keptPitch` bytes apart)
+// equal those at `pixels` (rows `pitch` bytes apart); false when they were
+// already, true when rows were copied.
+bool CopyIfChanged(const uint32_t* pixels, int pitch, uint32_t* kept, int keptPitch, int width,
+                   int height);
+
 // The frame on screen, kept to tell whether a new one differs.
 class ShownFrame {
  public:

@@ -59,6 +59,22 @@ void CopyFrame(const uint32_t* pixels, int width, int height, int pitch,
   }
 }
 
+bool CopyIfChanged(const uint32_t* pixels, int pitch, uint32_t* kept, int keptPitch, int width,
+                   int height) {
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  const size_t stride = static_cast<size_t>(pitch) / 4;
+  const size_t keptStride = static_cast<size_t>(keptPitch) / 4;
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+    if (std::memcmp(kept + y * keptStride, pixels + y * stride, rowBytes) == 0) continue;
+    // From the first row that differs on, copy without comparing.
+    for (size_t r = y; r < static_cast<size_t>(height); ++r) {
+      std::memcpy(kept + r * keptStride, pixels + r * stride, rowBytes);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool ShownFrame::Take(const uint32_t* pixels, int width, int height, int pitch) {
   if (width != width_ || height != height_) {
     CopyFrame(pixels, width, height, pitch, &pixels_);
@@ -66,17 +82,7 @@ bool ShownFrame::Take(const uint32_t* pixels, int width, int height, int pitch) 
     height_ = height;
     return true;
   }
-  const size_t w = static_cast<size_t>(width);
-  const size_t stride = static_cast<size_t>(pitch) / 4;
-  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-    if (std::memcmp(pixels_.data() + y * w, pixels + y * stride, w * 4) == 0) continue;
-    // From the first row that differs on, copy without comparing.
-    for (size_t r = y; r < static_cast<size_t>(height); ++r) {
-      std::memcpy(pixels_.data() + r * w, pixels + r * stride, w * 4);
-    }
-    return true;
-  }
-  return false;
+  return CopyIfChanged(pixels, pitch, pixels_.data(), width * 4, width, height);
 }
 
 void ShownFrame::Clear() {

@@ -41,6 +41,20 @@ TEST(ShownFrame, TellsAChangedFrameFromARepeatedOne) {
   EXPECT_TRUE(shown.Take(frame.data(), 2, 3, 8));
 }
 
+TEST(CopyIfChanged, ComparesAndCopiesOnlyThePixelsBetweenPaddedRows) {
+  // A frame in rows of 3 (2 pixels and padding) onto a surface in rows of 4.
+  const std::vector<uint32_t> frame = {1, 2, 70, 3, 4, 71};
+  std::vector<uint32_t> surface = {1, 2, 80, 81, 3, 4, 82, 83};
+  EXPECT_FALSE(window::CopyIfChanged(frame.data(), 12, surface.data(), 16, 2, 2));
+  EXPECT_EQ(surface, (std::vector<uint32_t>{1, 2, 80, 81, 3, 4, 82, 83}));
+  surface[5] = 9;
+  EXPECT_TRUE(window::CopyIfChanged(frame.data(), 12, surface.data(), 16, 2, 2));
+  EXPECT_EQ(surface, (std::vector<uint32_t>{1, 2, 80, 81, 3, 4, 82, 83}));
+  surface[0] = 9;
+  EXPECT_TRUE(window::CopyIfChanged(frame.data(), 12, surface.data(), 16, 2, 2));
+  EXPECT_EQ(surface, (std::vector<uint32_t>{1, 2, 80, 81, 3, 4, 82, 83}));
+}
+
 TEST(Letterbox, FitsThePictureAspectKeptAndCentred) {
   struct Case {
     int width, height;
