@@ -41,10 +41,19 @@ XImage* Grab(Display* d, const Area& a) {
                    static_cast<unsigned>(a.h), AllPlanes, ZPixmap);
 }
 
+// One colour channel of a pixel, widened to 8 bits whatever the depth.
+unsigned char Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long top = mask >> shift;
+  return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / top);
+}
+
 bool AnythingDrawn(XImage* image) {
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {
-      if ((XGetPixel(image, x, y) & 0xFFFFFFu) != 0) return true;
+      if (XGetPixel(image, x, y) != 0) return true;
     }
   }
   return false;
@@ -94,9 +103,9 @@ int GrabToFile(Display* d, const Area& a, const char* path) {
   for (int y = 0; y < a.h; ++y) {
     for (int x = 0; x < a.w; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
-      rgb.push_back(static_cast<unsigned char>(p >> 16));
-      rgb.push_back(static_cast<unsigned char>(p >> 8));
-      rgb.push_back(static_cast<unsigned char>(p));
+      for (unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask}) {
+        rgb.push_back(Channel(p, mask));
+      }
     }
   }
   XDestroyImage(image);
