@@ -3,11 +3,18 @@
 // each on a screen of the picture's shape and on a wider one, where full
 // screen letterboxes the picture and the cursor is mapped through it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
+#include "support/GameDir.h"
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -30,6 +37,43 @@ TEST(WindowPresent, FullScreenAndCursorOnBothWaysOfPresenting) {
           << r.out;
     }
   }
+}
+
+TEST(WindowPresent, TheProgramEndsWhenItsDisplayGoesAway) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+  testsupport::TempDir dir;
+  testsupport::WriteMinimalGame(dir, "ディスプレイ");
+  // A display of our own, at a number no other run is likely to hold.
+  testsupport::RunningProcess server;
+  std::string display;
+  for (int n = 300 + getpid() % 400, tries = 0; tries < 20 && display.empty(); ++n, ++tries) {
+    std::string name = ":", socket = "/tmp/.X11-unix/X";
+    name += std::to_string(n);
+    socket += std::to_string(n);
+    if (std::filesystem::exists(socket)) continue;
+    server = testsupport::StartProcess("/usr/bin/Xvfb", {name, "-nolisten", "tcp"});
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (std::filesystem::exists(socket)) {
+      display = name;
+    } else {
+      testsupport::WaitProcess(server, 1);
+    }
+  }
+  ASSERT_FALSE(display.empty()) << "no Xvfb came up";
+
+  testsupport::RunningProcess game =
+      testsupport::StartProcess(ZONAR_BIN, {"--game-dir", dir.path(), "-window", "--log-stderr"},
+                                {"DISPLAY=" + display, "ZONAR_PRESENT=surface",
+                                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  kill(server.pid, SIGTERM);
+  testsupport::WaitProcess(server, 10000);
+  // Xlib ends the program when the display is lost; it must not hang on
+  // the way out.
+  const testsupport::ProcessResult r = testsupport::WaitProcess(game, 10000);
+  EXPECT_NE(r.exitCode, -1000) << "still running 10 s after its display went away\n" << r.err;
 }
 
 }  // namespace

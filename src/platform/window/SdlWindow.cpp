@@ -2,6 +2,9 @@
 // letterboxed in full screen.
 #include <SDL.h>
 
+#include <atomic>
+#include <cstdlib>
+
 #include "platform/window/SdlScreen.h"
 #include "platform/window/WindowBackends.h"
 #include "platform/window/WindowPictures.h"
@@ -13,6 +16,12 @@ SDL_Surface* SurfaceOf(Picture& p) {
   return SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4,
                                             SDL_PIXELFORMAT_ARGB8888);
 }
+
+// Set once exit() has begun. Xlib calls exit() itself when the connection
+// to the display breaks; a window left to the destructors must then not go
+// back to SDL, which would wait forever for the lost display to answer.
+std::atomic<bool> processEnding{false};
+void NoteProcessEnding() { processEnding.store(true); }
 
 gfx::Format FormatOf(Uint32 sdlFormat) {
   // 24-bit colour in 32-bit pixels is what the device calls X8R8G8B8.
@@ -26,7 +35,9 @@ gfx::Format FormatOf(Uint32 sdlFormat) {
 
 class SdlWindow final : public Window {
  public:
-  ~SdlWindow() override { Destroy(); }
+  ~SdlWindow() override {
+    if (!processEnding.load()) Destroy();
+  }
 
   bool Create(const std::string& titleUtf8, int x, int y) override;
   void Show() override;
@@ -77,6 +88,10 @@ class SdlWindow final : public Window {
 
 bool SdlWindow::InitVideo() {
   if (videoInited_) return true;
+  // Registered after the program's static objects exist, so it runs before
+  // their destructors.
+  static const bool noted = std::atexit(NoteProcessEnding) == 0;
+  (void)noted;
   // Closing our only window is reported as a close, once; SDL_QUIT then
   // comes only from signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
