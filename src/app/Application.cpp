@@ -171,7 +171,6 @@ int Application::Frame() {
     running = false;
     PostQuit(0);
   }
-  os::SleepMs(1);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Globals.h"
 #include "input/CInput.h"
+#include "platform/os/ClockPacing.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "platform/window/Window.h"
@@ -74,6 +75,9 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   app.Init();
 
   if (run.frames == 0) app.PostQuit(0);
+  // A fixed clock does not follow the wall: its frames run back to back.
+  os::FramePacer pacer;
+  int64_t nextFrameUs = 0;
   while (true) {
     window::Event ev;
     if (app.quitPosted) break;  // the quit message is the last one taken
@@ -90,7 +94,20 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
       app.PostQuit(0);
       continue;
     }
+    if (!os::FixedFrameClock()) {
+      os::SleepUntilUs(nextFrameUs);
+      // Events that came in while asleep belong to this frame.
+      if (app.mainWindow->PollEvent(&ev)) {
+        app.HandleEvent(ev);
+        continue;
+      }
+    }
     app.Frame();
+    if (!os::FixedFrameClock()) {
+      pacer.SetRefreshRate(app.mainWindow->RefreshRate());
+      nextFrameUs =
+          pacer.NextFrameStart(os::MonotonicUs(), app.mainWindow->PresentWaitedForDisplay());
+    }
     if (afterFrame) afterFrame(app);
     TakeScreenshots(app, app.framesRun - 1);
     if (run.frames > 0 && app.framesRun >= run.frames && !app.quitPosted) {

@@ -31,11 +31,17 @@ bool PackArchive::Open(const std::string& archivePath) {
   // Resolved once: the directory scan of a case-insensitive lookup is not
   // repeated for every picture read.
   filePath = os::ResolveGamePath(path);
+  file.reset();
   PackDirectory read;
   if (!ReadPackDirectory(filePath, &read)) {
     Log(kLogFailure, "PackArchive: " + path + ": " + read.problem);
     return false;
   }
+  // Opened once here rather than for every read. A file that cannot be
+  // opened now is tried again by the reads.
+  FileProblem problem = FileProblem::None;
+  file = std::make_shared<OpenFile>();
+  file->stream = OpenRegularFile(filePath, &problem);
   entryCount = read.entryCount;
   if (read.truncated) {
     unreadableEntries = entryCount - static_cast<int32_t>(read.entries.size());
@@ -74,33 +80,38 @@ int32_t PackArchive::GetSize(const std::string& name) const {
   return entry ? static_cast<int32_t>(entry->size) : -1;
 }
 
+bool PackArchive::ReadOpen(std::FILE* stream, const Entry& entry, uint8_t* bytes) {
+  // A retried read seeks again, so a partial read never shifts the bytes.
+  for (int tryRead = 0; tryRead < kTries; ++tryRead) {
+    bool sought = false;
+    for (int trySeek = 0; trySeek < kTries; ++trySeek) {
+      if (fseeko(stream, static_cast<off_t>(entry.offset), SEEK_SET) == 0) {
+        sought = true;
+        break;
+      }
+      os::SleepMs(kPauseMs);
+    }
+    if (!sought) return false;
+    if (entry.size == 0 || std::fread(bytes, 1, entry.size, stream) == entry.size) return true;
+    std::clearerr(stream);
+    os::SleepMs(kPauseMs);
+  }
+  return false;
+}
+
 int32_t PackArchive::Read(const std::string& name, void* buffer) const {
   const Entry* entry = Find(name);
-  if (!entry) return -1;
+  if (!entry || !file) return -1;
   auto* bytes = static_cast<uint8_t*>(buffer);
-  bool done = false;
+  const std::lock_guard<std::mutex> lock(file->mutex);
+  FilePtr& stream = file->stream;
+  bool done = stream && ReadOpen(stream.get(), *entry, bytes);
+  // The open file failed (or could not be opened): open the name again.
   for (int attempt = 0; attempt < kAttempts && !done; ++attempt) {
+    if (attempt > 0) os::SleepMs(kPauseMs);
     FileProblem problem = FileProblem::None;
-    const FilePtr f = OpenRegularFile(filePath, &problem);
-    if (!f) continue;
-    // A retried read seeks again, so a partial read never shifts the bytes.
-    for (int tryRead = 0; tryRead < kTries && !done; ++tryRead) {
-      bool sought = false;
-      for (int trySeek = 0; trySeek < kTries; ++trySeek) {
-        if (fseeko(f.get(), static_cast<off_t>(entry->offset), SEEK_SET) == 0) {
-          sought = true;
-          break;
-        }
-        os::SleepMs(kPauseMs);
-      }
-      if (!sought) break;
-      if (entry->size == 0 || std::fread(bytes, 1, entry->size, f.get()) == entry->size) {
-        done = true;
-      } else {
-        os::SleepMs(kPauseMs);
-      }
-    }
-    if (!done) os::SleepMs(kPauseMs);
+    stream = OpenRegularFile(filePath, &problem);
+    done = stream && ReadOpen(stream.get(), *entry, bytes);
   }
   if (!done) return -1;
   PackDescramble(bytes, entry->size);

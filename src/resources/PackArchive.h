@@ -1,13 +1,16 @@
-// A package archive: its directory is read once by Open; every Read goes
-// back to the file.
+// A package archive: its directory is read once by Open, and the file stays
+// open for the reads of its entries until the next Open or the end.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "resources/PackFormat.h"
+#include "resources/SafeFile.h"
 
 class PackArchive {
  public:
@@ -28,6 +31,9 @@ class PackArchive {
   int32_t GetSize(const std::string& name) const;
   // Copies the descrambled contents into `buffer` (GetSize bytes at least).
   // Returns the byte count, or -1 when missing or every attempt failed.
+  // Reads come from the file Open read the directory of, even when another
+  // file has taken its name since; only when reading it fails is the name
+  // opened again. Safe from several threads.
   int32_t Read(const std::string& name, void* buffer) const;
   // GetSize + Read into *out; false when missing or unreadable.
   bool ReadAll(const std::string& name, std::vector<uint8_t>* out) const;
@@ -45,10 +51,18 @@ class PackArchive {
 
  private:
   const Entry* Find(const std::string& name) const;
+  // The file Open read, shared by copies of the archive.
+  struct OpenFile {
+    std::mutex mutex;  // the stream and its position
+    FilePtr stream;
+  };
+  // One attempt to read the entry from the open stream; false on failure.
+  static bool ReadOpen(std::FILE* stream, const Entry& entry, uint8_t* bytes);
 
   std::string path;
   std::string filePath;  // path resolved in the game directory
   std::map<std::string, Entry> directory;
+  std::shared_ptr<OpenFile> file;
 };
 
 // Defined with the other process-wide objects, in their construction order.

@@ -5,11 +5,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <tuple>
 
 #include "platform/text/Utf8.h"
 
@@ -84,8 +88,8 @@ struct Match {
 };
 
 // fontconfig's best face for `family`, when it covers every character.
-bool MatchFamily(const std::string& family, const FontRequest& request,
-                 const std::u32string& mustCover, Match* out) {
+bool AskFontconfig(const std::string& family, const FontRequest& request,
+                   const std::u32string& mustCover, Match* out) {
   if (!FontconfigReady()) return false;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
@@ -129,6 +133,57 @@ bool MatchFamily(const std::string& family, const FontRequest& request,
   return ok;
 }
 
+// The answers do not change while the program runs: each question goes to
+// fontconfig once.
+bool MatchFamily(const std::string& family, const FontRequest& request,
+                 const std::u32string& mustCover, Match* out) {
+  using Question = std::tuple<std::string, bool, bool, std::u32string>;
+  static std::mutex mutex;
+  static std::map<Question, std::pair<bool, Match>> answers;
+  Question question{family, request.bold, request.italic, mustCover};
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto it = answers.find(question);
+  if (it == answers.end()) {
+    Match match;
+    const bool found = AskFontconfig(family, request, mustCover, &match);
+    it = answers.emplace(std::move(question), std::make_pair(found, std::move(match))).first;
+  }
+  if (it->second.first) *out = it->second.second;
+  return it->second.first;
+}
+
+// One parsed face of a font file, shared by every FontFace opened on it;
+// each FontFace has a size of its own. FreeType objects are not for several
+// threads at once: everything that touches the face holds the mutex.
+struct SharedFace {
+  std::mutex mutex;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~SharedFace() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+};
+
+std::shared_ptr<SharedFace> OpenShared(const std::string& path, int index) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, int>, std::weak_ptr<SharedFace>> faces;
+  const std::lock_guard<std::mutex> lock(mutex);
+  std::weak_ptr<SharedFace>& slot = faces[{path, index}];
+  if (std::shared_ptr<SharedFace> shared = slot.lock()) return shared;
+  auto shared = std::make_shared<SharedFace>();
+  if (FT_Init_FreeType(&shared->library) != 0) {
+    shared->library = nullptr;
+    return nullptr;
+  }
+  if (FT_New_Face(shared->library, path.c_str(), index, &shared->face) != 0) {
+    shared->face = nullptr;
+    return nullptr;
+  }
+  slot = shared;
+  return shared;
+}
+
 std::string Describe(const std::u32string& chars) {
   std::string s;
   for (char32_t c : chars) s += EncodeUtf8(c);
@@ -140,21 +195,35 @@ int RoundPixels(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 }  // namespace
 
 struct FontFace::Impl {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
+  std::shared_ptr<SharedFace> shared;
+  FT_Face face = nullptr;  // shared->face while open
+  FT_Size size = nullptr;  // this face's own size, metrics in whole pixels
   std::string file;
   std::string family;
   bool emboldenSynth = false;
+  bool italicSynth = false;
 
   ~Impl() { Close(); }
   void Close() {
-    if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
+    if (size != nullptr) {
+      const std::lock_guard<std::mutex> lock(shared->mutex);
+      FT_Done_Size(size);
+    }
+    size = nullptr;
     face = nullptr;
-    library = nullptr;
+    shared.reset();
     file.clear();
     family.clear();
     emboldenSynth = false;
+    italicSynth = false;
+  }
+
+  // With the shared face's mutex held: makes this face's size and slant the
+  // face's current ones.
+  void Activate() const {
+    FT_Activate_Size(size);
+    FT_Matrix slant = {0x10000, 0x0366A, 0, 0x10000};  // x += 0.21 y
+    FT_Set_Transform(face, italicSynth ? &slant : nullptr, nullptr);
   }
 
   bool Open(const std::string& path, int index, const FontRequest& request, bool synthBold,
@@ -168,28 +237,37 @@ struct FontFace::Impl {
     if (request.pixelSize <= 0 || request.pixelSize > 1024) {
       return fail("font size out of range: " + std::to_string(request.pixelSize));
     }
-    if (FT_Init_FreeType(&library) != 0) return fail("cannot start FreeType");
-    if (FT_New_Face(library, path.c_str(), index, &face) != 0) {
-      face = nullptr;
-      return fail("cannot open font file " + path);
-    }
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(request.pixelSize)) != 0) {
-      return fail("font file " + path + " has no size " + std::to_string(request.pixelSize));
-    }
-    if (synthItalic) {
-      FT_Matrix slant = {0x10000, 0x0366A, 0, 0x10000};  // x += 0.21 y
-      FT_Set_Transform(face, &slant, nullptr);
-    }
-    for (char32_t c : request.mustCover) {
-      if (FT_Get_Char_Index(face, c) == 0) {
-        return fail("font file " + path + " has no glyph for \"" + EncodeUtf8(c) + "\"");
+    shared = OpenShared(path, index);
+    if (!shared) return fail("cannot open font file " + path);
+    face = shared->face;
+    std::string why;
+    {
+      const std::lock_guard<std::mutex> lock(shared->mutex);
+      if (FT_New_Size(face, &size) != 0) {
+        size = nullptr;
+        why = "cannot open font file " + path;
+      } else {
+        FT_Activate_Size(size);
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(request.pixelSize)) != 0) {
+          why = "font file " + path + " has no size " + std::to_string(request.pixelSize);
+        }
+        for (char32_t c : request.mustCover) {
+          if (!why.empty()) break;
+          if (FT_Get_Char_Index(face, c) == 0) {
+            why = "font file " + path + " has no glyph for \"" + EncodeUtf8(c) + "\"";
+          }
+        }
       }
     }
+    if (!why.empty()) return fail(why);
     file = path;
     family = face->family_name != nullptr ? face->family_name : "";
     emboldenSynth = synthBold;
+    italicSynth = synthItalic;
     return true;
   }
+
+  bool RenderGlyph(char32_t c, Coverage* out) const;
 };
 
 FontFace::FontFace() : impl_(std::make_unique<Impl>()) {}
@@ -262,20 +340,18 @@ const std::string& FontFace::FamilyName() const {
   return impl_ ? impl_->family : none;
 }
 
-int FontFace::Ascent() const {
-  return IsOpen() ? RoundPixels(impl_->face->size->metrics.ascender) : 0;
-}
+int FontFace::Ascent() const { return IsOpen() ? RoundPixels(impl_->size->metrics.ascender) : 0; }
 
 int FontFace::Descent() const {
-  return IsOpen() ? -RoundPixels(impl_->face->size->metrics.descender) : 0;
+  return IsOpen() ? -RoundPixels(impl_->size->metrics.descender) : 0;
 }
 
-int FontFace::LineHeight() const {
-  return IsOpen() ? RoundPixels(impl_->face->size->metrics.height) : 0;
-}
+int FontFace::LineHeight() const { return IsOpen() ? RoundPixels(impl_->size->metrics.height) : 0; }
 
 bool FontFace::Covers(char32_t c) const {
-  return IsOpen() && FT_Get_Char_Index(impl_->face, c) != 0;
+  if (!IsOpen()) return false;
+  const std::lock_guard<std::mutex> lock(impl_->shared->mutex);
+  return FT_Get_Char_Index(impl_->face, c) != 0;
 }
 
 bool FontFace::CoversAll(const std::u32string& chars) const {
@@ -289,14 +365,22 @@ bool FontFace::RenderGlyph(char32_t c, Coverage* out) const {
   out->width = out->height = out->left = out->top = out->advance = 0;
   out->pixels.clear();
   if (!IsOpen()) return false;
-  FT_Face face = impl_->face;
+  const std::lock_guard<std::mutex> lock(impl_->shared->mutex);
+  impl_->Activate();
+  return impl_->RenderGlyph(c, out);
+}
+
+// With the shared face's mutex held and this face active.
+bool FontFace::Impl::RenderGlyph(char32_t c, Coverage* out) const {
+  out->width = out->height = out->left = out->top = out->advance = 0;
+  out->pixels.clear();
   const FT_UInt index = FT_Get_Char_Index(face, c);
   if (index == 0) return false;
   // Outlines only: embedded bitmaps would give two-level glyphs at some sizes.
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
   FT_Pos extra = 0;
-  if (impl_->emboldenSynth && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+  if (emboldenSynth && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     extra = std::max<FT_Pos>(face->size->metrics.y_ppem * 64 / 24, 32);
     FT_Outline_EmboldenXY(&slot->outline, extra, extra);
   }
@@ -327,6 +411,8 @@ bool FontFace::RenderGlyph(char32_t c, Coverage* out) const {
 bool FontFace::RenderText(const std::u32string& line, Coverage* out) const {
   *out = Coverage{};
   if (!IsOpen()) return false;
+  const std::lock_guard<std::mutex> lock(impl_->shared->mutex);
+  impl_->Activate();
   struct Placed {
     Coverage glyph;
     int pen;
@@ -338,7 +424,7 @@ bool FontFace::RenderText(const std::u32string& line, Coverage* out) const {
   const bool kerning = FT_HAS_KERNING(impl_->face);
   for (char32_t c : line) {
     Placed p;
-    if (!RenderGlyph(c, &p.glyph)) return false;
+    if (!impl_->RenderGlyph(c, &p.glyph)) return false;
     const FT_UInt index = FT_Get_Char_Index(impl_->face, c);
     if (kerning && previous != 0) {
       FT_Vector delta{};

@@ -59,6 +59,9 @@ class HeadlessWindow final : public Window {
   }
   const std::vector<uint32_t>& LastFrame() const override { return lastFrame_; }
 
+  int RefreshRate() override { return 60; }
+  bool PresentWaitedForDisplay() const override { return false; }
+
   bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override {
     if (!FrameUsable(pixels, width, height, pitch)) return false;
     if (keepFrames_) CopyFrame(pixels, width, height, pitch, &lastFrame_);

@@ -1,10 +1,11 @@
-// The real window on SDL2. Frames are uploaded into a streaming texture and
-// scaled by SDL's renderer to the window, letterboxed in full screen.
+// The real window on SDL2. Frames reach the screen through SdlScreen,
+// letterboxed in full screen.
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
+#include <atomic>
+#include <cstdlib>
 
+#include "platform/window/SdlScreen.h"
 #include "platform/window/WindowBackends.h"
 #include "platform/window/WindowPictures.h"
 
@@ -15,6 +16,12 @@ SDL_Surface* SurfaceOf(Picture& p) {
   return SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4,
                                             SDL_PIXELFORMAT_ARGB8888);
 }
+
+// Set once exit() has begun. Xlib calls exit() itself when the connection
+// to the display breaks; a window left to the destructors must then not go
+// back to SDL, which would wait forever for the lost display to answer.
+std::atomic<bool> processEnding{false};
+void NoteProcessEnding() { processEnding.store(true); }
 
 gfx::Format FormatOf(Uint32 sdlFormat) {
   // 24-bit colour in 32-bit pixels is what the device calls X8R8G8B8.
@@ -28,7 +35,9 @@ gfx::Format FormatOf(Uint32 sdlFormat) {
 
 class SdlWindow final : public Window {
  public:
-  ~SdlWindow() override { Destroy(); }
+  ~SdlWindow() override {
+    if (!processEnding.load()) Destroy();
+  }
 
   bool Create(const std::string& titleUtf8, int x, int y) override;
   void Show() override;
@@ -52,6 +61,9 @@ class SdlWindow final : public Window {
   void KeepFrames(bool on) override;
   const std::vector<uint32_t>& LastFrame() const override { return lastFrame_; }
 
+  int RefreshRate() override;
+  bool PresentWaitedForDisplay() const override { return screen_.LastShowWaited(); }
+
   bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override;
 
  private:
@@ -60,14 +72,12 @@ class SdlWindow final : public Window {
   void Borders(int* left, int* top, int* right, int* bottom) const;
   void PlaceOuter(int x, int y);
   // The letterbox that maps the 800 x 600 picture into the window.
-  void Letterbox(float* scale, float* offsetX, float* offsetY) const;
+  Letterbox CurrentLetterbox() const;
 
   bool videoInited_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
+  SdlScreen screen_;
+  int refreshRate_ = -1;  // -1: not asked yet
   SDL_Cursor* cursor_ = nullptr;
   bool fullscreen_ = false;
   bool keepFrames_ = false;
@@ -78,6 +88,10 @@ class SdlWindow final : public Window {
 
 bool SdlWindow::InitVideo() {
   if (videoInited_) return true;
+  // Registered after the program's static objects exist, so it runs before
+  // their destructors.
+  static const bool noted = std::atexit(NoteProcessEnding) == 0;
+  (void)noted;
   // Closing our only window is reported as a close, once; SDL_QUIT then
   // comes only from signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -124,17 +138,11 @@ bool SdlWindow::Create(const std::string& titleUtf8, int x, int y) {
     SDL_FreeSurface(s);
   }
 
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
+  if (!screen_.Open(window_)) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
   return true;
 }
 
@@ -159,11 +167,8 @@ void SdlWindow::Destroy() {
     SDL_FreeCursor(cursor_);
     cursor_ = nullptr;
   }
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
-  textureWidth_ = textureHeight_ = 0;
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
+  screen_.Close();
+  refreshRate_ = -1;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   fullscreen_ = false;
@@ -193,16 +198,21 @@ bool SdlWindow::PollEvent(Event* out) {
         case SDL_WINDOWEVENT_CLOSE: out->kind = Event::Kind::Close; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = Event::Kind::Activate; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = Event::Kind::Deactivate; break;
-        case SDL_WINDOWEVENT_EXPOSED: out->kind = Event::Kind::Expose; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          screen_.Invalidate();
+          out->kind = Event::Kind::Expose;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: screen_.Invalidate(); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: refreshRate_ = -1; break;
         default: break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The renderer lost its textures; the next frame makes a new one.
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
-      textureWidth_ = textureHeight_ = 0;
+      screen_.DropTextures();
       break;
     default: break;
   }
@@ -235,12 +245,30 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
   if (window_ == nullptr) return false;
   if (fullscreen == fullscreen_) return true;
   if (fullscreen) {
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    // Without a window manager that honours the full-screen request (none
+    // at all, or one of the old ones) SDL would take the window for the
+    // display's size while it stays 800 x 600. Cover the display first, as
+    // a borderless window, so the window is that size either way.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(DisplayIndex(), &display) == 0) {
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, kClientWidth, kClientHeight);
+      PlaceOuter(outerX_, outerY_);
+      return false;
+    }
     fullscreen_ = true;
+    screen_.Invalidate();
     return true;
   }
   if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
   fullscreen_ = false;
+  screen_.Invalidate();
+  SDL_SetWindowBordered(window_, SDL_TRUE);
   SDL_SetWindowSize(window_, kClientWidth, kClientHeight);
   SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
   int x = 0, y = 0;
@@ -250,14 +278,10 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
   return true;
 }
 
-void SdlWindow::Letterbox(float* scale, float* offsetX, float* offsetY) const {
+Letterbox SdlWindow::CurrentLetterbox() const {
   int w = kClientWidth, h = kClientHeight;
   SDL_GetWindowSize(window_, &w, &h);
-  const float s =
-      std::min(static_cast<float>(w) / kClientWidth, static_cast<float>(h) / kClientHeight);
-  *scale = s > 0.0f ? s : 1.0f;
-  *offsetX = (static_cast<float>(w) - kClientWidth * *scale) / 2.0f;
-  *offsetY = (static_cast<float>(h) - kClientHeight * *scale) / 2.0f;
+  return FitLetterbox(w, h);
 }
 
 void SdlWindow::CursorPos(int* x, int* y) {
@@ -275,19 +299,13 @@ void SdlWindow::CursorPos(int* x, int* y) {
     wx = gx - px;
     wy = gy - py;
   }
-  float scale, offsetX, offsetY;
-  Letterbox(&scale, &offsetX, &offsetY);
-  *x = static_cast<int>(std::floor((static_cast<float>(wx) - offsetX) / scale));
-  *y = static_cast<int>(std::floor((static_cast<float>(wy) - offsetY) / scale));
+  ClientFromWindow(CurrentLetterbox(), wx, wy, x, y);
 }
 
 void SdlWindow::SetCursorPos(int x, int y) {
   if (window_ == nullptr) return;
-  float scale, offsetX, offsetY;
-  Letterbox(&scale, &offsetX, &offsetY);
-  // Aim at the centre of the client pixel so CursorPos gives it back.
-  const int wx = static_cast<int>(std::floor(offsetX + (static_cast<float>(x) + 0.5f) * scale));
-  const int wy = static_cast<int>(std::floor(offsetY + (static_cast<float>(y) + 0.5f) * scale));
+  int wx = 0, wy = 0;
+  WindowFromClient(CurrentLetterbox(), x, y, &wx, &wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
@@ -309,28 +327,19 @@ void SdlWindow::KeepFrames(bool on) {
   if (!on) std::vector<uint32_t>().swap(lastFrame_);
 }
 
+int SdlWindow::RefreshRate() {
+  if (window_ == nullptr) return 0;
+  if (refreshRate_ < 0) {
+    SDL_DisplayMode mode;
+    refreshRate_ = SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+  }
+  return refreshRate_;
+}
+
 bool SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int pitch) {
   if (!FrameUsable(pixels, width, height, pitch)) return false;
   if (keepFrames_) CopyFrame(pixels, width, height, pitch, &lastFrame_);
-  if (renderer_ == nullptr) return false;
-  if (texture_ == nullptr || textureWidth_ != width || textureHeight_ != height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    if (texture_ == nullptr) {
-      textureWidth_ = textureHeight_ = 0;
-      return false;
-    }
-    // The back buffer's alpha byte means nothing on screen.
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    textureWidth_ = width;
-    textureHeight_ = height;
-  }
-  if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch) != 0) return false;
-  SDL_RenderClear(renderer_);
-  if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return false;
-  SDL_RenderPresent(renderer_);
-  return true;
+  return screen_.Show(pixels, width, height, pitch);
 }
 
 }  // namespace

@@ -69,11 +69,20 @@ class Window : public gfx::Presenter {
   // screenshots; kept only while KeepFrames is on, empty before that.
   virtual void KeepFrames(bool on) = 0;
   virtual const std::vector<uint32_t>& LastFrame() const = 0;
+
+  // For pacing the frames: the display's refresh rate in Hz (0: unknown),
+  // and whether the last present waited for the display's refresh (vsync).
+  // A frame equal to the one on screen is not presented again, so it never
+  // waits.
+  virtual int RefreshRate() = 0;
+  virtual bool PresentWaitedForDisplay() const = 0;
 };
 
 // headless: no system window, no display; DesktopMode reports 800 x 600 x 32
 // unless the environment variable ZONAR_DESKTOP_BPP names another depth
-// (16 or 24), which both kinds honour so tests can fake a desktop.
+// (16 or 24), which both kinds honour so tests can fake a desktop. A real
+// window presents through SDL's renderer on a GPU and through its own
+// surface otherwise; ZONAR_PRESENT=renderer or =surface forces one way.
 std::unique_ptr<Window> CreateWindow(bool headless);
 
 // Writes an 800 x 600 frame as a PNG file. False on failure.

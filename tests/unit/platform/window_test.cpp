@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/Window.h"
@@ -144,6 +145,19 @@ TEST(SdlWindow, PresentsAndSurvivesAFullScreenRoundTrip) {
   const window::Rect before = w->OuterRect();
   ASSERT_TRUE(w->SetFullscreen(true));
   EXPECT_TRUE(w->PresentFrame(frame.data(), 800, 600, 800 * 4));
+  while (w->PollEvent(&e)) {
+  }
+  // The letterbox maps the cursor both ways, whether or not a window
+  // manager made the window cover the display.
+  for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{123, 456}, std::pair{799, 599}}) {
+    w->SetCursorPos(cx, cy);
+    while (w->PollEvent(&e)) {
+    }
+    int x = -1, y = -1;
+    w->CursorPos(&x, &y);
+    EXPECT_EQ(x, cx);
+    EXPECT_EQ(y, cy);
+  }
   ASSERT_TRUE(w->SetFullscreen(false));
   while (w->PollEvent(&e)) {
   }

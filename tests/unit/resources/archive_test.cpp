@@ -79,6 +79,28 @@ TEST_F(ArchiveTest, WrittenEntriesReadBackScrambledOnDisk) {
   EXPECT_EQ(raw.find("@bg_load"), std::string::npos);
 }
 
+TEST_F(ArchiveTest, ReadsComeFromTheFileWhoseDirectoryWasRead) {
+  MakeArchive(dir / "a.pkd", {{"A", "first archive"}, {"B", "bbbb"}}, &archive);
+  // Another archive takes the name (an update copied in while the game
+  // runs): its offsets and sizes differ, so reading it by the old directory
+  // would give wrong bytes.
+  std::vector<PackEntry> other = {
+      {"Z", Bytes(std::string(40, 'z'))}, {"A", Bytes("second")}, {"B", Bytes("22")}};
+  std::string error;
+  ASSERT_TRUE(WritePackArchive(dir / "new.pkd", other, &error)) << error;
+  ASSERT_EQ(std::rename((dir / "new.pkd").c_str(), (dir / "a.pkd").c_str()), 0);
+  EXPECT_EQ(Read("A"), "first archive");
+  EXPECT_EQ(Read("B"), "bbbb");
+
+  // The next Open reads the new file, directory and bytes alike.
+  ASSERT_TRUE(archive.Open(dir / "a.pkd"));
+  EXPECT_EQ(Read("A"), "second");
+  EXPECT_EQ(Read("Z"), std::string(40, 'z'));
+  // Removed while open, it still reads.
+  std::filesystem::remove(dir / "a.pkd");
+  EXPECT_EQ(Read("B"), "22");
+}
+
 TEST_F(ArchiveTest, OpensRelativeToTheGameDirectory) {
   const std::string saved = os::GameDir();
   os::SetGameDir(dir.path());
@@ -116,13 +138,13 @@ TEST_F(ArchiveTest, EmptyEntryHasSizeAndReadOfZero) {
   EXPECT_EQ(byte, 'z');
 }
 
-TEST_F(ArchiveTest, MissingEntriesAndUnreadableFile) {
+TEST_F(ArchiveTest, MissingEntriesReadAsMinusOne) {
   MakeArchive(dir / "a.pkd", {{"A", "abc"}}, &archive);
   char buffer[8];
   EXPECT_EQ(archive.GetSize("B"), -1);
   EXPECT_EQ(archive.Read("B", buffer), -1);
-  std::filesystem::remove(dir / "a.pkd");
-  EXPECT_EQ(archive.Read("A", buffer), -1);
+  PackArchive never;
+  EXPECT_EQ(never.Read("A", buffer), -1);
 }
 
 TEST_F(ArchiveTest, HeaderCases) {
