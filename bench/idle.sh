@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the game costs while nothing moves, in a real window under Xvfb: CPU
-# seconds per 10 s, resident memory and threads on the static title and on
-# a story page waiting for a click, and the milliseconds from exec to the
-# first picture in the window. With a second binary the runs of the two
+# seconds per 10 s, resident memory and threads on the static title (in a
+# copy of the game without its opening movie) and on a story page waiting
+# for a click, the same while the opening movie plays, and the milliseconds
+# from exec to the first picture in the window. With a second binary the runs of the two
 # alternate, and the medians are compared as ratios (new / base).
 #
 #   bench/idle.sh [-n RUNS] [-s SECONDS] [-g GAME_DIR] ZONAR [BASE_ZONAR]
@@ -41,6 +42,10 @@ trap cleanup EXIT
 
 g++ -O2 -std=c++20 -o "$work/first_picture" "$here/idle/first_picture.cpp" -lX11
 
+# The title without the opening movie in front of it.
+cp -r "$game" "$work/still"
+rm -f "$work"/still/DATA/*/opening "$work"/still/DATA/*/opening.mpg
+
 # A screen of our own; the black root lets the first picture show.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -56,11 +61,12 @@ tick=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 status_of() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 
-# idle BIN SETTLE ARGS...: "cpu_s rss_mib threads" over $seconds after SETTLE s.
+# idle BIN GAME SETTLE ARGS...: "cpu_s rss_mib threads" over $seconds after
+# SETTLE s.
 idle() {
-  local bin=$1 settle=$2
-  shift 2
-  XDG_RUNTIME_DIR=$(mktemp -d -p "$work") "$bin" --game-dir "$game" -window "$@" \
+  local bin=$1 dir=$2 settle=$3
+  shift 3
+  XDG_RUNTIME_DIR=$(mktemp -d -p "$work") "$bin" --game-dir "$dir" -window "$@" \
     >/dev/null 2>&1 &
   local pid=$!
   sleep "$settle"
@@ -90,10 +96,13 @@ for ((i = 1; i <= runs; ++i)); do
   if ((i % 2 == 0)) && ((${#bins[@]} == 2)); then order=(1 0); fi
   for k in "${order[@]}"; do
     bin=${bins[$k]}
-    read -r c r t < <(idle "$bin" 4)
+    read -r c r t < <(idle "$bin" "$work/still" 4)
     echo "$k title cpu $c rss $r threads $t" >>"$results"
-    read -r c r t < <(idle "$bin" 5 --start-script startup.scp)
+    read -r c r t < <(idle "$bin" "$work/still" 5 --start-script startup.scp)
     echo "$k page cpu $c rss $r threads $t" >>"$results"
+    # The 15 s opening, from its second second on.
+    read -r c r t < <(idle "$bin" "$game" 1)
+    echo "$k movie cpu $c rss $r threads $t" >>"$results"
     echo "$k first ms $(first "$bin")" >>"$results"
     echo "run $i, binary $k done" >&2
   done
@@ -108,7 +117,9 @@ for k in "${!bins[@]}"; do printf "%14s" "$([ "$k" -eq 0 ] && echo new || echo b
 echo
 for row in "title cpu 4 CPU s per 10 s, title" "title rss 6 resident MiB, title" \
   "title threads 8 threads, title" "page cpu 4 CPU s per 10 s, page" \
-  "page rss 6 resident MiB, page" "page threads 8 threads, page" "first ms 4 exec to picture, ms"; do
+  "page rss 6 resident MiB, page" "page threads 8 threads, page" \
+  "movie cpu 4 CPU s per 10 s, opening movie" "movie rss 6 resident MiB, movie" \
+  "movie threads 8 threads, movie" "first ms 4 exec to picture, ms"; do
   read -r what _ field label <<<"$row"
   printf "%-28s" "$label"
   vals=()

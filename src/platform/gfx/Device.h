@@ -145,6 +145,10 @@ class Presenter {
   virtual ~Presenter() = default;
   // pixels: width x height 32-bit 0xAARRGGBB values, top row first, pitch in bytes.
   virtual bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) = 0;
+  // The frame of the last successful PresentFrame again, unchanged: shown
+  // without reading its pixels. False when the presenter cannot (its screen
+  // must be painted anew); PresentFrame follows then.
+  virtual bool PresentSameFrame() { return false; }
 };
 
 class Device {

@@ -216,6 +216,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   Result Present() override {
     const uint32_t* pixels = nullptr;
     int width = 0, height = 0;
+    bool same = false;
     {
       std::lock_guard<DeviceLock> lock(link_->mutex);
       if (lost_) return Err_DeviceLost;
@@ -229,11 +230,18 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       if (!presenter_) return Ok;
       width = bb->Width();
       height = bb->Height();
-      if (presentedId_ != bb->Id() || presentedVersion_ != bb->Version()) ConvertForPresent();
+      if (presentedId_ != bb->Id() || presentedVersion_ != bb->Version()) {
+        ConvertForPresent();
+      } else {
+        same = framePresented_;
+      }
       pixels = presentBuffer_.data();
     }
     // The presenter may wait for the display; the device stays usable meanwhile.
-    return presenter_->PresentFrame(pixels, width, height, width * 4) ? Ok : E_Fail;
+    // A frame nothing has drawn into since it was shown need not be compared.
+    if (same && presenter_->PresentSameFrame()) return Ok;
+    framePresented_ = presenter_->PresentFrame(pixels, width, height, width * 4);
+    return framePresented_ ? Ok : E_Fail;
   }
 
   // States.
@@ -640,6 +648,8 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   std::vector<VertexXYZ> xyzVertices_;
   std::vector<uint32_t> presentBuffer_;
   uint64_t presentedId_ = 0, presentedVersion_ = 0;
+  // The presenter took presentBuffer_ as it is now (main thread only).
+  bool framePresented_ = false;
 };
 
 }  // namespace

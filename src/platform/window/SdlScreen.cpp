@@ -131,7 +131,17 @@ bool SdlScreen::ShowDirect(const uint32_t* pixels, int width, int height, int pi
   return true;
 }
 
+bool SdlScreen::ShowSame() {
+  waited_ = false;
+  return path_ != Path::None && lastShown_ && !stale_;
+}
+
 bool SdlScreen::Show(const uint32_t* pixels, int width, int height, int pitch) {
+  lastShown_ = ShowFrame(pixels, width, height, pitch);
+  return lastShown_;
+}
+
+bool SdlScreen::ShowFrame(const uint32_t* pixels, int width, int height, int pitch) {
   waited_ = false;
   if (path_ == Path::None) return false;
   if (path_ == Path::Surface) {

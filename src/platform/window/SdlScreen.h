@@ -26,6 +26,9 @@ class SdlScreen {
 
   // Shows a usable frame letterboxed into the window.
   bool Show(const uint32_t* pixels, int width, int height, int pitch);
+  // The frame of the last successful Show again: nothing to upload or
+  // present. False when the screen must be painted anew.
+  bool ShowSame();
   // The picture on screen is gone (exposed, resized, mode switched): the
   // next frame is shown even when it is unchanged.
   void Invalidate() { stale_ = true; }
@@ -35,6 +38,7 @@ class SdlScreen {
   bool LastShowWaited() const { return waited_; }
 
  private:
+  bool ShowFrame(const uint32_t* pixels, int width, int height, int pitch);
   bool OpenRenderer(bool acceptSoftwareGl);
   bool OpenSurface();
   bool ShowRenderer(int width, int height);
@@ -58,6 +62,7 @@ class SdlScreen {
   SDL_Surface* converted_ = nullptr;  // the frame in the window's format, if that differs
   bool stale_ = true;
   bool waited_ = false;
+  bool lastShown_ = false;  // the last Show succeeded
 };
 
 }  // namespace window

@@ -65,6 +65,7 @@ class SdlWindow final : public Window {
   bool PresentWaitedForDisplay() const override { return screen_.LastShowWaited(); }
 
   bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override;
+  bool PresentSameFrame() override { return screen_.ShowSame(); }
 
  private:
   bool InitVideo();

@@ -27,9 +27,14 @@ class CapturePresenter : public Presenter {
     ++count;
     return accept;
   }
+  bool PresentSameFrame() override {
+    ++sameCount;
+    return acceptSame;
+  }
   std::vector<uint32_t> frame;
-  int w = 0, h = 0, count = 0;
+  int w = 0, h = 0, count = 0, sameCount = 0;
   bool accept = true;
+  bool acceptSame = false;
 };
 
 PresentParams SmallParams(Format format = Format::X8R8G8B8) {
@@ -410,6 +415,44 @@ TEST_F(GfxFrameReuseTest, RepeatedFramesShowTheSamePicture) {
   EXPECT_EQ(presenter.frame, first);
   EXPECT_EQ(presenter.count, 3);
   EXPECT_EQ(BackPixel(4, 4), 0xFFFF0000u);  // the back buffer holds the frame too
+}
+
+// A frame nothing was drawn into since it was shown goes to the presenter
+// as the same frame, without its pixels; anything else, or a presenter that
+// cannot show it again, gets the pixels.
+TEST_F(GfxFrameReuseTest, AnUnchangedFrameIsPresentedAsTheSameFrame) {
+  auto a = Solid(8, 8, 0xFFFF0000u), b = Solid(8, 8, 0xFF00FF00u);
+  presenter.acceptSame = true;
+  Frame(a.get(), b.get());
+  Frame(a.get(), b.get());
+  Frame(a.get(), b.get());
+  EXPECT_EQ(presenter.count, 1);
+  EXPECT_EQ(presenter.sameCount, 2);
+
+  presenter.acceptSame = false;  // e.g. the window was exposed
+  Frame(a.get(), b.get());
+  EXPECT_EQ(presenter.count, 2);
+  EXPECT_EQ(presenter.sameCount, 3);
+
+  presenter.acceptSame = true;
+  Fill(b.get(), 0xFFFFFF00u);  // changes what the frame shows
+  Frame(a.get(), b.get());
+  EXPECT_EQ(presenter.count, 3);
+  EXPECT_EQ(presenter.sameCount, 3);
+  EXPECT_EQ(Shown(12, 4), 0xFFFFFF00u);
+
+  // A frame the presenter failed to take is never called the same.
+  presenter.acceptSame = true;
+  presenter.accept = false;
+  device->BeginScene();
+  device->Clear(true, 0xFF123456u, true, 1.0f);
+  device->EndScene();
+  EXPECT_EQ(device->Present(), E_Fail);
+  presenter.accept = true;
+  EXPECT_EQ(device->Present(), Ok);
+  EXPECT_EQ(presenter.count, 5);
+  EXPECT_EQ(presenter.sameCount, 3);
+  EXPECT_EQ(Shown(0, 0), 0xFF123456u);
 }
 
 TEST_F(GfxFrameReuseTest, ChangedTextureBetweenFramesShows) {
