@@ -1,5 +1,7 @@
 #include "app/WinMain.h"
 
+#include <cstdio>
+
 #include "app/Application.h"
 #include "app/Globals.h"
 #include "input/CInput.h"
@@ -15,15 +17,33 @@
 
 namespace {
 
-void TakeScreenshots(const Application& app, int frameIndex) {
+// A screenshot that cannot be taken is said on stderr, whatever the log
+// goes to, and makes the run end with a failure: a caller waits for the file.
+void ScreenshotFailed(const std::string& message, bool* failed) {
+  Log(kLogFailure, message);
+  std::fprintf(stderr, "zonar: %s\n", message.c_str());
+  *failed = true;
+}
+
+void TakeScreenshots(const Application& app, int frameIndex, bool* failed) {
   for (const auto& [frame, path] : app.runOptions.screenshots) {
     if (frame != frameIndex) continue;
     const auto& pixels = app.mainWindow->LastFrame();
     if (pixels.empty()) {
-      Log(kLogFailure, "screenshot " + path + ": no frame has been presented yet");
+      ScreenshotFailed("screenshot " + path + ": no frame has been presented yet", failed);
     } else if (!window::WriteFramePng(path, pixels, window::kClientWidth, window::kClientHeight)) {
-      Log(kLogFailure, "screenshot " + path + ": the file could not be written");
+      ScreenshotFailed("screenshot " + path + ": the file could not be written", failed);
     }
+  }
+}
+
+void ScreenshotsNeverReached(const Application& app, bool* failed) {
+  for (const auto& [frame, path] : app.runOptions.screenshots) {
+    if (frame < app.framesRun) continue;
+    ScreenshotFailed("screenshot " + path + ": frame " + std::to_string(frame) +
+                         " was never reached (the run ended after " +
+                         std::to_string(app.framesRun) + " frames)",
+                     failed);
   }
 }
 
@@ -78,6 +98,7 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   // A fixed clock does not follow the wall: its frames run back to back.
   os::FramePacer pacer;
   int64_t nextFrameUs = 0;
+  bool screenshotFailed = false;
   while (true) {
     window::Event ev;
     if (app.quitPosted) break;  // the quit message is the last one taken
@@ -109,7 +130,7 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
           pacer.NextFrameStart(os::MonotonicUs(), app.mainWindow->PresentWaitedForDisplay());
     }
     if (afterFrame) afterFrame(app);
-    TakeScreenshots(app, app.framesRun - 1);
+    TakeScreenshots(app, app.framesRun - 1, &screenshotFailed);
     if (run.frames > 0 && app.framesRun >= run.frames && !app.quitPosted) {
       app.running = false;
       app.PostQuit(0);
@@ -117,6 +138,7 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   }
 
   instanceMutex.SetWindowReady(false);
+  ScreenshotsNeverReached(app, &screenshotFailed);
   SystemData_WriteIfChanged(app.windowed);
   app.Shutdown();
   if (app.mainWindow) app.mainWindow->Destroy();
@@ -124,5 +146,5 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   if (theInput.IsKeyHeld(0x1F) && theInput.IsKeyHeld(0x11)) {
     WriteLogFile(ExitLogFileName(os::GetLocalTime()));
   }
-  return app.quitCode;
+  return screenshotFailed && app.quitCode == 0 ? 1 : app.quitCode;
 }

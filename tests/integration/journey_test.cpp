@@ -101,7 +101,12 @@ class Journey : public ::testing::Test {
   }
 
   void CheckJourney(const ProcessResult& r) {
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The quit came before the last screenshot's frame, which the run
+    // reports as a failure.
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("frame " + std::to_string(kNeverReached) + " was never reached"),
+              std::string::npos)
+        << "the quit question did not end it";
     const Picture title = Load(kTitleShot);
     EXPECT_TRUE(Near(EntryMarker(title, 0), 0xFFFFFF)) << std::hex << EntryMarker(title, 0);
     // The demo's title menu file makes entry 1 the special scenario, 2 and 3
@@ -132,8 +137,7 @@ class Journey : public ::testing::Test {
     // Back at the title from the in-game menu, then quit before the cap.
     const Picture back = Load(kBackAtTitleShot);
     EXPECT_TRUE(Near(EntryMarker(back, 6), 0xCCCC55)) << std::hex << EntryMarker(back, 6);
-    EXPECT_FALSE(std::filesystem::exists(Shot(kNeverReached)))
-        << "the quit question did not end it";
+    EXPECT_FALSE(std::filesystem::exists(Shot(kNeverReached)));
 
     const std::string system = testsupport::ReadWholeFile(dir / "game/system.dat");
     ASSERT_EQ(system.size(), 300u);

@@ -276,10 +276,14 @@ class SpecialJourney : public ::testing::Test {
         Run(window, "a", Input(), kFrameCap,
             {kTitleShot, kSecondMessageShot, kFirstSaveShot, kThirdMessageShot, kPageKeptShot,
              kQuestionShot, kAnsweredNoShot, kSecondSaveShot, kTooltipShot, kNeverReached});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("special scenario 1: SCP\\special01.scp"), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(Shot("a", kNeverReached)))
+    // The quit came before the last screenshot's frame, which the run
+    // reports as a failure.
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("frame " + std::to_string(kNeverReached) + " was never reached"),
+              std::string::npos)
         << "the quit question did not end it";
+    EXPECT_NE(r.err.find("special scenario 1: SCP\\special01.scp"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Shot("a", kNeverReached)));
     for (const char* bad : {"ERROR", "failed", "could not"}) {
       EXPECT_EQ(r.err.find(bad), std::string::npos) << bad << "\n" << r.err;
     }

@@ -65,6 +65,21 @@ TEST(Startup, RunsItsFramesAndWritesScreenshots) {
   EXPECT_GT(std::filesystem::file_size(shot), 100u);
 }
 
+// A screenshot of a frame the run never reached is no silent success.
+TEST(Startup, AScreenshotPastTheLastFrameFailsTheRun) {
+  TempDir dir;
+  testsupport::WriteMinimalGame(dir, "撮影");
+  const std::string shot = dir / "late.png";
+  auto r = RunProcess(ZONAR_BIN, {"--game-dir", dir.path(), "--headless", "--frames", "5",
+                                  "--fixed-frame-ms", "16", "--screenshot", "9:" + shot});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("zonar: screenshot " + shot +
+                       ": frame 9 was never reached (the run ended after 5 frames)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
 TEST(Startup, TwentyFourBitDesktopShowsTheColourModeMessage) {
   TempDir dir;
   testsupport::WriteMinimalGame(dir, "色");

@@ -128,8 +128,11 @@ TEST_F(TitleRun, QuitEntryAsksAndYesEndsWithReadTextWritten) {
                                   "11 button 0 down\n12 button 0 up\n"
                                   "20 mouse 300 340\n21 button 0 down\n22 button 0 up\n",
                               {90});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(Shot(90))) << "the program ran on after Yes";
+  // Frame 90's screenshot is never taken: the run says so and fails.
+  ASSERT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("frame 90 was never reached"), std::string::npos)
+      << "the program ran on after Yes";
+  EXPECT_FALSE(std::filesystem::exists(Shot(90)));
   EXPECT_TRUE(std::filesystem::exists(dir / "text.dat"));
   EXPECT_EQ(r.err.find(kStoryStarted), std::string::npos);
 }
