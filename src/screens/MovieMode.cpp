@@ -24,18 +24,6 @@ constexpr const char* kMovieTitles[MovieModeState::kMovies] = {
     "灯台の光",   "夕暮れの波", "流れ星の夜", "祭りの花火",    "港の夜明け",
     "揺れる提灯", "海の泡",     "万華鏡",     "テストパターン"};
 
-struct BarButton {
-  int32_t button;
-  ClickRect rect;
-};
-constexpr BarButton kBarButtons[4] = {
-    {MovieModeState::kPrevious, {272, 528, 304, 592}},
-    {MovieModeState::kPlay, {304, 528, 400, 592}},
-    {MovieModeState::kStop, {400, 528, 496, 592}},
-    {MovieModeState::kNext, {496, 528, 528, 592}},
-};
-constexpr ClickRect kCloseArea = {720, 520, 784, 584};
-
 void LoadPictures(CADV& adv) {
   MovieModeState& m = adv.movieMode;
   if (m.picturesReady) return;
@@ -69,18 +57,7 @@ void CADV::MOVIEMODE_Proc() {
     return;
   }
   if (confirmOpen) return;
-  m.hovering = false;
-  for (const BarButton& b : kBarButtons) {
-    if (IsHovered(cursor[0], cursor[1], b.rect)) {
-      m.hoveredItem = MovieModeState::kHoverBar;
-      m.hoveredButton = b.button;
-      m.hovering = true;
-    }
-  }
-  if (IsHovered(cursor[0], cursor[1], kCloseArea)) {
-    m.hoveredItem = MovieModeState::kHoverClose;
-    m.hovering = true;
-  }
+  m.hovering = media_bar::Hover(cursor[0], cursor[1], &m.hoveredItem, &m.hoveredButton);
   if (IsCancel()) {
     MovieMode_Leave(false);
     return;

@@ -9,17 +9,18 @@
 #include "resources/CSprite.h"
 #include "resources/CTexture.h"
 #include "resources/SystemPicture.h"
+#include "screens/MediaBar.h"
 
 struct MovieModeState {
   static constexpr int kMovies = 9;
   // What the cursor is on: the bar or the close button.
-  static constexpr int32_t kHoverBar = 0;
-  static constexpr int32_t kHoverClose = 3;
+  static constexpr int32_t kHoverBar = media_bar::kItemBar;
+  static constexpr int32_t kHoverClose = media_bar::kItemClose;
   // The bar's buttons.
-  static constexpr int32_t kPrevious = 0;
-  static constexpr int32_t kPlay = 1;
-  static constexpr int32_t kStop = 4;
-  static constexpr int32_t kNext = 5;
+  static constexpr int32_t kPrevious = media_bar::kPrevious;
+  static constexpr int32_t kPlay = media_bar::kPlay;
+  static constexpr int32_t kStop = media_bar::kStop;
+  static constexpr int32_t kNext = media_bar::kNext;
 
   int32_t currentMovie = 0;  // kept when the screen is left
   int32_t hoveredItem = kHoverBar;

@@ -15,29 +15,8 @@ namespace {
 
 using S = SoundModeState;
 
-// The bar's buttons left to right, and the close button's hover area.
-constexpr ClickRect kBarRects[soundmode_sheet::kButtons] = {
-    {272, 528, 304, 592}, {304, 528, 400, 592}, {400, 528, 496, 592}, {496, 528, 528, 592}};
-constexpr int32_t kBarButtons[soundmode_sheet::kButtons] = {S::kPrevious, S::kPlay, S::kStop,
-                                                            S::kNext};
-constexpr ClickRect kCloseArea = {720, 520, 784, 584};
-
-// Notes what the cursor is over; true when it is over something now. What
-// was hovered last stays for the Decide button.
 bool Hover(S& s, int32_t x, int32_t y) {
-  bool hovering = false;
-  for (int i = 0; i < soundmode_sheet::kButtons; ++i) {
-    if (IsHovered(x, y, kBarRects[i])) {
-      s.soundHoveredItem = S::kItemBar;
-      s.soundHoveredButton = kBarButtons[i];
-      hovering = true;
-    }
-  }
-  if (IsHovered(x, y, kCloseArea)) {
-    s.soundHoveredItem = S::kItemClose;
-    hovering = true;
-  }
-  return hovering;
+  return media_bar::Hover(x, y, &s.soundHoveredItem, &s.soundHoveredButton);
 }
 
 // Opens the current entry's music and plays it looped; a file that cannot

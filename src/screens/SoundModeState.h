@@ -7,17 +7,18 @@
 #include "resources/CTexture.h"
 #include "resources/SoundModeList.h"
 #include "resources/SystemPicture.h"
+#include "screens/MediaBar.h"
 
 struct SoundModeState {
   // What was hovered last: a button of the bar (soundHoveredButton tells
   // which) or the close button.
-  static constexpr int32_t kItemBar = 0;
-  static constexpr int32_t kItemClose = 3;
+  static constexpr int32_t kItemBar = media_bar::kItemBar;
+  static constexpr int32_t kItemClose = media_bar::kItemClose;
   // The bar's buttons.
-  static constexpr int32_t kPrevious = 0;
-  static constexpr int32_t kPlay = 1;
-  static constexpr int32_t kStop = 4;
-  static constexpr int32_t kNext = 5;
+  static constexpr int32_t kPrevious = media_bar::kPrevious;
+  static constexpr int32_t kPlay = media_bar::kPlay;
+  static constexpr int32_t kStop = media_bar::kStop;
+  static constexpr int32_t kNext = media_bar::kNext;
   // The pulse timer runs in milliseconds over 0 .. kPulsePeriod - 1.
   static constexpr int32_t kPulsePeriod = 3600;
 
