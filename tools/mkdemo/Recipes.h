@@ -36,6 +36,11 @@ void AddSoundModeRecipes(std::vector<PictureRecipe>* out);
 // The galleries' backgrounds, placeholder and thumbnails; the thumbnails are
 // other recipes' pictures scaled down.
 void AddGalleryRecipes(std::vector<PictureRecipe>* out);
+
+// The save, load and gallery screens' texts: the heading with its shadow,
+// the hint at the right of its line, and the page buttons' label.
+bool DrawScreenTexts(Canvas& canvas, Fonts& fonts, const char* heading, const char* hint,
+                     int pageLabelX, int pageLabelY, std::string* error);
 // The action game: sprites, bosses, and the head-up display with its words.
 void AddCaptureSpriteRecipes(std::vector<PictureRecipe>* out);
 void AddCaptureBossRecipes(std::vector<PictureRecipe>* out);

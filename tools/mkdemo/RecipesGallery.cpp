@@ -95,13 +95,7 @@ bool DrawScreen(Canvas& canvas, Fonts& fonts, uint32_t top, uint32_t bottom, uin
   }
   canvas.FillRect(40, 118, 720, 2, accent);
   canvas.FillRoundRect(592, 500, 128, 56, 10, 0x30000000);
-  const text::FontFace* big = fonts.Get(kFace, 40, true, false, error);
-  const text::FontFace* small = fonts.Get(kFace, 16, false, false, error);
-  if (big == nullptr || small == nullptr) return false;
-  return DrawText(canvas, *big, heading, 54, 78, 0x80000000, Align::Left, error) &&
-         DrawText(canvas, *big, heading, 52, 76, 0xFFFFFFFF, Align::Left, error) &&
-         DrawText(canvas, *small, hint, 748, 106, 0xFFF0F0F0, Align::Right, error) &&
-         DrawText(canvas, *small, "ページ", 560, 534, 0xFFF0F0F0, Align::Left, error);
+  return DrawScreenTexts(canvas, fonts, heading, hint, 560, 534, error);
 }
 
 bool DrawCgScreen(Canvas& canvas, Fonts& fonts, std::string* error) {

@@ -31,13 +31,7 @@ bool DrawScreen(Canvas& canvas, Fonts& fonts, uint32_t top, uint32_t bottom, uin
                            12, 0x40000000);
     }
   }
-  const text::FontFace* big = fonts.Get(kFace, 40, true, false, error);
-  const text::FontFace* small = fonts.Get(kFace, 16, false, false, error);
-  if (big == nullptr || small == nullptr) return false;
-  return DrawText(canvas, *big, heading, 54, 78, 0x80000000, Align::Left, error) &&
-         DrawText(canvas, *big, heading, 52, 76, 0xFFFFFFFF, Align::Left, error) &&
-         DrawText(canvas, *small, hint, 748, 106, 0xFFF0F0F0, Align::Right, error) &&
-         DrawText(canvas, *small, "ページ", 576, 506, 0xFFF0F0F0, Align::Left, error);
+  return DrawScreenTexts(canvas, fonts, heading, hint, 576, 506, error);
 }
 
 bool DrawSave(Canvas& canvas, Fonts& fonts, std::string* error) {
@@ -96,6 +90,17 @@ bool PaintAskOverwrite(Canvas& canvas, Fonts& fonts, std::string* error) {
 }
 
 }  // namespace
+
+bool DrawScreenTexts(Canvas& canvas, Fonts& fonts, const char* heading, const char* hint,
+                     int pageLabelX, int pageLabelY, std::string* error) {
+  const text::FontFace* big = fonts.Get(kFace, 40, true, false, error);
+  const text::FontFace* small = fonts.Get(kFace, 16, false, false, error);
+  if (big == nullptr || small == nullptr) return false;
+  return DrawText(canvas, *big, heading, 54, 78, 0x80000000, Align::Left, error) &&
+         DrawText(canvas, *big, heading, 52, 76, 0xFFFFFFFF, Align::Left, error) &&
+         DrawText(canvas, *small, hint, 748, 106, 0xFFF0F0F0, Align::Right, error) &&
+         DrawText(canvas, *small, "ページ", pageLabelX, pageLabelY, 0xFFF0F0F0, Align::Left, error);
+}
 
 void AddSaveLoadRecipes(std::vector<PictureRecipe>* out) {
   using namespace saveload_sheet;
