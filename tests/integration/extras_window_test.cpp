@@ -15,6 +15,7 @@
 #include "support/Png.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -85,12 +86,7 @@ class ExtrasWindow : public ::testing::Test {
       args.push_back("--headless");
       return testsupport::RunProcess(ZONAR_BIN, args, {}, 120000);
     }
-    args.insert(args.begin(), {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN});
-    // SDL's video start-up under a display leaves libdbus allocations that
-    // the leak checker of sanitizer builds would report as ours.
-    return testsupport::RunProcess("/usr/bin/xvfb-run", args,
-                                   {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
-                                   180000);
+    return testsupport::RunInVirtualDisplay(ZONAR_BIN, args, {}, 180000);
   }
 
   std::string Shot(const std::string& run, int frame) const {
@@ -125,9 +121,7 @@ size_t Distinct(const Picture& p, int left, int top, int right, int bottom) {
 
 TEST_F(ExtrasWindow, OpeningGalleryReplaySoundAndMovieModeInAWindowAsHeadless) {
   if (!ready) GTEST_SKIP() << "the demo is not built";
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
+  if (!testsupport::HasVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
   const ProcessResult headless = Run(false, "h");
   ASSERT_EQ(headless.exitCode, 0) << headless.err;
   const ProcessResult window = Run(true, "w");

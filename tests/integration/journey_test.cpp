@@ -13,6 +13,7 @@
 #include "support/Png.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -83,12 +84,7 @@ class Journey : public ::testing::Test {
       args.insert(args.end(), {"--screenshot", std::to_string(shot) + ":" + Shot(shot)});
     }
     if (!window) return testsupport::RunProcess(ZONAR_BIN, args, {}, 120000);
-    args.insert(args.begin(), {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN});
-    return testsupport::RunProcess(
-        "/usr/bin/xvfb-run", args,
-        // SDL's video start-up under a display leaves libdbus allocations that
-        // the leak checker of sanitizer builds would report as ours.
-        {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 120000);
+    return testsupport::RunInVirtualDisplay(ZONAR_BIN, args, {}, 120000);
   }
 
   std::string Shot(int frame) const { return dir / ("shot" + std::to_string(frame) + ".png"); }
@@ -166,9 +162,7 @@ TEST_F(Journey, TitleOptionsStoryMenuAndQuitHeadless) {
 }
 
 TEST_F(Journey, TheSameInARealWindowUnderXvfb) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
+  if (!testsupport::HasVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
   if (!testsupport::CopyDemoGame(dir / "game", "窓の旅")) GTEST_SKIP() << "the demo is not built";
   CheckJourney(Run(true));
 }

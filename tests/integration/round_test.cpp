@@ -16,6 +16,7 @@
 #include "support/Png.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -115,18 +116,8 @@ void RoundRun::PlayAndCheck(bool window) {
     args.insert(args.end(), {"--screenshot", std::to_string(shot) + ":" + Shot(shot)});
   }
   if (!window) args.push_back("--headless");
-  const ProcessResult r =
-      window ? testsupport::RunProcess(
-                   "/usr/bin/xvfb-run",
-                   [&] {
-                     std::vector<std::string> a = {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN};
-                     a.insert(a.end(), args.begin(), args.end());
-                     return a;
-                   }(),
-                   // SDL's video start-up under a display leaves libdbus
-                   // allocations the leak checker would report as ours.
-                   {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 240000)
-             : testsupport::RunProcess(ZONAR_BIN, args, {}, 240000);
+  const ProcessResult r = window ? testsupport::RunInVirtualDisplay(ZONAR_BIN, args, {}, 240000)
+                                 : testsupport::RunProcess(ZONAR_BIN, args, {}, 240000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   // The intro's STAGE letters (yellow ink).
@@ -172,9 +163,7 @@ TEST_F(RoundRun, IntroCutItemsTimeUpAndBackToTheStory) { PlayAndCheck(false); }
 // The same intro and cut with the keys in a real window on a virtual
 // display (paced by the display, so only as far as the claim).
 TEST_F(RoundRun, TheSameInARealWindowUnderXvfb) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
+  if (!testsupport::HasVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
   PlayAndCheck(true);
 }
 

@@ -22,6 +22,7 @@
 #include "support/Png.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -236,12 +237,7 @@ class SpecialJourney : public ::testing::Test {
     for (int f : shots)
       args.insert(args.end(), {"--screenshot", std::to_string(f) + ":" + Shot(name, f)});
     if (!window) return testsupport::RunProcess(ZONAR_BIN, args, {}, 120000);
-    args.insert(args.begin(), {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN});
-    return testsupport::RunProcess(
-        "/usr/bin/xvfb-run", args,
-        // SDL's video start-up under a display leaves libdbus allocations that
-        // the leak checker of sanitizer builds would report as ours.
-        {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 120000);
+    return testsupport::RunInVirtualDisplay(ZONAR_BIN, args, {}, 120000);
   }
 
   std::string Shot(const std::string& run, int frame) const {
@@ -437,9 +433,7 @@ TEST_F(SpecialJourney, SaveQuitLoadAndTheBacklogHeadless) {
 }
 
 TEST_F(SpecialJourney, TheSameInARealWindowUnderXvfb) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
+  if (!testsupport::HasVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
   if (!testsupport::CopyDemoGame(game, "窓の番外編")) GTEST_SKIP() << "the demo is not built";
   Play(true);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "support/Png.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -123,11 +125,14 @@ class StagePlaythrough : public ::testing::Test {
     return true;
   }
 
-  // Replays the recording with zonar, headless and (when xvfb-run is there)
+  // Replays the recording with zonar, headless and (when Xvfb is there)
   // in a window, both at once, each in a copy of the demo of its own, with
   // screenshots after the frames given.
   void Replay(const std::vector<int>& shots) {
-    window = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    window = testsupport::HasVirtualDisplay();
+    // Lives until both runs have ended.
+    std::optional<testsupport::VirtualDisplay> display;
+    if (window) display.emplace();
     std::vector<testsupport::RunningProcess> running;
     for (Run* run : {&headless, &windowed}) {
       if (run == &windowed && !window) break;
@@ -150,16 +155,14 @@ class StagePlaythrough : public ::testing::Test {
         running.push_back(testsupport::StartProcess(ZONAR_BIN, args));
         continue;
       }
-      args.insert(args.begin(), {"-a", "-s", "-screen 0 1024x768x24", ZONAR_BIN});
+      ASSERT_TRUE(display->ok()) << "the virtual display (Xvfb) did not start";
       running.push_back(testsupport::StartProcess(
-          "/usr/bin/xvfb-run", args,
+          ZONAR_BIN, args,
           // A virtual display has no refresh to wait for, and no graphics
           // card: SDL's own software renderer into the window's surface
-          // spares a software OpenGL half the frame's time. SDL's video
-          // start-up leaves libdbus allocations the leak checker would
-          // report as ours.
-          {"SDL_RENDER_VSYNC=0", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
-           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}));
+          // spares a software OpenGL half the frame's time.
+          display->Env({"SDL_RENDER_VSYNC=0", "SDL_RENDER_DRIVER=software",
+                        "SDL_FRAMEBUFFER_ACCELERATION=0"})));
     }
     headless.result = testsupport::WaitProcess(running[0], 240000);
     if (window) windowed.result = testsupport::WaitProcess(running[1], 240000);
@@ -207,7 +210,7 @@ class StagePlaythrough : public ::testing::Test {
   void EachRun(Check check) {
     for (Run* run : {&headless, &windowed}) {
       if (run == &windowed && !window) {
-        std::printf("xvfb-run is not installed: the replay in a window is left out\n");
+        std::printf("Xvfb is not installed: the replay in a window is left out\n");
         break;
       }
       SCOPED_TRACE(run->window ? "in a window" : "headless");

@@ -11,13 +11,12 @@
 #include "support/Png.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
 TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
+  if (!testsupport::HasVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
   testsupport::TempDir dir;
   // A copy of the demo, so that what the run writes (system.dat, the read
   // text) never lands in the built game folder a player runs.
@@ -28,16 +27,11 @@ TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
     game = dir.path();
   }
   const std::string shot = dir / "window.png";
-  std::vector<std::string> args = {
-      "-a",       "-s",  "-screen 0 1024x768x24", ZONAR_BIN,     "--game-dir",  game,
-      "--frames", "200", "--screenshot",          "199:" + shot, "--log-stderr"};
+  std::vector<std::string> args = {"--game-dir",   game,          "--frames",    "200",
+                                   "--screenshot", "199:" + shot, "--log-stderr"};
   // The demo's story opens with its message window.
   if (demo) args.insert(args.end(), {"--start-script", "startup.scp"});
-  auto r =
-      testsupport::RunProcess("/usr/bin/xvfb-run", args,
-                              // SDL's video start-up under a display leaves libdbus allocations
-                              // that the leak checker of sanitizer builds would report as ours.
-                              {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 120000);
+  auto r = testsupport::RunInVirtualDisplay(ZONAR_BIN, args, {}, 120000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   testsupport::Picture pic;
   ASSERT_TRUE(testsupport::ReadPng(shot, &pic));
@@ -55,15 +49,12 @@ TEST(WindowSmoke, RunsFramesInARealWindowUnderXvfb) {
 // there, so ours must, and it waits for the player (here: until `timeout`
 // ends it), with the message on stderr as well.
 TEST(WindowSmoke, AStartUpErrorWaitsInAMessageBox) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
+  if (!testsupport::HasVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
   testsupport::TempDir dir;  // no system.pkd in it
-  auto r = testsupport::RunProcess(
-      "/usr/bin/xvfb-run",
-      {"-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
-       "timeout 3 \"$0\" --game-dir \"$1\"; echo \"exit=$?\"", ZONAR_BIN, dir.path()},
-      {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 60000);
+  auto r = testsupport::RunInVirtualDisplay(
+      "/bin/sh",
+      {"-c", "timeout 3 \"$0\" --game-dir \"$1\"; echo \"exit=$?\"", ZONAR_BIN, dir.path()}, {},
+      60000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("system.pkd not found"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("exit=124"), std::string::npos) << "the box did not wait: " << r.out;

@@ -126,7 +126,7 @@ TEST_F(FramePngTest, RefusesWhatItCannotWrite) {
   EXPECT_NE(access((dir + "/shot.png").c_str(), F_OK), 0);
 }
 
-// Needs a display (xvfb-run -a); skipped otherwise.
+// Needs a display (the window tests give it a virtual one); skipped otherwise.
 TEST(SdlWindow, PresentsAndSurvivesAFullScreenRoundTrip) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY";
   auto w = window::CreateWindow(false);
