@@ -33,6 +33,7 @@ run: demo
 test: demo
 	bash scripts/check-layers.sh
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(BUILD)/zonar --lint --game-dir $(BUILD)/game
 
 # The checks that need no build: the layers of src/ and the code's format.
 check: deps

@@ -22,6 +22,8 @@ std::string UsageText() {
   return "usage: zonar [options] [-window] [-full] [-low_movie]\n"
          "\n"
          "  --game-dir DIR          run the game in DIR instead of the current directory\n"
+         "  --lint                  check the game's scripts, config texts and stage files\n"
+         "                          without playing; exit 1 when a problem is found\n"
          "  --headless              no window and no sound card (software device, silent)\n"
          "  --frames N              end after N frames, as a normal quit\n"
          "  --fixed-frame-ms MS     advance the clock exactly MS per frame\n"
@@ -79,6 +81,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--version") {
       if (!noValue()) return fail("--version takes no value");
       result.action = ParsedCommandLine::Action::Version;
+    } else if (name == "--lint") {
+      if (!noValue()) return fail("--lint takes no value");
+      result.action = ParsedCommandLine::Action::Lint;
     } else if (name == "--headless") {
       if (!noValue()) return fail("--headless takes no value");
       result.options.headless = true;

@@ -9,7 +9,7 @@
 #include "app/RunOptions.h"
 
 struct ParsedCommandLine {
-  enum class Action { Run, Help, Version, Error };
+  enum class Action { Run, Help, Version, Error, Lint };
   Action action = Action::Run;
   RunOptions options;
   std::string commandLine;  // the remaining arguments joined by blanks

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Lint.h"
 #include "app/WinMain.h"
 #include "platform/input/InputScript.h"
 #include "platform/os/Os.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     case ParsedCommandLine::Action::Error:
       std::fprintf(stderr, "zonar: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
       return 2;
-    case ParsedCommandLine::Action::Run: break;
+    case ParsedCommandLine::Action::Run:
+    case ParsedCommandLine::Action::Lint: break;
   }
   // A bad input script stops the run before anything starts.
   if (!parsed.options.inputScript.empty()) {
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     }
     os::SetGameDir(run.gameDir);
   }
+  if (parsed.action == ParsedCommandLine::Action::Lint) return RunLint(stdout);
   os::SetHeadless(run.headless);
   if (run.fixedFrameMs > 0) os::UseFixedFrameClock(static_cast<uint32_t>(run.fixedFrameMs));
   if (run.logStderr) {

@@ -68,7 +68,16 @@ void ClearLog() {
   q.dropped = 0;
 }
 
-void LogAt(int /*level*/, std::string_view message, std::string_view source, int line) {
+namespace {
+std::vector<std::string>* failureCapture = nullptr;  // guarded by LogMutex()
+}  // namespace
+
+void CaptureLogFailures(std::vector<std::string>* lines) {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  failureCapture = lines;
+}
+
+void LogAt(int level, std::string_view message, std::string_view source, int line) {
   // Assembled in place, one byte past the limit to see whether it was
   // reached: a script that logs every frame then costs only the kept lines.
   char buffer[kMaxLineBytes + 2];
@@ -100,6 +109,7 @@ void LogAt(int /*level*/, std::string_view message, std::string_view source, int
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   }
   std::lock_guard<std::mutex> lock(LogMutex());
+  if (failureCapture != nullptr && level >= kLogFailure) failureCapture->emplace_back(text);
   Push(text);
 }
 

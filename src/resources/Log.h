@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os/Os.h"
 
@@ -35,6 +36,10 @@ enum LogLevel : int {
 void LogAt(int level, std::string_view message, std::string_view source, int line);
 // LogAt with an empty source and line 0.
 void Log(int level, std::string_view message);
+
+// While `lines` is set, every failure line (level 2) is also appended to it
+// as queued; nullptr stops. The linter tells failures from notes by it.
+void CaptureLogFailures(std::vector<std::string>* lines);
 
 // Also print every logged line to stderr as UTF-8 (--log-stderr).
 void SetLogEcho(bool on);

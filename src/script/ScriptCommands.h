@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "script/ScriptCommandTable.h"
+
 class ScriptPlay;
 
 enum class CommandResult { kNotMine, kEndsFrame, kContinues };
@@ -15,6 +17,8 @@ CommandResult RunTextCommand(ScriptPlay& adv, const std::string& word);
 CommandResult RunEffectCommand(ScriptPlay& adv, const std::string& word);
 CommandResult RunLayerCommand(ScriptPlay& adv, const std::string& word);
 CommandResult RunMovieCommand(ScriptPlay& adv, const std::string& word);
+// The runner of the group; kNotMine for the dispatcher's own words.
+CommandResult RunCommandGroup(ScriptPlay& adv, CommandGroup group, const std::string& word);
 // "@CALL_ZONAR <stage>": the action game takes over with that stage; the
 // frame always ends.
 void CallCaptureGame(ScriptPlay& adv);

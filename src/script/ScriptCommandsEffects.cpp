@@ -22,11 +22,12 @@ void Quake(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   std::string parts[2];
   int count = 0;
   SplitCommas(arg, parts, 2, &count);
-  if (count < 2 || (parts[0] != "ver" && parts[0] != "hor")) {
+  const int direction = ArgWordIndex(ArgKind::kQuakeDirection, parts[0]);
+  if (count < 2 || direction < 0) {
     LogArgumentError(adv, word, arg);
     return;
   }
-  adv.effects.StartQuake(parts[0] == "ver" ? 0 : 1, AtoiLike(parts[1]));
+  adv.effects.StartQuake(direction, AtoiLike(parts[1]));
   Begin(adv);
 }
 
@@ -59,9 +60,10 @@ void Raster(ScriptPlay& adv, const std::string& word, const std::string& arg) {
 
 void AnimeLoad(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   const size_t comma = arg.find(',');
-  const int n = comma == std::string::npos ? -1 : AtoiLike(arg.substr(0, comma));
+  const std::string number = comma == std::string::npos ? std::string() : arg.substr(0, comma);
+  const int n = AtoiLike(number);
   // Pictures 0..3 are the two buffers of slots B and C.
-  if (n < 0 || n > 3) {
+  if (comma == std::string::npos || !ArgFits(ArgKind::kAnimePicture, number)) {
     LogArgumentError(adv, word, arg);
     return;
   }

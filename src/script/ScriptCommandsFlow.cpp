@@ -81,7 +81,7 @@ void SetComment(ScriptPlay& adv, const std::string& token) {
 void SetMemoryFlag(ScriptPlay& adv, const std::string& arg) {
   const int n = AtoiLike(arg);
   char msg[512];
-  if (n < 1 || n > 20) {
+  if (!ArgFits(ArgKind::kMemoryFlag, arg)) {
     std::snprintf(msg, sizeof msg,
                   text::J("@OMOIDE_FLAG_SET に指定できる数値(1-20)ではありません。 -> %d").c_str(),
                   n);

@@ -64,11 +64,7 @@ void BgScroll(ScriptPlay& adv, const std::string& word, const std::string& arg) 
   std::string parts[2];
   int count = 0;
   SplitCommas(arg, parts, 2, &count);
-  static const char* const kDirections[] = {"up", "down", "left", "right"};
-  int direction = -1;
-  for (int d = 0; d < 4; ++d) {
-    if (parts[0] == kDirections[d]) direction = d;
-  }
+  const int direction = ArgWordIndex(ArgKind::kScrollDirection, parts[0]);
   if (count < 2 || direction < 0) {
     LogArgumentError(adv, word, arg);
     return;
@@ -230,7 +226,7 @@ void ChrSlideIn(ScriptPlay& adv, const std::string& word, const std::string& arg
   if (slot < 0) return;
   const int place = AtoiLike(parts[2]);
   float sx = 0, sy = 0;
-  if (place < 0 || place >= kStandingPlaces || !SlideStartIn(parts[1], PlaceX(place), &sx, &sy)) {
+  if (!ArgFits(ArgKind::kPlace, parts[2]) || !SlideStartIn(parts[1], PlaceX(place), &sx, &sy)) {
     LogArgumentError(adv, word, arg);
     return;
   }
@@ -265,7 +261,7 @@ void ChrMove(ScriptPlay& adv, const std::string& word, const std::string& arg) {
   const int slot = SlotArgs(adv, word, arg, parts, 3);
   if (slot < 0) return;
   const int place = AtoiLike(parts[1]);
-  if (place < 0 || place >= kStandingPlaces) {
+  if (!ArgFits(ArgKind::kPlace, parts[1])) {
     LogArgumentError(adv, word, arg);
     return;
   }
@@ -281,7 +277,7 @@ void ChrSetPos(ScriptPlay& adv, const std::string& word, const std::string& arg)
   const int slot = SlotArgs(adv, word, arg, parts, 2);
   if (slot < 0) return;
   const int place = AtoiLike(parts[1]);
-  if (place >= 0 && place < kStandingPlaces) adv.characters[slot].place = place;
+  if (ArgFits(ArgKind::kPlace, parts[1])) adv.characters[slot].place = place;
 }
 
 // "positions,ms" of the multi commands; false after the argument error.
@@ -351,12 +347,11 @@ void ChrShadow(ScriptPlay& adv, const std::string& word, const std::string& arg)
   std::string parts[2];
   const int slot = SlotArgs(adv, word, arg, parts, 2);
   if (slot < 0) return;
-  if (parts[1] == "on") {
-    adv.characters[slot].shadow = true;
-  } else if (parts[1] == "off") {
-    adv.characters[slot].shadow = false;
-  } else {
+  const int on = ArgWordIndex(ArgKind::kOnOff, parts[1]);
+  if (on < 0) {
     LogArgumentError(adv, word, arg);
+  } else {
+    adv.characters[slot].shadow = on == 1;
   }
 }
 

@@ -18,8 +18,7 @@ int Slot(ScriptPlay& adv, const std::string& word, const std::string& arg, std::
   std::string parts[2];
   int count = 0;
   SplitCommas(arg, parts, 2, &count);
-  if (!IsDigits(parts[0]) || DigitsValue(parts[0]) >= ScriptPlay::kScriptSeRecords ||
-      (rest != nullptr && count < 2)) {
+  if (!ArgFits(ArgKind::kSeSlot, parts[0]) || (rest != nullptr && count < 2)) {
     LogArgumentError(adv, word, arg);
     return -1;
   }
@@ -79,7 +78,7 @@ void SeVolume(ScriptPlay& adv, const std::string& word, const std::string& arg) 
   std::string volume;
   const int slot = Slot(adv, word, arg, &volume);
   if (slot < 0) return;
-  if (!IsDigits(volume)) {
+  if (!ArgFits(ArgKind::kDigits, volume)) {
     LogArgumentError(adv, word, arg);
     return;
   }
@@ -90,7 +89,7 @@ void SeFadeOut(ScriptPlay& adv, const std::string& word, const std::string& arg)
   std::string kind;
   const int slot = Slot(adv, word, arg, &kind);
   if (slot < 0) return;
-  if (!IsDigits(kind)) {
+  if (!ArgFits(ArgKind::kDigits, kind)) {
     LogArgumentError(adv, word, arg);
     return;
   }
@@ -123,7 +122,7 @@ void BgmPlay(ScriptPlay& adv, const std::string& file) {
 }
 
 void BgmStop(ScriptPlay& adv, const std::string& word, const std::string& arg) {
-  if (!IsDigits(arg)) {
+  if (!ArgFits(ArgKind::kDigits, arg)) {
     LogArgumentError(adv, word, arg);
     return;
   }

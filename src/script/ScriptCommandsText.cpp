@@ -52,7 +52,7 @@ void ReadSpeakers(ScriptPlay& adv) {
     const std::string colour = adv.script.GetToken();
     const std::string show = adv.script.GetToken();
     int n = number;
-    if (n < 0 || n >= ScriptPlay::kSpeakers) {
+    if (!SpeakerFits(token)) {
       LogSpeakerError(adv, "@def_text");
       n = 0;
     }
@@ -99,7 +99,7 @@ void Message(ScriptPlay& adv, const std::string& word) {
     adv.voicePending = true;
   }
   int speaker = AtoiLike(number);
-  if (speaker < 0 || speaker >= ScriptPlay::kSpeakers) {
+  if (!SpeakerFits(number)) {
     LogSpeakerError(adv, "@text");
     speaker = 0;
   }
@@ -146,12 +146,7 @@ void Message(ScriptPlay& adv, const std::string& word) {
 }
 
 // The show/hide word of the window commands; 1 show, 0 hide, -1 neither.
-int ShowHide(ScriptPlay& adv) {
-  const std::string arg = adv.script.GetToken();
-  if (arg == "show") return 1;
-  if (arg == "hide") return 0;
-  return -1;
-}
+int ShowHide(ScriptPlay& adv) { return ArgWordIndex(ArgKind::kShowHide, adv.script.GetToken()); }
 
 void WindowFast(ScriptPlay& adv) {
   const int show = ShowHide(adv);

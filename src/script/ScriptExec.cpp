@@ -5,6 +5,7 @@
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "script/Choice.h"
+#include "script/ScriptCommandTable.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptConditions.h"
 #include "script/ScriptPlay.h"
@@ -27,6 +28,20 @@ void EndOfScript(ScriptPlay& adv) {
 }
 
 }  // namespace
+
+CommandResult RunCommandGroup(ScriptPlay& adv, CommandGroup group, const std::string& word) {
+  switch (group) {
+    case CommandGroup::kFlow: return RunFlowCommand(adv, word);
+    case CommandGroup::kSound: return RunSoundCommand(adv, word);
+    case CommandGroup::kText: return RunTextCommand(adv, word);
+    case CommandGroup::kChoices: return RunChoiceCommand(adv, word);
+    case CommandGroup::kEffects: return RunEffectCommand(adv, word);
+    case CommandGroup::kLayers: return RunLayerCommand(adv, word);
+    case CommandGroup::kMovie: return RunMovieCommand(adv, word);
+    case CommandGroup::kDispatcher: break;
+  }
+  return CommandResult::kNotMine;
+}
 
 void ScriptPlay::Script_Exec() {
   for (int n = 0; n < kMaxTokensPerFrame; ++n) {
@@ -61,15 +76,12 @@ void ScriptPlay::Script_Exec() {
     // tokens; kept between frames so that a long command name costs nothing.
     thread_local std::string word;
     word = token;
-    CommandResult r = RunFlowCommand(*this, word);
-    if (r == CommandResult::kNotMine) r = RunSoundCommand(*this, word);
-    if (r == CommandResult::kNotMine) r = RunTextCommand(*this, word);
-    if (r == CommandResult::kNotMine) r = RunChoiceCommand(*this, word);
-    if (r == CommandResult::kNotMine) r = RunEffectCommand(*this, word);
-    if (r == CommandResult::kNotMine) r = RunLayerCommand(*this, word);
-    if (r == CommandResult::kNotMine) r = RunMovieCommand(*this, word);
-    if (r == CommandResult::kEndsFrame) return;
-    if (r == CommandResult::kContinues) continue;
+    const CommandInfo* command = FindCommand(word);
+    if (command != nullptr && command->group != CommandGroup::kDispatcher) {
+      const CommandResult r = RunCommandGroup(*this, command->group, word);
+      if (r == CommandResult::kEndsFrame) return;
+      if (r == CommandResult::kContinues) continue;
+    }
 
     if (word == "#if") {
       if (!RunFlagIf(*this)) return;
