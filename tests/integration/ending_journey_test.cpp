@@ -26,10 +26,10 @@ using testsupport::TempDir;
 // Frames of the journey (16 ms each) and the screenshots taken on the way.
 constexpr int kTitleShot = 10;
 constexpr int kDawnShot = 150;    // the first message over the harbour before dawn
-constexpr int kLastClick = 3660;  // the ending's last message is gone by then
-constexpr int kCardShot = 3850;
-constexpr int kTitleAgainShot = 4200;
-constexpr int kFrameCap = 4260;
+constexpr int kLastClick = 3640;  // the ending's last message is gone by then
+constexpr int kCardShot = 4200;
+constexpr int kTitleAgainShot = 4550;
+constexpr int kFrameCap = 4600;
 
 std::string JourneyScript() {
   // The title: the first entry, then the reader's clicks.
@@ -132,7 +132,8 @@ TEST_F(EndingJourney, FromTheTitleThroughTheStoryToItsEndCardAndBack) {
        "f2add.mpg[1] のムービーをオープンしました。", "f1add.mpg[0] のムービーをオープンしました。",
        "f3add.mpg[2] のムービーをオープンしました。", "JUMP : ラベル *bell_rung",
        "JUMP : ラベル *story_end", "Load Script [ending.scp]", "JUMP : ラベル *homeward",
-       "BG\\demo_end_homeward.png", "@se_stop 2", "思い出フラグ[6]を設定しました。"});
+       "f7add.mpg[6] のムービーをオープンしました。", "BG\\demo_end_homeward.png", "@se_stop 2",
+       "思い出フラグ[6]を設定しました。"});
   EXPECT_EQ(log.find("Start Capture Game"), std::string::npos) << log;
   EXPECT_EQ(log.find("*promise"), std::string::npos) << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -163,16 +164,89 @@ TEST_F(EndingJourney, FromTheTitleThroughTheStoryToItsEndCardAndBack) {
   }
 
   // Released on the way: the memories of the pier, the bell before dawn,
-  // the climb and the end, and the three movies seen; not those of the
-  // rounds left unplayed.
+  // the climb and the end, and the four movies seen; not those of the
+  // rounds left unplayed, nor the test pattern.
   const std::string gallery = testsupport::ReadWholeFile(dir / "game/data.dat");
   ASSERT_EQ(gallery.size(), 120u);
   const bool memories[6] = {true, true, true, false, false, true};
   for (int n = 1; n <= 6; ++n)
     EXPECT_EQ(gallery[60 + n - 1] != 0, memories[n - 1]) << "memory " << n;
-  const bool movies[6] = {true, true, true, false, false, false};
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(gallery[90 + k - 1] != 0, movies[k - 1]) << "movie " << k;
+  const bool movies[9] = {true, true, true, false, false, false, true, false, false};
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(gallery[90 + k - 1] != 0, movies[k - 1]) << "movie " << k;
   EXPECT_TRUE(std::filesystem::exists(dir / "game/text.dat"));
 }
+
+// Which ending the story's state brings: the promise needs the festival's
+// fireworks and a trust of six; each ending shows its own card and goes back
+// to the title by itself.
+struct EndingCase {
+  const char* name;
+  int trust;
+  int festival;
+  const char* label;  // the ending's label in ending.scp
+  const char* card;
+  int cardShot;
+};
+
+class Endings : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(Endings, TheStoryStateChoosesTheEndingAndItsCard) {
+  const EndingCase& c = GetParam();
+  TempDir dir;
+  // The state as the story leaves it, then the ending.
+  const std::string setup =
+      "@def_text\n{\n0 ナレーション FFFF off\n1 ミナト 0FFF on\n2 カイ 0FDA on\n}\n"
+      "$FAV[0] = " +
+      std::to_string(c.trust) + "\n$[22] = " + std::to_string(c.festival) + "\n@load ending.scp\n";
+  if (!testsupport::CopyDemoGame(dir / "game", std::string("結末の") + c.name,
+                                 {{"SCP\\setup.scp", testsupport::GameText(setup)}})) {
+    GTEST_SKIP() << "the demo is not built";
+  }
+  // A reader who clicks through the ending's messages, then lets go.
+  std::string clicks = "0 mouse 400 300\n";
+  for (int frame = 30; frame < 600; frame += 6) {
+    clicks +=
+        std::to_string(frame) + " button 0 down\n" + std::to_string(frame + 1) + " button 0 up\n";
+  }
+  dir.Write("clicks.txt", clicks);
+  constexpr int kTitleShot = 1100;
+  const ProcessResult r = testsupport::RunProcess(
+      ZONAR_BIN,
+      {"--game-dir", dir / "game", "--headless", "--log-stderr", "--fixed-frame-ms", "16",
+       "--start-script", "setup.scp", "--frames", "1150", "--input", dir / "clicks.txt",
+       "--screenshot", std::to_string(c.cardShot) + ":" + (dir / "card.png"), "--screenshot",
+       std::to_string(kTitleShot) + ":" + (dir / "title.png")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find(std::string("JUMP : ラベル *") + c.label), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(std::string("@bg_load. channel0 : ") + c.card), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("思い出フラグ[6]を設定しました。"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("failed"), std::string::npos) << r.err;
+
+  Picture card, cardPicture, title;
+  ASSERT_TRUE(testsupport::ReadPng(dir / "card.png", &card));
+  ASSERT_TRUE(testsupport::ReadPng(dir / "title.png", &title));
+  PackArchive bg;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(bg.Open(dir / "game/bg.pkd"));
+  ASSERT_TRUE(bg.ReadAll(PackArchive::FoldName(c.card), &bytes));
+  dir.Write("picture.png", std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(testsupport::ReadPng(dir / "picture.png", &cardPicture));
+  EXPECT_GT(Alike(card, cardPicture, 0, 600), Samples(0, 600) * 95 / 100);
+  for (int entry = 1; entry <= 6; ++entry) {
+    EXPECT_TRUE(Near(EntryMarker(title, entry), 0xCCCC55, 6))
+        << entry << ": " << std::hex << EntryMarker(title, entry);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Story, Endings,
+    ::testing::Values(EndingCase{"promise", 6, 1, "promise", "BG\\demo_end_promise.png", 500},
+                      // One point short, or the festival not seen: the walk home.
+                      EndingCase{"short", 5, 1, "homeward", "BG\\demo_end_homeward.png", 800},
+                      EndingCase{"nofestival", 9, 0, "homeward", "BG\\demo_end_homeward.png", 800}),
+    [](const ::testing::TestParamInfo<EndingCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
