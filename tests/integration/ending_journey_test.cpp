@@ -26,10 +26,10 @@ using testsupport::TempDir;
 // Frames of the journey (16 ms each) and the screenshots taken on the way.
 constexpr int kTitleShot = 10;
 constexpr int kDawnShot = 150;    // the first message over the harbour before dawn
-constexpr int kLastClick = 3640;  // the ending's last message is gone by then
-constexpr int kCardShot = 4200;
-constexpr int kTitleAgainShot = 4550;
-constexpr int kFrameCap = 4600;
+constexpr int kLastClick = 3890;  // the ending's last message is gone by then
+constexpr int kCardShot = 4450;
+constexpr int kTitleAgainShot = 4800;
+constexpr int kFrameCap = 4850;
 
 std::string JourneyScript() {
   // The title: the first entry, then the reader's clicks.
@@ -122,18 +122,18 @@ TEST_F(EndingJourney, FromTheTitleThroughTheStoryToItsEndCardAndBack) {
   const std::string& log = r.err;
 
   // The way: the pier, the bell rung, past the sea wall to the lighthouse,
-  // the swell at dusk and the lighthouse's two movies, Minato speaking of
+  // the swell at dusk and the lighthouse's three movies, Minato speaking of
   // the bell, the end of the story there, and the quiet ending's card with
   // the last memory.
   ExpectInOrder(
       log,
       {"Load Script [harbour]", "JUMP : ラベル *stay_pier", "JUMP : ラベル *bell",
        "JUMP : ラベル *to_lighthouse", "Load Script [lighthouse.scp]",
-       "f2add.mpg[1] のムービーをオープンしました。", "f1add.mpg[0] のムービーをオープンしました。",
-       "f3add.mpg[2] のムービーをオープンしました。", "JUMP : ラベル *bell_rung",
-       "JUMP : ラベル *story_end", "Load Script [ending.scp]", "JUMP : ラベル *homeward",
-       "f7add.mpg[6] のムービーをオープンしました。", "BG\\demo_end_homeward.png", "@se_stop 2",
-       "思い出フラグ[6]を設定しました。"});
+       "f2add.mpg[1] のムービーをオープンしました。", "f9add.mpg[8] のムービーをオープンしました。",
+       "f1add.mpg[0] のムービーをオープンしました。", "f3add.mpg[2] のムービーをオープンしました。",
+       "JUMP : ラベル *bell_rung", "JUMP : ラベル *story_end", "Load Script [ending.scp]",
+       "JUMP : ラベル *homeward", "f7add.mpg[6] のムービーをオープンしました。",
+       "BG\\demo_end_homeward.png", "@se_stop 2", "思い出フラグ[6]を設定しました。"});
   EXPECT_EQ(log.find("Start Capture Game"), std::string::npos) << log;
   EXPECT_EQ(log.find("*promise"), std::string::npos) << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -164,14 +164,14 @@ TEST_F(EndingJourney, FromTheTitleThroughTheStoryToItsEndCardAndBack) {
   }
 
   // Released on the way: the memories of the pier, the bell before dawn,
-  // the climb and the end, and the four movies seen; not those of the
-  // rounds left unplayed, nor the test pattern.
+  // the climb and the end, and the five movies seen; not those of the
+  // rounds left unplayed.
   const std::string gallery = testsupport::ReadWholeFile(dir / "game/data.dat");
   ASSERT_EQ(gallery.size(), 120u);
   const bool memories[6] = {true, true, true, false, false, true};
   for (int n = 1; n <= 6; ++n)
     EXPECT_EQ(gallery[60 + n - 1] != 0, memories[n - 1]) << "memory " << n;
-  const bool movies[9] = {true, true, true, false, false, false, true, false, false};
+  const bool movies[9] = {true, true, true, false, false, false, true, false, true};
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(gallery[90 + k - 1] != 0, movies[k - 1]) << "movie " << k;
   EXPECT_TRUE(std::filesystem::exists(dir / "game/text.dat"));
 }
