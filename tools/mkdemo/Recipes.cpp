@@ -3,6 +3,7 @@
 std::vector<PictureRecipe> AllPictureRecipes() {
   std::vector<PictureRecipe> all;
   AddBackgroundRecipes(&all);
+  AddEndingRecipes(&all);
   AddCharacterRecipes(&all);
   AddSystemRecipes(&all);
   AddTextboxRecipes(&all);

@@ -24,6 +24,7 @@ struct PictureRecipe {
 };
 
 void AddBackgroundRecipes(std::vector<PictureRecipe>* out);
+void AddEndingRecipes(std::vector<PictureRecipe>* out);
 void AddCharacterRecipes(std::vector<PictureRecipe>* out);
 void AddSystemRecipes(std::vector<PictureRecipe>* out);
 void AddTextboxRecipes(std::vector<PictureRecipe>* out);

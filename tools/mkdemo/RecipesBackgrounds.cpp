@@ -54,6 +54,36 @@ bool DrawHarbour(Canvas& canvas, Fonts&, std::string*) {
   return true;
 }
 
+// The harbour before dawn, the story's first place: the last stars over a
+// sky paling at the sea's rim, the sleeping warehouses, lamps on the pier.
+bool DrawDawnHarbour(Canvas& canvas, Fonts&, std::string*) {
+  canvas.FillRect(0, 0, 800, 360, Paint::Vertical(0xFF0A1030, 0xFF5A5A88));
+  canvas.FillRect(0, 300, 800, 60, Paint::Vertical(0x005A5A88, 0xC0E0A070));
+  for (int k = 0; k < 40; ++k) {
+    const int x = (k * 173 + 29) % 800, y = (k * 53 + 7) % 220;
+    canvas.FillCircle(x, y, 1.0 + (k % 3) * 0.4, 0xB0FFFFF0);
+  }
+  canvas.FillRect(0, 360, 800, 240, Paint::Vertical(0xFF1A2848, 0xFF060C1C));
+  for (int k = 0; k < 10; ++k) {
+    canvas.FillRect(300 + k * 5, 370 + k * 14, 200 - k * 10, 2, 0x60E0A070);
+  }
+  for (int k = 0; k < 5; ++k) {
+    const int x = 420 + k * 76;
+    canvas.FillRect(x, 250 - (k % 2) * 30, 70, 110 + (k % 2) * 30,
+                    Paint::Vertical(0xFF202640, 0xFF10142A));
+    canvas.FillRect(x + 30, 300, 10, 14, 0xFFFFD890);
+  }
+  canvas.FillRect(0, 470, 520, 26, Paint::Vertical(0xFF2A2A38, 0xFF14141E));
+  for (int k = 0; k < 9; ++k) canvas.FillRect(20 + k * 60, 496, 10, 104, 0xFF0E0E16);
+  for (int k = 0; k < 3; ++k) {
+    const int x = 80 + k * 180;
+    canvas.FillRect(x - 2, 420, 4, 50, 0xFF30303C);
+    for (int ring = 5; ring >= 1; --ring) canvas.FillCircle(x, 416, 5 + ring * 5, 0x14FFD890);
+    canvas.FillCircle(x, 416, 5, 0xFFFFE8B0);
+  }
+  return true;
+}
+
 // The lighthouse on its cliff at night under the stars.
 bool DrawLighthouse(Canvas& canvas, Fonts&, std::string*) {
   canvas.FillRect(0, 0, 800, 600, Paint::Vertical(0xFF050A24, 0xFF1E2E5A));
@@ -101,6 +131,7 @@ bool DrawBlank(Canvas& canvas, Fonts&, std::string*) {
 
 void AddBackgroundRecipes(std::vector<PictureRecipe>* out) {
   out->push_back({Target::Bg, "BG\\demo_sky.png", 800, 600, false, DrawSky});
+  out->push_back({Target::Bg, "BG\\demo_dawn.png", 800, 600, false, DrawDawnHarbour});
   out->push_back({Target::Bg, "BG\\demo_harbour.png", 800, 600, false, DrawHarbour});
   out->push_back({Target::Bg, "BG\\demo_lighthouse.png", 800, 600, false, DrawLighthouse});
   out->push_back({Target::Bg, "BG\\demo_classroom.png", 800, 600, false, DrawClassroom});

@@ -27,12 +27,12 @@ const char* const kCgSources[] = {
     "STAGEDATA\\BG\\festival_finale.png",
 };
 const char* const kMemorySources[] = {
-    "BG\\demo_harbour.png",
-    "BG\\demo_sky.png",
+    "BG\\demo_dawn.png",
+    "BG\\demo_dawn.png",
     "BG\\demo_lighthouse.png",
     "STAGEDATA\\BG\\harbour_night.png",
     "STAGEDATA\\BG\\festival_finale.png",
-    "BG\\demo_classroom.png",
+    "BG\\demo_harbour.png",
 };
 
 // Draws the recipe named `source` at its size and averages it down, 5 x 5

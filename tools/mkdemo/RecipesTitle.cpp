@@ -18,8 +18,11 @@ constexpr int kMenuLeft = 32, kMenuTop = 224, kMenuWidth = 256, kMenuHeight = 6 
 // Dawn over the harbour, the demo's first place, with the game's name.
 bool DrawTitle(Canvas& canvas, Fonts& fonts, std::string* error) {
   canvas.FillRect(0, 0, 800, 600, Paint::Vertical(0xFF0C1030, 0xFFE89A6A));
+  // Stars, but none under the menu's translucent panel, where one would
+  // show as a stray grey dot.
   for (int k = 0; k < 48; ++k) {
     const int x = (k * 151 + 37) % 800, y = (k * 67 + 11) % 260;
+    if (x >= kMenuLeft - 14 && x < kMenuLeft + kMenuWidth + 14 && y >= kMenuTop - 14) continue;
     canvas.FillCircle(x, y, 1.0 + (k % 3) * 0.5, 0xC0FFFFF0);
   }
   // The rising sun behind the sea, its glow in widening rings.
