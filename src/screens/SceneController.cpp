@@ -28,6 +28,8 @@ int CADV::Frame(int32_t elapsedMs) {
   if (altEnter && !altEnterWasHeld) displayToggle = true;
   altEnterWasHeld = altEnter;
 
+  // The title's menu pictures are not needed until the title comes back.
+  if (scene == SCENE_SCRIPT) Title_ReleasePictures();
   RunSceneProc();
   frameStartMs = os::TimeMs();
   // A logic handler that switched scenes has the new scene drawn at once.
