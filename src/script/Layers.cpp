@@ -81,7 +81,6 @@ void TiledPicture::Clear(CImage& staging) {
       if (t.valid) t.Upload(staging.Pixels());
     }
   }
-  picture.Free();
   lastName.clear();
   std::memset(savedName, 0, sizeof savedName);
 }
@@ -219,11 +218,9 @@ bool ScriptPlay::SubBGLoadFromPNG(int buffer, const std::string& name) {
     std::snprintf(msg, sizeof msg, text::J("指定されたファイル %s のロードに失敗").c_str(),
                   name.c_str());
     LogAt(kLogFailure, msg, "ScriptPlay::SubBGLoadFromPNG", 0);
-  } else {
-    b.picture = std::move(decoded);
   }
   const uint32_t decodedAt = os::TimeMs();
-  if (ok) b.Upload(b.picture, layerStaging);
+  if (ok) b.Upload(decoded, layerStaging);
   const uint32_t end = os::TimeMs();
   loadDiskMs = decodedAt - start;
   loadVramMs = end - decodedAt;
@@ -245,10 +242,9 @@ bool ScriptPlay::SubChrLoadFromPNG(int slot, int buffer, const std::string& name
     LogAt(kLogFailure, "PNG Load failed. -> " + name, "ScriptPlay::SubChrLoadFromPNG", 0);
     return false;
   }
-  b.picture = std::move(decoded);
   RecordName(b, name);
   const uint32_t decodedAt = os::TimeMs();
-  b.Upload(b.picture, layerStaging);
+  b.Upload(decoded, layerStaging);
   const uint32_t end = os::TimeMs();
   loadDiskMs = decodedAt - start;
   loadVramMs = end - decodedAt;

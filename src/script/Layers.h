@@ -33,9 +33,9 @@ struct RasterWave {
   float Shift(int row) const;
 };
 
-// One buffer: the picture in memory, its textures and one sprite per tile.
-// The textures are made by the first upload: a buffer the story never fills
-// costs no memory, and until then it is fully transparent and draws nothing.
+// One buffer: its textures and one sprite per tile. The decoded picture is
+// not kept once it is in the textures. The textures are made by the first upload: a buffer the
+// story never fills costs no memory, and until then it is fully transparent and draws nothing.
 struct TiledPicture {
   // Sizes the buffer and makes the tile sprites; the textures wait for the
   // first upload on `device`.
@@ -59,7 +59,6 @@ struct TiledPicture {
   void DrawWaved(gfx::Device* device, float x, float y, const RasterWave& wave);
 
   int32_t width = 0, height = 0, columns = 0, rows = 0;
-  CImage picture;
   std::vector<CTexture> textures;
   std::vector<CSprite> tiles;
   std::string lastName;
