@@ -38,7 +38,7 @@ class CADV : public ScriptPlay, public SceneHost {
   void CreateDeviceResources(gfx::Device* device);
   void ReleaseDeviceResources();
   // What Frame returns.
-  static constexpr int kFrameNotReady = -1;  // not ready yet: slept 1 ms
+  static constexpr int kFrameNotReady = -1;  // not ready yet: nothing ran
   static constexpr int kFrameDone = 0;
   // The display mode is to be switched; the record's window-mode byte is
   // already inverted.

@@ -12,8 +12,8 @@ int CADV::Frame(int32_t elapsedMs) {
   leftClick = mouse.leftClick;
   rightClick = mouse.rightClick;
   mouseInside = mouse.inside;
+  // The frame loop's pacer sleeps until the next frame is due.
   if (!engineReady) {
-    os::SleepMs(1);
     leftClick = false;
     rightClick = false;
     return kFrameNotReady;
