@@ -1,4 +1,6 @@
 // POSIX entry: our own options first, then the game's start.
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,11 @@
 #include "resources/Log.h"
 
 int main(int argc, char** argv) {
+  // Decoded pictures and sound come and go in large blocks. A fixed
+  // threshold keeps each of them its own mapping, given back when freed;
+  // the default one rises with the first such block freed, and the heap
+  // then keeps the peak of every load for the rest of the run.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedCommandLine parsed = ParseCommandLine(args);
   switch (parsed.action) {

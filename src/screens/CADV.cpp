@@ -10,7 +10,6 @@ void CADV::Init(gfx::Device* dev) {
   device = dev;
   LoadSystemSheets();
   CreateSystemFonts(systemFonts);  // a missing face is logged; its texts stay blank
-  Option_Init();
   textbox.Create(device);
   InitLayers();  // also places the message window
   Title_Init();

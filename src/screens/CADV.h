@@ -38,7 +38,7 @@ class CADV : public ScriptPlay, public SceneHost {
   void CreateDeviceResources(gfx::Device* device);
   void ReleaseDeviceResources();
   // What Frame returns.
-  static constexpr int kFrameNotReady = -1;  // not ready yet: slept 1 ms
+  static constexpr int kFrameNotReady = -1;  // not ready yet: nothing ran
   static constexpr int kFrameDone = 0;
   // The display mode is to be switched; the record's window-mode byte is
   // already inverted.
@@ -109,6 +109,10 @@ class CADV : public ScriptPlay, public SceneHost {
   // At start-up and on every return to the title: the title's pictures,
   // music and system sounds, and its first entry state.
   void Title_Init();
+  // The menu's entry pictures: made by the title's drawing when missing,
+  // released while a story plays; each once.
+  void Title_LoadPictures();
+  void Title_ReleasePictures();
   // Scene 6: the title's state machine, drawing and input.
   void Title_Flip();
   // On a return to the title: "SYSTEM\\menu.png" into a character texture.
@@ -227,7 +231,8 @@ class CADV : public ScriptPlay, public SceneHost {
   // ---- end of cg gallery ----
 
   // ---- options ----
-  // At start-up: the background and the pieces of the options screen.
+  // At the first drawing of the screen: its background and its texts
+  // (nobody waits for them at start-up); once.
   void Option_Init();
   // Scene 4: logic and drawing.
   void Option_Proc();

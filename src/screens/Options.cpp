@@ -52,6 +52,8 @@ bool Hover(OptionsState& options, int32_t x, int32_t y) {
 }  // namespace
 
 void CADV::Option_Init() {
+  if (options.optionPrepared) return;
+  options.optionPrepared = true;
   for (int p = 0; p < kOptionPages; ++p) {
     for (int r = 0; r < kOptionRowCounts[p]; ++r) {
       const OptionRow& row = kOptionRows[p][r];

@@ -25,6 +25,7 @@ int FrameIndex(int i, int n) { return i == 0 ? 0 : (i == n - 1 ? 2 : 1); }
 
 void CADV::Option_Flip() {
   if (device == nullptr) return;
+  Option_Init();
   using namespace option_sheet;
   options.optionBackground.Draw(device, 0, 0);
 

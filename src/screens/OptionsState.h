@@ -1,5 +1,5 @@
 // The options screen's state: the page, what the cursor is over, and the
-// pictures and texts made once at start-up.
+// pictures and texts made at its first drawing.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ struct OptionsState {
   int32_t optionHoveredRow = -1;
   int32_t optionHoveredButton = kOptionNothing;
   ClickRect optionHoveredRect = {0, 0, 0, 0};
+  bool optionPrepared = false;  // the picture and texts below are made
   SystemPicture optionBackground;
   // The rows' texts in code page 932, converted once by Option_Init.
   std::string optionLabels[2][8];

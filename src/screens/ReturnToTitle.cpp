@@ -16,7 +16,9 @@ void CADV::LoadMenuPicture() {
     Log(kLogFailure, "system picture not loaded: SYSTEM\\menu.png");
     return;
   }
-  std::vector<CTexture>& textures = characters[0].buffers[0].textures;
+  TiledPicture& holder = characters[0].buffers[0];
+  holder.MakeTextures();
+  std::vector<CTexture>& textures = holder.textures;
   if (textures.empty() || !textures[0].valid) return;
   layerStaging.Fill(0);
   const int w = std::min(picture.Width(), 256), h = std::min(picture.Height(), 256);

@@ -12,8 +12,8 @@ int CADV::Frame(int32_t elapsedMs) {
   leftClick = mouse.leftClick;
   rightClick = mouse.rightClick;
   mouseInside = mouse.inside;
+  // The frame loop's pacer sleeps until the next frame is due.
   if (!engineReady) {
-    os::SleepMs(1);
     leftClick = false;
     rightClick = false;
     return kFrameNotReady;
@@ -28,6 +28,8 @@ int CADV::Frame(int32_t elapsedMs) {
   if (altEnter && !altEnterWasHeld) displayToggle = true;
   altEnterWasHeld = altEnter;
 
+  // The title's menu pictures are not needed until the title comes back.
+  if (scene == SCENE_SCRIPT) Title_ReleasePictures();
   RunSceneProc();
   frameStartMs = os::TimeMs();
   // A logic handler that switched scenes has the new scene drawn at once.

@@ -165,6 +165,7 @@ void CADV::Title_Flip() {
   // No round counts as played while the title shows: the script scene's
   // head-up display stays off.
   app->ClearCaptureRound();
+  Title_LoadPictures();
   if (title.titleState < TitleState::kEntryDone) {
     // The entry states: Decide or Cancel only cuts them short.
     if (IsDecide() || IsCancel()) storySystemSe[kSystemSeLogo].FadeOut(0);

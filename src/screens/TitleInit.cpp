@@ -1,6 +1,7 @@
 // The title's set-up, at start-up and on every return to the title: the
-// menu pictures, the title picture behind them, the music opened but not
-// yet started, and the system sounds.
+// title picture, the music opened but not yet started, and the system
+// sounds. The menu's pictures wait for the title's first drawing and go
+// while a story plays.
 #include <cstdio>
 
 #include "audio/SoundObjects.h"
@@ -37,15 +38,26 @@ void ReadLinks(TitleState& title) {
 
 }  // namespace
 
-void CADV::Title_Init() {
-  storyBgm.FadeOut(1);
-  for (CSoundEffect& se : storyScriptSe) se.FadeOut(0);
-
+void CADV::Title_LoadPictures() {
+  if (title.entriesLoaded) return;
+  title.entriesLoaded = true;
   for (int i = 0; i < TitleState::kTitleEntries; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
     title.titleEntries[i].Load(device, name, systemArchive, systemStaging);
   }
+}
+
+void CADV::Title_ReleasePictures() {
+  if (!title.entriesLoaded) return;
+  title.entriesLoaded = false;
+  for (SystemPicture& entry : title.titleEntries) entry.Release();
+}
+
+void CADV::Title_Init() {
+  storyBgm.FadeOut(1);
+  for (CSoundEffect& se : storyScriptSe) se.FadeOut(0);
+
   choices.battleSelectPicture.Load(device, choice_sheet::kBattlePanelName, systemArchive,
                                    systemStaging);
 

@@ -34,6 +34,7 @@ struct TitleState {
   int32_t specialNumber = 0;
   float titleFade = 0.0f;
   SystemPicture titleEntries[kTitleEntries];
+  bool entriesLoaded = false;
   // What "CONFIG\TITLEMENU.TXT" binds to entries 1 to 4 and the function
   // keys; read by the first Title_Init, kept for the whole run.
   TitleMenu links;

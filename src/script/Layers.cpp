@@ -14,8 +14,9 @@
 #include "script/EffectStep.h"
 #include "script/ScriptPlay.h"
 
-bool TiledPicture::Build(gfx::Device* device, int w, int h) {
+void TiledPicture::Build(gfx::Device* onDevice, int w, int h) {
   Release();
+  device = onDevice;
   width = w;
   height = h;
   columns = (w + kTileSize - 1) / kTileSize;
@@ -24,12 +25,6 @@ bool TiledPicture::Build(gfx::Device* device, int w, int h) {
   const int textureCount = (count + kTilesPerTexture - 1) / kTilesPerTexture;
   textures.resize(static_cast<size_t>(textureCount));
   tiles.resize(static_cast<size_t>(count));
-  bool ok = true;
-  if (device != nullptr) {
-    for (CTexture& t : textures) {
-      if (!t.Create(device, 256, 256, gfx::Format::A8R8G8B8)) ok = false;
-    }
-  }
   constexpr float kStep = static_cast<float>(kTileSize) / 256.0f;
   for (int k = 0; k < count; ++k) {
     const int inTexture = k % kTilesPerTexture;
@@ -38,14 +33,27 @@ bool TiledPicture::Build(gfx::Device* device, int w, int h) {
     tiles[static_cast<size_t>(k)].Set(0, 0, kTileSize, kTileSize, u, v, u + kStep, v + kStep,
                                       &textures[static_cast<size_t>(k / kTilesPerTexture)]);
   }
+}
+
+bool TiledPicture::MakeTextures() {
+  if (texturesMade) return true;
+  if (device == nullptr) return false;
+  texturesMade = true;
+  bool ok = true;
+  for (CTexture& t : textures) {
+    if (!t.Create(device, 256, 256, gfx::Format::A8R8G8B8)) ok = false;
+  }
+  if (!ok) Log(kLogFailure, "layer textures not made: the picture stays blank");
   return ok;
 }
 
 void TiledPicture::Release() {
   for (CTexture& t : textures) t.Release();
+  texturesMade = false;
 }
 
 void TiledPicture::Upload(const CImage& source, CImage& staging) {
+  MakeTextures();
   const int count = columns * rows;
   for (size_t t = 0; t < textures.size(); ++t) {
     staging.Fill(0);
@@ -65,12 +73,14 @@ void TiledPicture::Upload(const CImage& source, CImage& staging) {
   }
 }
 
+// Textures not made yet are transparent already.
 void TiledPicture::Clear(CImage& staging) {
-  staging.Fill(0);
-  for (CTexture& t : textures) {
-    if (t.valid) t.Upload(staging.Pixels());
+  if (texturesMade) {
+    staging.Fill(0);
+    for (CTexture& t : textures) {
+      if (t.valid) t.Upload(staging.Pixels());
+    }
   }
-  picture.Free();
   lastName.clear();
   std::memset(savedName, 0, sizeof savedName);
 }
@@ -79,8 +89,8 @@ void TiledPicture::SetAlpha(int alpha) {
   for (CSprite& s : tiles) s.SetAlpha(alpha);
 }
 
-void TiledPicture::Draw(gfx::Device* device, float x, float y) {
-  if (device == nullptr) return;
+void TiledPicture::Draw(gfx::Device* target, float x, float y) {
+  if (target == nullptr || !texturesMade) return;
   const float size = static_cast<float>(kTileSize);
   for (int row = 0; row < rows; ++row) {
     const float ty = y + static_cast<float>(row) * size;
@@ -90,13 +100,13 @@ void TiledPicture::Draw(gfx::Device* device, float x, float y) {
       if (tx <= -size || tx >= static_cast<float>(kBgWidth)) continue;
       CSprite& s = tiles[static_cast<size_t>(row * columns + col)];
       if ((s.alpha[0] | s.alpha[1] | s.alpha[2] | s.alpha[3]) == 0) continue;
-      s.Draw(device, tx, ty, size, size);
+      s.Draw(target, tx, ty, size, size);
     }
   }
 }
 
-void TiledPicture::DrawWaved(gfx::Device* device, float x, float y, const RasterWave& wave) {
-  if (device == nullptr || columns <= 0) return;
+void TiledPicture::DrawWaved(gfx::Device* target, float x, float y, const RasterWave& wave) {
+  if (target == nullptr || !texturesMade || columns <= 0) return;
   const int count = static_cast<int>(tiles.size());
   for (int k = 0; k < count; ++k) {
     CSprite& tile = tiles[k];
@@ -106,7 +116,7 @@ void TiledPicture::DrawWaved(gfx::Device* device, float x, float y, const Raster
     const float top = y + static_cast<float>(row * kTileSize);
     const float shiftTop = wave.Shift(row);
     const float shiftBottom = wave.Shift(row + 1);
-    tile.DrawCorners(device, left + shiftTop, top, left + shiftTop + kTileSize, top,
+    tile.DrawCorners(target, left + shiftTop, top, left + shiftTop + kTileSize, top,
                      left + shiftBottom, top + kTileSize, left + shiftBottom + kTileSize,
                      top + kTileSize);
   }
@@ -208,11 +218,9 @@ bool ScriptPlay::SubBGLoadFromPNG(int buffer, const std::string& name) {
     std::snprintf(msg, sizeof msg, text::J("指定されたファイル %s のロードに失敗").c_str(),
                   name.c_str());
     LogAt(kLogFailure, msg, "ScriptPlay::SubBGLoadFromPNG", 0);
-  } else {
-    b.picture = std::move(decoded);
   }
   const uint32_t decodedAt = os::TimeMs();
-  if (ok) b.Upload(b.picture, layerStaging);
+  if (ok) b.Upload(decoded, layerStaging);
   const uint32_t end = os::TimeMs();
   loadDiskMs = decodedAt - start;
   loadVramMs = end - decodedAt;
@@ -234,10 +242,9 @@ bool ScriptPlay::SubChrLoadFromPNG(int slot, int buffer, const std::string& name
     LogAt(kLogFailure, "PNG Load failed. -> " + name, "ScriptPlay::SubChrLoadFromPNG", 0);
     return false;
   }
-  b.picture = std::move(decoded);
   RecordName(b, name);
   const uint32_t decodedAt = os::TimeMs();
-  b.Upload(b.picture, layerStaging);
+  b.Upload(decoded, layerStaging);
   const uint32_t end = os::TimeMs();
   loadDiskMs = decodedAt - start;
   loadVramMs = end - decodedAt;

@@ -33,11 +33,17 @@ struct RasterWave {
   float Shift(int row) const;
 };
 
-// One buffer: the picture in memory, its textures and one sprite per tile.
+// One buffer: its textures and one sprite per tile. The decoded picture is
+// not kept once it is in the textures. The textures are made by the first upload: a buffer the
+// story never fills costs no memory, and until then it is fully transparent and draws nothing.
 struct TiledPicture {
-  // Makes the textures (none without a device) and the tile sprites.
-  // False when a texture cannot be made.
-  bool Build(gfx::Device* device, int width, int height);
+  // Sizes the buffer and makes the tile sprites; the textures wait for the
+  // first upload on `device`.
+  void Build(gfx::Device* device, int width, int height);
+  // Makes the textures (none without a device); false when one cannot be
+  // made. True at once when they are already made.
+  bool MakeTextures();
+  bool TexturesMade() const { return texturesMade; }
   void Release();
   // Copies `source` tile by tile through `staging` (256 x 256) into the
   // textures. Parts of the picture beyond width x height are dropped.
@@ -53,11 +59,12 @@ struct TiledPicture {
   void DrawWaved(gfx::Device* device, float x, float y, const RasterWave& wave);
 
   int32_t width = 0, height = 0, columns = 0, rows = 0;
-  CImage picture;
   std::vector<CTexture> textures;
   std::vector<CSprite> tiles;
   std::string lastName;
-  char savedName[64] = {};  // the name a saved game records
+  char savedName[64] = {};        // the name a saved game records
+  gfx::Device* device = nullptr;  // where the textures are made
+  bool texturesMade = false;
 };
 
 struct BackgroundLayer {

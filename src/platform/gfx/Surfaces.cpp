@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "platform/gfx/Formats.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace gfx {
 
@@ -19,7 +24,68 @@ const uint32_t* NoPalette() {
   return zeros;
 }
 
+// From a few pages on a block comes from the system; below, clearing it is
+// cheaper than a mapping.
+constexpr size_t kFreshFrom = size_t{64} << 10;
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kLargeFrom = kLargePage / 4 * 3;
+
+size_t RoundedTo(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
 }  // namespace
+
+void PixelBlock::Assign(size_t count) {
+  Free();
+  if (count == 0) return;
+  if (count > static_cast<size_t>(-1) / 8) throw std::bad_alloc();
+  const size_t bytes = count * sizeof(uint32_t);
+#if defined(__linux__)
+  if (bytes >= kFreshFrom) {
+    const bool large = bytes >= kLargeFrom;
+    const size_t length = RoundedTo(bytes, large ? kLargePage : size_t{4096});
+    // A large block is cut out of a mapping one large page longer, at a
+    // 2 MB boundary; the ends beyond it go back.
+    const size_t span = large ? length + kLargePage : length;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    auto* start = static_cast<uint8_t*>(p);
+    if (large) {
+      const auto address = reinterpret_cast<uintptr_t>(start);
+      auto* aligned = start + (RoundedTo(address, kLargePage) - address);
+      if (aligned > start) munmap(start, static_cast<size_t>(aligned - start));
+      const size_t tail = static_cast<size_t>(start + span - (aligned + length));
+      if (tail > 0) munmap(aligned + length, tail);
+      start = aligned;
+#if defined(MADV_HUGEPAGE)
+      madvise(start, length, MADV_HUGEPAGE);  // advice only
+#endif
+    }
+    data_ = reinterpret_cast<uint32_t*>(start);
+    size_ = count;
+    mapped_ = length;
+    return;
+  }
+#endif
+  data_ = static_cast<uint32_t*>(::operator new(bytes));
+  std::memset(data_, 0, bytes);
+  size_ = count;
+}
+
+void PixelBlock::Free() {
+  if (data_ == nullptr) return;
+#if defined(__linux__)
+  if (mapped_ > 0) {
+    munmap(data_, mapped_);
+  } else {
+    ::operator delete(data_);
+  }
+#else
+  ::operator delete(data_);
+#endif
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+}
 
 SurfaceImpl::SurfaceImpl(std::shared_ptr<DeviceLink> link, SurfaceKind kind, bool renderTarget,
                          bool countsForReset)
@@ -37,7 +103,7 @@ SurfaceImpl::~SurfaceImpl() {
 bool SurfaceImpl::Allocate(int width, int height, Format format) {
   try {
     size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    argb_.clear();
+    argb_.Free();
     native_.clear();
     depth_.clear();
     depthBlocks_.clear();
@@ -52,7 +118,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
           static_cast<size_t>((width + block - 1) / block) * ((height + block - 1) / block),
           0xFFFF);
     } else {
-      argb_.assign(n, 0u);
+      argb_.Assign(n);
       if (kind_ == SurfaceKind::BackBuffer)
         colorPending_.assign(static_cast<size_t>((width + 15) >> kColorBlockShift) *
                                  ((height + 15) >> kColorBlockShift),
@@ -65,7 +131,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
       if (needsNative) native_.assign(n * static_cast<size_t>(BytesPerPixel(format)), 0);
     }
   } catch (const std::bad_alloc&) {
-    argb_ = {};
+    argb_.Free();
     native_ = {};
     depth_ = {};
     depthBlocks_ = {};

@@ -54,6 +54,33 @@ struct DeviceLink {
 
 enum class SurfaceKind { BackBuffer, TextureLevel, Depth };
 
+// Pixels that start out zero. Blocks of some size come straight from the
+// system, whose fresh pages read as zero and cost nothing until written: a
+// texture filled right after it is made is written once instead of being
+// cleared first, and one never written takes no memory. Blocks of nearly a
+// large page or more are placed on 2 MB boundaries and offered large pages,
+// as LargePageAllocator does.
+class PixelBlock {
+ public:
+  PixelBlock() = default;
+  ~PixelBlock() { Free(); }
+  PixelBlock(const PixelBlock&) = delete;
+  PixelBlock& operator=(const PixelBlock&) = delete;
+
+  void Assign(size_t count);  // count zero pixels; throws std::bad_alloc
+  void Free();
+  uint32_t* data() { return data_; }
+  const uint32_t* data() const { return data_; }
+  uint32_t* begin() { return data_; }
+  uint32_t* end() { return data_ + size_; }
+  size_t size() const { return size_; }
+
+ private:
+  uint32_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t mapped_ = 0;  // bytes mapped from the system; 0: from operator new
+};
+
 class SurfaceImpl final : public Surface {
  public:
   SurfaceImpl(std::shared_ptr<DeviceLink> link, SurfaceKind kind, bool renderTarget,
@@ -62,7 +89,7 @@ class SurfaceImpl final : public Surface {
   SurfaceImpl(const SurfaceImpl&) = delete;
   SurfaceImpl& operator=(const SurfaceImpl&) = delete;
 
-  // (Re)allocates storage, cleared; false when memory ran out.
+  // (Re)allocates storage, cleared (see PixelBlock); false when memory ran out.
   bool Allocate(int width, int height, Format format);
 
   int Width() const override { return width_; }
@@ -148,7 +175,7 @@ class SurfaceImpl final : public Surface {
   bool cellsKnown_ = false;
   bool paletted_ = false;
   uint64_t paletteVersion_ = 0;
-  std::vector<uint32_t, LargePageAllocator<uint32_t>> argb_;
+  PixelBlock argb_;
   std::vector<uint8_t> native_;  // formats that are not 32-bit ARGB
   std::vector<uint16_t> depth_;
   std::vector<int32_t> depthBlocks_;   // see DepthTarget::blocks

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "platform/gfx/Device.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
@@ -87,13 +88,34 @@ TEST_F(LayersTest, BackgroundLoadCacheAndBufferNames) {
 }
 
 TEST_F(LayersTest, CharacterLoadFailureKeepsThePicture) {
+  // With a device, so that the picture kept is the one in the textures.
+  gfx::DeviceConfig config;
+  std::unique_ptr<gfx::Device> device = gfx::CreateSoftwareDevice(config);
+  ASSERT_NE(device, nullptr);
+  adv->device = device.get();
+  adv->InitLayers();
   Run("@chr_load A,CHR\\a.png\n");
   EXPECT_TRUE(Logged("@chr_load. no(0) channel(1) : CHR\\a.png"));
   Run("@chr_load A,CHR\\missing.png\n");
   EXPECT_TRUE(Logged("PNG Load failed. -> CHR\\missing.png"));
   EXPECT_TRUE(Logged("@chr_load failed. no(0) channel(1) : CHR\\missing.png"));
   EXPECT_EQ(adv->characters[0].buffers[1].lastName, "CHR\\a.png");
-  EXPECT_EQ(adv->characters[0].buffers[1].picture.Width(), 512);
+  TiledPicture& kept = adv->characters[0].buffers[1];
+  ASSERT_TRUE(kept.TexturesMade());
+  // The last tile of the first texture: row 7, column 31 of the picture.
+  gfx::LockedRect texels;
+  ASSERT_FALSE(gfx::Failed(kept.textures[0].texture->Lock(&texels)));
+  const auto* rows = static_cast<const uint8_t*>(texels.bits);
+  const uint32_t first = *reinterpret_cast<const uint32_t*>(rows);
+  const uint32_t last = *reinterpret_cast<const uint32_t*>(rows + 255 * texels.pitch + 255 * 4);
+  kept.textures[0].texture->Unlock();
+  EXPECT_EQ(first, 0xFFAA0000u);
+  EXPECT_EQ(last, 0xFFAA0000u);
+  adv->device = nullptr;
+  for (CharacterSlot& slot : adv->characters) {
+    for (TiledPicture& b : slot.buffers) b.Release();
+  }
+  for (TiledPicture& b : adv->background.buffers) b.Release();
 }
 
 TEST_F(LayersTest, BackgroundChangeLengthByEffectSpeed) {
