@@ -32,6 +32,20 @@ constexpr size_t kLargeFrom = kLargePage / 4 * 3;
 
 size_t RoundedTo(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
+// Under AddressSanitizer every block comes from operator new, so that
+// overruns of pixels stay caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFromSystem = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFromSystem = false;
+#else
+constexpr bool kFromSystem = true;
+#endif
+#else
+constexpr bool kFromSystem = true;
+#endif
+
 }  // namespace
 
 void PixelBlock::Assign(size_t count) {
@@ -40,7 +54,7 @@ void PixelBlock::Assign(size_t count) {
   if (count > static_cast<size_t>(-1) / 8) throw std::bad_alloc();
   const size_t bytes = count * sizeof(uint32_t);
 #if defined(__linux__)
-  if (bytes >= kFreshFrom) {
+  if (kFromSystem && bytes >= kFreshFrom) {
     const bool large = bytes >= kLargeFrom;
     const size_t length = RoundedTo(bytes, large ? kLargePage : size_t{4096});
     // A large block is cut out of a mapping one large page longer, at a
