@@ -17,6 +17,21 @@
 
 namespace gfx {
 
+namespace {
+
+// Whether every texel of [c0, c1] x [r0, r1] (inside the texture) lies in a
+// cell known to be all clear.
+bool CellsClear(const SampleSource& tex, int64_t c0, int64_t r0, int64_t c1, int64_t r1) {
+  if (!tex.cells) return false;
+  const int64_t perRow = (tex.width + kCellSize - 1) >> kCellShift;
+  for (int64_t cy = r0 >> kCellShift; cy <= r1 >> kCellShift; ++cy)
+    for (int64_t cx = c0 >> kCellShift; cx <= c1 >> kCellShift; ++cx)
+      if (tex.cells[cy * perRow + cx] != kCellClear) return false;
+  return true;
+}
+
+}  // namespace
+
 // The diagonal splits each row between the triangles without gap or
 // overlap, so a row's columns come from the two slanted edges alone. The
 // rows are filtered into one block first and blended with one kernel call
@@ -62,6 +77,11 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
   FilterRow filterRows[kMaxRows];
   alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
   bool any = false;
+  const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
+  // The texels the rows' taps read, while none wraps: when all of them are
+  // clear and clear texels leave the target alone, only depth is written.
+  bool boxKnown = ClearKeepsTarget(sp) && tex.orMask == 0 && tex.cells != nullptr;
+  int64_t boxC0 = INT64_MAX, boxC1 = INT64_MIN, boxR0 = INT64_MAX, boxR1 = INT64_MIN;
   if (y0 <= y1) {
     EdgeBound left(su[0].edge[2], y0), right(su[1].edge[1], y0);
     const int64_t columns = tex.width - 1;
@@ -87,9 +107,18 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
       if (writeDepth)
         PrefetchRows(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, 0, n * 2, 1,
                      true);
-      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
+      const int64_t tf = TexelFixed(T.At(row.lo, py));
+      const LinearRows lr(tex, tf, rs.addressV);
       const int64_t sf = TexelFixed(S.At(row.lo, py));
       const int64_t first = (sf >> 8) & columns;
+      if (boxKnown) {
+        const int64_t j = tf >> 8, lastRow = j + (lr.fy != 0 ? 1 : 0);
+        boxKnown = (sf >> 8) == first && first + n <= columns && j >= 0 && lastRow < tex.height;
+        boxC0 = std::min(boxC0, first);
+        boxC1 = std::max(boxC1, first + n);
+        boxR0 = std::min(boxR0, j);
+        boxR1 = std::max(boxR1, lastRow);
+      }
       const int reach = static_cast<int>(std::min<int64_t>(n + 1, tex.width - first));
       prefetchTexels(lr.r0 + first, reach);
       if (lr.fy != 0) prefetchTexels(lr.r1 + first, reach);  // else weighed nothing
@@ -103,9 +132,10 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
         fr.wrap = -1;
       }
     }
+    const bool untouched = any && boxKnown && CellsClear(tex, boxC0, boxR0, boxC1, boxR1);
     const bool avx2 = SpanKernelsUseAvx2();
-    if (avx2) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
-    for (int py = y0; py <= y1; ++py) {
+    if (avx2 && !untouched) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
+    for (int py = y0; py <= y1 && !untouched; ++py) {
       const Row& row = rows[py - y0];
       if (row.lo > row.hi || (avx2 && filterRows[py - y0].wrap >= 0)) continue;
       const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
@@ -113,7 +143,6 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
                       texels + (py - y0) * kMaxWidth);
     }
 
-    const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
     const SpanKernel kernel = SelectSpanKernel(true, sp);
     uint16_t depthLine[kMaxWidth];
     if (writeDepth) std::fill_n(depthLine, maxX - minX + 1, z);
@@ -128,8 +157,9 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
              rows[py + count - y0].hi == row.hi)
         ++count;
       const int n = row.hi - row.lo + 1;
-      kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
-             texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
+      if (!untouched)
+        kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
+               texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
       if (writeDepth) {
         uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + row.lo;
         for (int r = 0; r < count; ++r, drow += depth->pitch)
