@@ -78,10 +78,23 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
   alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
   bool any = false;
   const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
-  // The texels the rows' taps read, while none wraps: when all of them are
-  // clear and clear texels leave the target alone, only depth is written.
-  bool boxKnown = ClearKeepsTarget(sp) && tex.orMask == 0 && tex.cells != nullptr;
-  int64_t boxC0 = INT64_MAX, boxC1 = INT64_MIN, boxR0 = INT64_MAX, boxR1 = INT64_MIN;
+  // When clear texels leave the target alone and every texel the taps can
+  // read (those of the box's corners, and the columns and rows beside them
+  // that weigh anything) lies in clear cells, only depth is written.
+  bool untouched = false;
+  if (y0 <= y1 && ClearKeepsTarget(sp) && tex.orMask == 0 && tex.cells != nullptr) {
+    const int64_t s0 = TexelFixed(S.At(minX, y0)), s1 = TexelFixed(S.At(maxX, y0));
+    const int64_t s2 = TexelFixed(S.At(minX, y1)), s3 = TexelFixed(S.At(maxX, y1));
+    const int64_t t0 = TexelFixed(T.At(minX, y0)), t3 = TexelFixed(T.At(maxX, y1));
+    const int64_t t1 = TexelFixed(T.At(maxX, y0)), t2 = TexelFixed(T.At(minX, y1));
+    // Whole texel rows throughout: the row below weighs nothing.
+    const bool wholeRows = T.dx == 0 && (T.dy & ((int64_t{1} << 24) - 1)) == 0 && (t0 & 255) == 0;
+    const int64_t c0 = std::min({s0, s1, s2, s3}) >> 8, c1 = (std::max({s0, s1, s2, s3}) >> 8) + 1;
+    const int64_t r0 = std::min({t0, t1, t2, t3}) >> 8;
+    const int64_t r1 = (std::max({t0, t1, t2, t3}) >> 8) + (wholeRows ? 0 : 1);
+    untouched =
+        c0 >= 0 && c1 < tex.width && r0 >= 0 && r1 < tex.height && CellsClear(tex, c0, r0, c1, r1);
+  }
   if (y0 <= y1) {
     EdgeBound left(su[0].edge[2], y0), right(su[1].edge[1], y0);
     const int64_t columns = tex.width - 1;
@@ -102,23 +115,15 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
       fr.wrap = 0;
       if (row.lo > row.hi) continue;
       any = true;
+      if (untouched) continue;
       const int n = row.hi - row.lo + 1;
       PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, 0, n * 4, 1, true);
       if (writeDepth)
         PrefetchRows(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, 0, n * 2, 1,
                      true);
-      const int64_t tf = TexelFixed(T.At(row.lo, py));
-      const LinearRows lr(tex, tf, rs.addressV);
+      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
       const int64_t sf = TexelFixed(S.At(row.lo, py));
       const int64_t first = (sf >> 8) & columns;
-      if (boxKnown) {
-        const int64_t j = tf >> 8, lastRow = j + (lr.fy != 0 ? 1 : 0);
-        boxKnown = (sf >> 8) == first && first + n <= columns && j >= 0 && lastRow < tex.height;
-        boxC0 = std::min(boxC0, first);
-        boxC1 = std::max(boxC1, first + n);
-        boxR0 = std::min(boxR0, j);
-        boxR1 = std::max(boxR1, lastRow);
-      }
       const int reach = static_cast<int>(std::min<int64_t>(n + 1, tex.width - first));
       prefetchTexels(lr.r0 + first, reach);
       if (lr.fy != 0) prefetchTexels(lr.r1 + first, reach);  // else weighed nothing
@@ -132,7 +137,6 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
         fr.wrap = -1;
       }
     }
-    const bool untouched = any && boxKnown && CellsClear(tex, boxC0, boxR0, boxC1, boxR1);
     const bool avx2 = SpanKernelsUseAvx2();
     if (avx2 && !untouched) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
     for (int py = y0; py <= y1 && !untouched; ++py) {
