@@ -17,6 +17,21 @@
 
 namespace gfx {
 
+namespace {
+
+// Whether every texel of [c0, c1] x [r0, r1] (inside the texture) lies in a
+// cell known to be all clear.
+bool CellsClear(const SampleSource& tex, int64_t c0, int64_t r0, int64_t c1, int64_t r1) {
+  if (!tex.cells) return false;
+  const int64_t perRow = (tex.width + kCellSize - 1) >> kCellShift;
+  for (int64_t cy = r0 >> kCellShift; cy <= r1 >> kCellShift; ++cy)
+    for (int64_t cx = c0 >> kCellShift; cx <= c1 >> kCellShift; ++cx)
+      if (tex.cells[cy * perRow + cx] != kCellClear) return false;
+  return true;
+}
+
+}  // namespace
+
 // The diagonal splits each row between the triangles without gap or
 // overlap, so a row's columns come from the two slanted edges alone. The
 // rows are filtered into one block first and blended with one kernel call
@@ -62,6 +77,24 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
   FilterRow filterRows[kMaxRows];
   alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
   bool any = false;
+  const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
+  // When clear texels leave the target alone and every texel the taps can
+  // read (those of the box's corners, and the columns and rows beside them
+  // that weigh anything) lies in clear cells, only depth is written.
+  bool untouched = false;
+  if (y0 <= y1 && ClearKeepsTarget(sp) && tex.orMask == 0 && tex.cells != nullptr) {
+    const int64_t s0 = TexelFixed(S.At(minX, y0)), s1 = TexelFixed(S.At(maxX, y0));
+    const int64_t s2 = TexelFixed(S.At(minX, y1)), s3 = TexelFixed(S.At(maxX, y1));
+    const int64_t t0 = TexelFixed(T.At(minX, y0)), t3 = TexelFixed(T.At(maxX, y1));
+    const int64_t t1 = TexelFixed(T.At(maxX, y0)), t2 = TexelFixed(T.At(minX, y1));
+    // Whole texel rows throughout: the row below weighs nothing.
+    const bool wholeRows = T.dx == 0 && (T.dy & ((int64_t{1} << 24) - 1)) == 0 && (t0 & 255) == 0;
+    const int64_t c0 = std::min({s0, s1, s2, s3}) >> 8, c1 = (std::max({s0, s1, s2, s3}) >> 8) + 1;
+    const int64_t r0 = std::min({t0, t1, t2, t3}) >> 8;
+    const int64_t r1 = (std::max({t0, t1, t2, t3}) >> 8) + (wholeRows ? 0 : 1);
+    untouched =
+        c0 >= 0 && c1 < tex.width && r0 >= 0 && r1 < tex.height && CellsClear(tex, c0, r0, c1, r1);
+  }
   if (y0 <= y1) {
     EdgeBound left(su[0].edge[2], y0), right(su[1].edge[1], y0);
     const int64_t columns = tex.width - 1;
@@ -82,6 +115,7 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
       fr.wrap = 0;
       if (row.lo > row.hi) continue;
       any = true;
+      if (untouched) continue;
       const int n = row.hi - row.lo + 1;
       PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, 0, n * 4, 1, true);
       if (writeDepth)
@@ -104,8 +138,8 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
       }
     }
     const bool avx2 = SpanKernelsUseAvx2();
-    if (avx2) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
-    for (int py = y0; py <= y1; ++py) {
+    if (avx2 && !untouched) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
+    for (int py = y0; py <= y1 && !untouched; ++py) {
       const Row& row = rows[py - y0];
       if (row.lo > row.hi || (avx2 && filterRows[py - y0].wrap >= 0)) continue;
       const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
@@ -113,7 +147,6 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
                       texels + (py - y0) * kMaxWidth);
     }
 
-    const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
     const SpanKernel kernel = SelectSpanKernel(true, sp);
     uint16_t depthLine[kMaxWidth];
     if (writeDepth) std::fill_n(depthLine, maxX - minX + 1, z);
@@ -128,8 +161,9 @@ bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const 
              rows[py + count - y0].hi == row.hi)
         ++count;
       const int n = row.hi - row.lo + 1;
-      kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
-             texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
+      if (!untouched)
+        kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
+               texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
       if (writeDepth) {
         uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + row.lo;
         for (int r = 0; r < count; ++r, drow += depth->pitch)

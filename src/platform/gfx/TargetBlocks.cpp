@@ -66,23 +66,27 @@ void FillDepth(DepthTarget* depth, int x0, int y0, int width, int rows, uint16_t
       holdZ &= row[bx] == int32_t{z} || row[bx] == (kDepthBlockPending | z);
   }
   if (holdZ) return;
-  for (int by = y0 >> kDepthBlockShift; by <= (y1 - 1) >> kDepthBlockShift; ++by) {
-    for (int bx = x0 >> kDepthBlockShift; bx <= (x1 - 1) >> kDepthBlockShift; ++bx) {
+  // The blocks cut in part need z stored; it is stored over the whole box at
+  // once, row by row, not block by block (a sprite off the blocks' grid cuts
+  // four). Storing z where a block holds z already, stored or pending,
+  // changes nothing that can be read.
+  bool store = false;
+  for (int by = by0; by <= by1; ++by) {
+    for (int bx = bx0; bx <= bx1; ++bx) {
       int32_t& block = depth->blocks[by * depth->blocksPerRow + bx];
       if (block >= 0 && (block & 0xFFFF) == z) continue;
       const BlockBox b = BlockAt(depth, bx, by);
-      const int xa = std::max(x0, b.left), xb = std::min(x1, b.right);
-      const int ya = std::max(y0, b.top), yb = std::min(y1, b.bottom);
-      if (xa == b.left && xb == b.right && ya == b.top && yb == b.bottom) {
+      if (x0 <= b.left && x1 >= b.right && y0 <= b.top && y1 >= b.bottom) {
         block = kDepthBlockPending | z;
         continue;
       }
       if (block >= 0 && (block & kDepthBlockPending) != 0)
         StoreDepth(depth, b.left, b.top, b.right, b.bottom, static_cast<uint16_t>(block & 0xFFFF));
-      StoreDepth(depth, xa, ya, xb, yb, z);
       block = -1;
+      store = true;
     }
   }
+  if (store) StoreDepth(depth, x0, y0, x1, y1, z);
 }
 
 void StorePendingDepth(DepthTarget* depth, int x0, int y0, int x1, int y1) {

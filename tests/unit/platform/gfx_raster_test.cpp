@@ -959,6 +959,27 @@ TEST_F(GfxRasterSpans, ShearedQuadsMatchThePerPixelPath) {
 // texels sometimes wrapping at the texture's right edge, translucent or
 // opaque, clipped by the target or a viewport.
 TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
+  // Besides the fixture's textures, a figure whose cells are known: clear
+  // all round, with a few clear texels inside and clear cells beside ones
+  // that are not, so that taps reaching one texel into a neighbour count.
+  Tex figure;
+  constexpr int kFw = 64, kFh = 32;
+  figure.texels.resize(size_t(kFw) * kFh);
+  for (int y = 0; y < kFh; ++y)
+    for (int x = 0; x < kFw; ++x) {
+      const bool inside = x >= 16 && x < 32 && y >= 8 && y < 24 && rng() % 8 != 0;
+      figure.texels[size_t(y) * kFw + x] = (inside ? 0xFF000000u : 0u) | (rng() & 0xFFFFFF);
+    }
+  std::vector<uint8_t> cells(size_t(kFw / 16) * (kFh / 16));
+  for (int cy = 0; cy < kFh / 16; ++cy)
+    for (int cx = 0; cx < kFw / 16; ++cx) {
+      uint32_t any = 0;
+      for (int y = cy * 16; y < cy * 16 + 16; ++y)
+        for (int x = cx * 16; x < cx * 16 + 16; ++x) any |= figure.texels[size_t(y) * kFw + x];
+      cells[size_t(cy) * (kFw / 16) + cx] = (any >> 24) == 0 ? kCellClear : kCellMixed;
+    }
+  figure.source = SampleSource{figure.texels.data(), kFw, kFh, 0, false};
+  figure.source.cells = cells.data();
   for (bool avx2 : {true, false}) {
     SetSpanKernelsAvx2Allowed(avx2);
     for (int frame = 0; frame < 40; ++frame) {
@@ -984,9 +1005,14 @@ TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
       const float phase = float(rng() % 360);
       bool rectangles = false;  // rectangles keep depth in blocks their own way
       for (int layer = 0; layer < 3; ++layer) {
-        const SampleSource* tex = &textures[rng() % 3].source;  // power-of-two columns
+        // Power-of-two columns.
+        const SampleSource* tex =
+            layer == 1 && frame % 2 == 0 ? &figure.source : &textures[rng() % 3].source;
         const uint32_t diffuse = layer == 2 ? 0xC0FFFFFFu : 0xFFFFFFFFu;
-        const int sx = int(rng() % 64), sy = int(rng() % 32);
+        // The figure's tiles on its cells, as a picture's are.
+        const bool onCells = tex == &figure.source;
+        const int sx = onCells ? 16 * int(rng() % 4) : int(rng() % 64);
+        const int sy = onCells ? 16 * int(rng() % 2) : int(rng() % 32);
         for (int ty = -1; ty < kH / 16 + 1; ++ty)
           for (int tx = -1; tx < kW / 16 + 1; ++tx) {
             const float top = 2.5f * std::sin(float(ty) * 0.35f + phase);
