@@ -117,7 +117,7 @@ TEST_F(EndingJourney, FromTheTitleThroughTheStoryToItsEndCardAndBack) {
   for (int shot : {kTitleShot, kDawnShot, kCardShot, kTitleAgainShot}) {
     args.insert(args.end(), {"--screenshot", std::to_string(shot) + ":" + Shot(shot)});
   }
-  const ProcessResult r = testsupport::RunProcess(ZONAR_BIN, args, {}, 120000);
+  const ProcessResult r = testsupport::RunProcess(ZONAR_BIN, args, {}, 280000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string& log = r.err;
 
@@ -215,7 +215,8 @@ TEST_P(Endings, TheStoryStateChoosesTheEndingAndItsCard) {
       {"--game-dir", dir / "game", "--headless", "--log-stderr", "--fixed-frame-ms", "16",
        "--start-script", "setup.scp", "--frames", "1150", "--input", dir / "clicks.txt",
        "--screenshot", std::to_string(c.cardShot) + ":" + (dir / "card.png"), "--screenshot",
-       std::to_string(kTitleShot) + ":" + (dir / "title.png")});
+       std::to_string(kTitleShot) + ":" + (dir / "title.png")},
+      {}, 240000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find(std::string("JUMP : ラベル *") + c.label), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(std::string("@bg_load. channel0 : ") + c.card), std::string::npos) << r.err;

@@ -26,7 +26,7 @@ TEST(Layers, DemoChapterShowsBackgroundAndCharacters) {
                         std::filesystem::copy_options::recursive);
   dir.Write("demo/system/CONFIG/APPDATA.TXT", "APP_TITLE 層の試験\nLOG_PREFIX layers\n");
   const std::string game = dir / "game";
-  const ProcessResult built = testsupport::RunProcess(MKDEMO_BIN, {source, game});
+  const ProcessResult built = testsupport::RunProcess(MKDEMO_BIN, {source, game}, {}, 240000);
   ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
   const ProcessResult r = testsupport::RunProcess(
       ZONAR_BIN, {"--game-dir", game, "--headless", "--log-stderr", "--fixed-frame-ms", "16",

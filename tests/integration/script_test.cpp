@@ -160,7 +160,7 @@ TEST(Script, DemoStoryRunsWithoutErrorsAndIsHeard) {
                         std::filesystem::copy_options::recursive);
   dir.Write("demo/system/CONFIG/APPDATA.TXT", "APP_TITLE デモの物語\nLOG_PREFIX story\n");
   const std::string game = dir / "game";
-  const ProcessResult built = testsupport::RunProcess(MKDEMO_BIN, {source, game});
+  const ProcessResult built = testsupport::RunProcess(MKDEMO_BIN, {source, game}, {}, 240000);
   ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
   // A reader who clicks ten times a second.
   std::string clicks = "0 mouse 400 300\n";

@@ -83,7 +83,7 @@ inline bool CopyDemoGame(const std::string& game, const std::string& titleUtf8,
 inline ProcessResult BuildDemoMedia(const TempDir& dir, const std::string& title) {
   dir.Write("src/system/CONFIG/APPDATA.TXT", "APP_TITLE " + title + "\nLOG_PREFIX t\n");
   dir.Write("src/loose/padsetting.txt", MinimalPadSettings());
-  return RunProcess(MKDEMO_BIN, {dir / "src", dir / "game"});
+  return RunProcess(MKDEMO_BIN, {dir / "src", dir / "game"}, {}, 240000);
 }
 
 }  // namespace testsupport

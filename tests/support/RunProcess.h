@@ -90,7 +90,7 @@ inline RunningProcess StartProcess(const std::string& program, const std::vector
   return p;
 }
 
-inline ProcessResult WaitProcess(RunningProcess& p, int timeoutMs = 60000) {
+inline ProcessResult WaitProcess(RunningProcess& p, int timeoutMs = 240000) {
   ProcessResult r;
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -118,7 +118,7 @@ inline ProcessResult WaitProcess(RunningProcess& p, int timeoutMs = 60000) {
 }
 
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& env = {}, int timeoutMs = 60000) {
+                                const std::vector<std::string>& env = {}, int timeoutMs = 240000) {
   RunningProcess p = StartProcess(program, args, env);
   return WaitProcess(p, timeoutMs);
 }

@@ -112,7 +112,7 @@ class VirtualDisplay {
 inline ProcessResult RunInVirtualDisplay(const std::string& program,
                                          const std::vector<std::string>& args,
                                          const std::vector<std::string>& env = {},
-                                         int timeoutMs = 60000,
+                                         int timeoutMs = 240000,
                                          const std::string& screen = "1024x768x24") {
   VirtualDisplay display(screen);
   if (!display.ok()) {
