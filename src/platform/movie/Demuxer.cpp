@@ -1,7 +1,6 @@
 #include "platform/movie/Demuxer.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace movie {
 namespace {
@@ -20,26 +19,22 @@ int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**
 
 }  // namespace
 
-void QuietFfmpeg() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
 std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  if (av_strerror(code, text, sizeof text) < 0) std::snprintf(text, sizeof text, "error %d", code);
+  if (Ff().av_strerror(code, text, sizeof text) < 0)
+    std::snprintf(text, sizeof text, "error %d", code);
   return text;
 }
 
 int OpenDecoder(const AVCodecParameters* par, AVCodecContext** codec) {
-  const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-  *codec = decoder != nullptr ? avcodec_alloc_context3(decoder) : nullptr;
+  const AVCodec* decoder = Ff().avcodec_find_decoder(par->codec_id);
+  *codec = decoder != nullptr ? Ff().avcodec_alloc_context3(decoder) : nullptr;
   if (*codec == nullptr) return AVERROR_DECODER_NOT_FOUND;
-  const int r = avcodec_parameters_to_context(*codec, par);
+  const int r = Ff().avcodec_parameters_to_context(*codec, par);
   if (r < 0) return r;
   (*codec)->thread_count = 1;
   (*codec)->err_recognition |= AV_EF_EXPLODE;
-  return avcodec_open2(*codec, decoder, nullptr);
+  return Ff().avcodec_open2(*codec, decoder, nullptr);
 }
 
 int Demuxer::ReadBytes(void* opaque, uint8_t* buffer, int size) {
@@ -69,20 +64,19 @@ int64_t Demuxer::SeekBytes(void* opaque, int64_t offset, int whence) {
 
 bool Demuxer::Open(Source* from, AVMediaType type, Problem* problem, std::string* detail) {
   Close();
-  QuietFfmpeg();
   source = from;
   position = 0;
   *problem = Problem::NoMemory;
   *detail = "out of memory";
-  uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+  uint8_t* buffer = static_cast<uint8_t*>(Ff().av_malloc(kIoBufferBytes));
   if (buffer == nullptr) return false;
-  io = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &Demuxer::ReadBytes, nullptr,
-                          &Demuxer::SeekBytes);
+  io = Ff().avio_alloc_context(buffer, kIoBufferBytes, 0, this, &Demuxer::ReadBytes, nullptr,
+                               &Demuxer::SeekBytes);
   if (io == nullptr) {
-    av_free(buffer);
+    Ff().av_free(buffer);
     return false;
   }
-  format = avformat_alloc_context();
+  format = Ff().avformat_alloc_context();
   if (format == nullptr) {
     Close();
     return false;
@@ -90,17 +84,17 @@ bool Demuxer::Open(Source* from, AVMediaType type, Problem* problem, std::string
   format->pb = io;
   format->flags |= AVFMT_FLAG_CUSTOM_IO;
   format->io_open = RefuseOpen;
-  format->format_whitelist = av_strdup(kFormats);
-  format->codec_whitelist = av_strdup(kCodecs);
-  format->protocol_whitelist = av_strdup("none");
+  format->format_whitelist = Ff().av_strdup(kFormats);
+  format->codec_whitelist = Ff().av_strdup(kCodecs);
+  format->protocol_whitelist = Ff().av_strdup("none");
   if (format->format_whitelist == nullptr || format->codec_whitelist == nullptr ||
       format->protocol_whitelist == nullptr) {
     Close();
     return false;
   }
-  const AVInputFormat* mpeg = av_find_input_format(kFormats);
-  int r =
-      mpeg == nullptr ? AVERROR_DEMUXER_NOT_FOUND : avformat_open_input(&format, "", mpeg, nullptr);
+  const AVInputFormat* mpeg = Ff().av_find_input_format(kFormats);
+  int r = mpeg == nullptr ? AVERROR_DEMUXER_NOT_FOUND
+                          : Ff().avformat_open_input(&format, "", mpeg, nullptr);
   if (r < 0) {
     format = nullptr;  // freed by the failed open
     *problem = r == AVERROR(ENOMEM) ? Problem::NoMemory : Problem::NotAMovie;
@@ -108,14 +102,14 @@ bool Demuxer::Open(Source* from, AVMediaType type, Problem* problem, std::string
     Close();
     return false;
   }
-  r = avformat_find_stream_info(format, nullptr);
+  r = Ff().avformat_find_stream_info(format, nullptr);
   if (r < 0) {
     *problem = r == AVERROR(ENOMEM) ? Problem::NoMemory : Problem::NotAMovie;
     *detail = "no streams found (" + ErrorText(r) + ")";
     Close();
     return false;
   }
-  const int index = av_find_best_stream(format, type, -1, -1, nullptr, 0);
+  const int index = Ff().av_find_best_stream(format, type, -1, -1, nullptr, 0);
   if (index < 0) {
     *problem = Problem::None;
     *detail = type == AVMEDIA_TYPE_VIDEO ? "no video stream" : "no audio stream";
@@ -124,12 +118,13 @@ bool Demuxer::Open(Source* from, AVMediaType type, Problem* problem, std::string
   }
   // Time 0 is the first picture: the sound's encoder delay then falls before
   // it and is cut off, and the first frame is due at once.
-  const int picture = type == AVMEDIA_TYPE_VIDEO
-                          ? index
-                          : av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int picture =
+      type == AVMEDIA_TYPE_VIDEO
+          ? index
+          : Ff().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   const AVStream* first = picture >= 0 ? format->streams[picture] : nullptr;
   if (first != nullptr && first->start_time != AV_NOPTS_VALUE) {
-    startMicros = av_rescale_q(first->start_time, first->time_base, AVRational{1, 1000000});
+    startMicros = Ff().av_rescale_q(first->start_time, first->time_base, AVRational{1, 1000000});
   } else if (format->start_time != AV_NOPTS_VALUE) {
     startMicros = format->start_time;  // AV_TIME_BASE is a microsecond
   } else {
@@ -144,10 +139,10 @@ bool Demuxer::Open(Source* from, AVMediaType type, Problem* problem, std::string
 }
 
 void Demuxer::Close() {
-  if (format != nullptr) avformat_close_input(&format);
+  if (format != nullptr) Ff().avformat_close_input(&format);
   if (io != nullptr) {
-    av_freep(&io->buffer);
-    avio_context_free(&io);
+    Ff().av_freep(&io->buffer);
+    Ff().avio_context_free(&io);
   }
   stream = nullptr;
   startMicros = 0;
@@ -156,10 +151,10 @@ void Demuxer::Close() {
 int Demuxer::ReadPacket(AVPacket* packet) {
   if (format == nullptr) return AVERROR_EOF;
   for (;;) {
-    const int r = av_read_frame(format, packet);
+    const int r = Ff().av_read_frame(format, packet);
     if (r < 0) return r;
     if (packet->stream_index == stream->index) return 0;
-    av_packet_unref(packet);
+    Ff().av_packet_unref(packet);
   }
 }
 

@@ -1,22 +1,16 @@
 // One pass over a movie's program stream for one kind of stream (picture or
 // sound): the demuxer reads through our own I/O context over a Source and
-// hands out only that stream's packets. Shared by the two readers.
+// hands out only that stream's packets. Shared by the two readers, which
+// make sure FFmpeg is loaded (FfmpegReady) before they use any of this.
 #pragma once
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <cstdint>
 #include <string>
 
+#include "platform/movie/Ffmpeg.h"
 #include "platform/movie/Movie.h"
 
 namespace movie {
-
-// FFmpeg's messages go nowhere: our readers report what went wrong.
-void QuietFfmpeg();
 
 // An FFmpeg error code as English text.
 std::string ErrorText(int code);

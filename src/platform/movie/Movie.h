@@ -39,6 +39,7 @@ enum class Problem {
   NotAMovie,     // the bytes are not an MPEG program stream
   NoPicture,     // no video stream in it
   PictureCodec,  // the video is not MPEG video, or its decoder cannot start
+                 // (FFmpeg's libraries cannot be loaded, too)
   PictureSize,   // a width or height outside 1..kMaxSide
   SoundCodec,    // the audio is not MPEG audio, or its decoder cannot start
   Damaged,       // reading or decoding failed part way

@@ -4,18 +4,27 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-
-#include "platform/movie/Demuxer.h"
 
 namespace movie {
 namespace {
 
 constexpr int kIoBufferBytes = 32 * 1024;
 constexpr int kGop = 15;
+
+// The encoder links FFmpeg itself (only the tools use it), so it does not go
+// through the readers' table.
+std::string ErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  if (av_strerror(code, text, sizeof text) < 0) std::snprintf(text, sizeof text, "error %d", code);
+  return text;
+}
 
 // Studio-range BT.601, the colours the decoder's conversion assumes.
 inline uint8_t Luma(int r, int g, int b) {
@@ -144,7 +153,7 @@ MovieEncoder::~MovieEncoder() = default;
 
 bool MovieEncoder::Begin(const EncodeSettings& settings, std::vector<int16_t> sound,
                          std::string* error) {
-  QuietFfmpeg();
+  av_log_set_level(AV_LOG_QUIET);  // failures come back as our own errors
   impl.reset();
   if (settings.width < 16 || settings.height < 16 || settings.width > 4095 ||
       settings.height > 4095 || settings.width % 2 != 0 || settings.height % 2 != 0 ||

@@ -1,12 +1,9 @@
 // The picture of a movie: MPEG video decoded frame by frame and turned into
 // the 24-bit rows the movie texture takes, bottom row first.
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 #include <cstring>
 
 #include "platform/movie/Demuxer.h"
+#include "platform/movie/Ffmpeg.h"
 #include "platform/movie/Movie.h"
 
 namespace movie {
@@ -29,12 +26,12 @@ bool IsMpegVideo(AVCodecID id) {
 
 struct PictureReader::Impl {
   ~Impl() {
-    sws_freeContext(scaler);
-    av_free(rows);
-    av_free(scratch);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
+    Ff().sws_freeContext(scaler);
+    Ff().av_free(rows);
+    Ff().av_free(scratch);
+    Ff().av_frame_free(&frame);
+    Ff().av_packet_free(&packet);
+    Ff().avcodec_free_context(&codec);
   }
 
   Demuxer demuxer;
@@ -57,6 +54,10 @@ PictureReader::~PictureReader() = default;
 
 bool PictureReader::Open(Source* source, Problem* problem, std::string* detail) {
   Close();
+  if (!FfmpegReady(detail)) {
+    *problem = Problem::PictureCodec;
+    return false;
+  }
   auto d = std::make_unique<Impl>();
   if (!d->demuxer.Open(source, AVMEDIA_TYPE_VIDEO, problem, detail)) {
     if (*problem == Problem::None) *problem = Problem::NoPicture;
@@ -66,7 +67,8 @@ bool PictureReader::Open(Source* source, Problem* problem, std::string* detail) 
   const AVCodecParameters* par = stream->codecpar;
   if (!IsMpegVideo(par->codec_id)) {
     *problem = Problem::PictureCodec;
-    *detail = std::string("the video is ") + avcodec_get_name(par->codec_id) + ", not MPEG video";
+    *detail =
+        std::string("the video is ") + Ff().avcodec_get_name(par->codec_id) + ", not MPEG video";
     return false;
   }
   if (par->width < 1 || par->height < 1 || par->width > kMaxSide || par->height > kMaxSide) {
@@ -85,18 +87,19 @@ bool PictureReader::Open(Source* source, Problem* problem, std::string* detail) 
   d->pitch = FramePitch(d->width);
   // The converter writes whole blocks of 16 pixels, past a narrower row's end.
   d->scratchPitch = (d->width + 15) / 16 * 16 * 3;
-  d->packet = av_packet_alloc();
-  d->frame = av_frame_alloc();
-  d->rows = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(d->pitch) * d->height));
-  d->scratch = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(d->scratchPitch) * d->height));
+  d->packet = Ff().av_packet_alloc();
+  d->frame = Ff().av_frame_alloc();
+  d->rows = static_cast<uint8_t*>(Ff().av_mallocz(static_cast<size_t>(d->pitch) * d->height));
+  d->scratch =
+      static_cast<uint8_t*>(Ff().av_mallocz(static_cast<size_t>(d->scratchPitch) * d->height));
   if (d->packet == nullptr || d->frame == nullptr || d->rows == nullptr || d->scratch == nullptr) {
     *problem = Problem::NoMemory;
     *detail = "out of memory";
     return false;
   }
-  const AVRational rate = av_guess_frame_rate(nullptr, const_cast<AVStream*>(stream), nullptr);
+  const AVRational rate = Ff().av_guess_frame_rate(nullptr, const_cast<AVStream*>(stream), nullptr);
   if (rate.num > 0 && rate.den > 0) {
-    const int64_t us = av_rescale(kSecond, rate.den, rate.num);
+    const int64_t us = Ff().av_rescale(kSecond, rate.den, rate.num);
     if (us >= 1000 && us <= kSecond) d->frameMicros = us;
   }
   impl = std::move(d);
@@ -121,7 +124,7 @@ PictureReader::Step PictureReader::Next(int64_t* timeMicros, std::string* detail
     return Step::Failed;
   };
   for (int packets = 0; packets < kPacketsWithoutPicture; ++packets) {
-    int r = avcodec_receive_frame(d.codec, d.frame);
+    int r = Ff().avcodec_receive_frame(d.codec, d.frame);
     if (r == 0) {
       if (d.frame->width != d.width || d.frame->height != d.height) {
         return fail("the picture size changed to " + std::to_string(d.frame->width) + " x " +
@@ -130,8 +133,8 @@ PictureReader::Step PictureReader::Next(int64_t* timeMicros, std::string* detail
       const AVStream* stream = d.demuxer.Stream();
       int64_t t = -1;
       if (d.frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        t = av_rescale_q(d.frame->best_effort_timestamp, stream->time_base,
-                         AVRational{1, 1000000}) -
+        t = Ff().av_rescale_q(d.frame->best_effort_timestamp, stream->time_base,
+                              AVRational{1, 1000000}) -
             d.demuxer.StartMicros();
       }
       if (d.lastMicros < 0) {
@@ -153,12 +156,12 @@ PictureReader::Step PictureReader::Next(int64_t* timeMicros, std::string* detail
     r = d.demuxer.ReadPacket(d.packet);
     if (r == AVERROR_EOF) {
       d.flushed = true;
-      r = avcodec_send_packet(d.codec, nullptr);
+      r = Ff().avcodec_send_packet(d.codec, nullptr);
     } else if (r < 0) {
       return fail("the movie cannot be read (" + ErrorText(r) + ")");
     } else {
-      r = avcodec_send_packet(d.codec, d.packet);
-      av_packet_unref(d.packet);
+      r = Ff().avcodec_send_packet(d.codec, d.packet);
+      Ff().av_packet_unref(d.packet);
     }
     if (r < 0 && r != AVERROR_EOF)
       return fail("the picture cannot be decoded (" + ErrorText(r) + ")");
@@ -169,13 +172,13 @@ PictureReader::Step PictureReader::Next(int64_t* timeMicros, std::string* detail
 const uint8_t* PictureReader::Convert() {
   if (!impl || !impl->haveFrame) return nullptr;
   Impl& d = *impl;
-  d.scaler = sws_getCachedContext(d.scaler, d.width, d.height,
-                                  static_cast<AVPixelFormat>(d.frame->format), d.width, d.height,
-                                  AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+  d.scaler = Ff().sws_getCachedContext(
+      d.scaler, d.width, d.height, static_cast<AVPixelFormat>(d.frame->format), d.width, d.height,
+      AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
   if (d.scaler == nullptr) return nullptr;
   uint8_t* planes[4] = {d.scratch, nullptr, nullptr, nullptr};
   int strides[4] = {d.scratchPitch, 0, 0, 0};
-  sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.height, planes, strides);
+  Ff().sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.height, planes, strides);
   // Bottom row first, as the movie texture takes them.
   const size_t rowBytes = static_cast<size_t>(d.width) * 3;
   for (int y = 0; y < d.height; ++y) {

@@ -1,14 +1,10 @@
 // The sound of a movie: MPEG audio decoded and turned into 16-bit PCM, mono
 // or stereo, at the stream's own rate.
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/movie/Demuxer.h"
+#include "platform/movie/Ffmpeg.h"
 #include "platform/movie/Movie.h"
 
 namespace movie {
@@ -32,13 +28,13 @@ bool IsMpegAudio(AVCodecID id) {
 
 struct SoundReader::Impl {
   ~Impl() {
-    swr_free(&resampler);
-    av_free(pending);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
+    Ff().swr_free(&resampler);
+    Ff().av_free(pending);
+    Ff().av_frame_free(&frame);
+    Ff().av_packet_free(&packet);
+    Ff().avcodec_free_context(&codec);
+    Ff().av_channel_layout_uninit(&inLayout);
+    Ff().av_channel_layout_uninit(&outLayout);
   }
 
   bool Configure(const AVFrame* f);
@@ -68,23 +64,23 @@ struct SoundReader::Impl {
 bool SoundReader::Impl::Configure(const AVFrame* f) {
   AVChannelLayout layout{};
   if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    av_channel_layout_default(&layout, f->ch_layout.nb_channels);
-  } else if (av_channel_layout_copy(&layout, &f->ch_layout) < 0) {
+    Ff().av_channel_layout_default(&layout, f->ch_layout.nb_channels);
+  } else if (Ff().av_channel_layout_copy(&layout, &f->ch_layout) < 0) {
     return false;
   }
   if (resampler != nullptr && f->format == inFormat && f->sample_rate == inRate &&
-      av_channel_layout_compare(&layout, &inLayout) == 0) {
-    av_channel_layout_uninit(&layout);
+      Ff().av_channel_layout_compare(&layout, &inLayout) == 0) {
+    Ff().av_channel_layout_uninit(&layout);
     return true;
   }
-  av_channel_layout_uninit(&inLayout);
+  Ff().av_channel_layout_uninit(&inLayout);
   inLayout = layout;
   inFormat = f->format;
   inRate = f->sample_rate;
-  swr_free(&resampler);
-  return swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
-                             static_cast<AVSampleFormat>(inFormat), inRate, 0, nullptr) >= 0 &&
-         swr_init(resampler) >= 0;
+  Ff().swr_free(&resampler);
+  return Ff().swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
+                                  static_cast<AVSampleFormat>(inFormat), inRate, 0, nullptr) >= 0 &&
+         Ff().swr_init(resampler) >= 0;
 }
 
 bool SoundReader::Impl::DecodeMore(bool* readFailed, std::string* detail) {
@@ -95,31 +91,31 @@ bool SoundReader::Impl::DecodeMore(bool* readFailed, std::string* detail) {
     return false;
   };
   for (int packets = 0; packets < kPacketsWithoutSound; ++packets) {
-    int r = avcodec_receive_frame(codec, frame);
+    int r = Ff().avcodec_receive_frame(codec, frame);
     if (r == 0) {
       const int channelCount = frame->ch_layout.nb_channels;
       if (channelCount < 1 || channelCount > 8 || frame->nb_samples > kMaxFrameSamples ||
           frame->sample_rate < 1000 || frame->sample_rate > 200000) {
-        av_frame_unref(frame);
+        Ff().av_frame_unref(frame);
         return fail("the sound's frames are damaged");
       }
       if (!Configure(frame)) {
-        av_frame_unref(frame);
+        Ff().av_frame_unref(frame);
         return fail("the sound cannot be converted");
       }
       if (first && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        const int64_t t = av_rescale_q(frame->best_effort_timestamp, demuxer.Stream()->time_base,
-                                       AVRational{1, 1000000}) -
+        const int64_t t = Ff().av_rescale_q(frame->best_effort_timestamp,
+                                            demuxer.Stream()->time_base, AVRational{1, 1000000}) -
                           demuxer.StartMicros();
-        if (t > 0 && t <= kLongestLead) leadBytes = av_rescale(t, rate, kSecond) * block;
-        if (t < 0 && t >= -kLongestLead) skipBytes = av_rescale(-t, rate, kSecond) * block;
+        if (t > 0 && t <= kLongestLead) leadBytes = Ff().av_rescale(t, rate, kSecond) * block;
+        if (t < 0 && t >= -kLongestLead) skipBytes = Ff().av_rescale(-t, rate, kSecond) * block;
       }
       first = false;
       uint8_t* out[1] = {pending};
       const int got =
-          swr_convert(resampler, out, kPendingFrames,
-                      const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-      av_frame_unref(frame);
+          Ff().swr_convert(resampler, out, kPendingFrames,
+                           const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+      Ff().av_frame_unref(frame);
       if (got < 0) return fail("the sound cannot be converted (" + ErrorText(got) + ")");
       pendingBytes = static_cast<size_t>(got) * block;
       pendingAt = 0;
@@ -137,12 +133,12 @@ bool SoundReader::Impl::DecodeMore(bool* readFailed, std::string* detail) {
     r = demuxer.ReadPacket(packet);
     if (r == AVERROR_EOF) {
       flushed = true;
-      r = avcodec_send_packet(codec, nullptr);
+      r = Ff().avcodec_send_packet(codec, nullptr);
     } else if (r < 0) {
       return fail("the movie cannot be read (" + ErrorText(r) + ")");
     } else {
-      r = avcodec_send_packet(codec, packet);
-      av_packet_unref(packet);
+      r = Ff().avcodec_send_packet(codec, packet);
+      Ff().av_packet_unref(packet);
     }
     if (r < 0 && r != AVERROR_EOF)
       return fail("the sound cannot be decoded (" + ErrorText(r) + ")");
@@ -155,12 +151,17 @@ SoundReader::~SoundReader() = default;
 
 bool SoundReader::Open(Source* source, Problem* problem, std::string* detail) {
   Close();
+  if (!FfmpegReady(detail)) {
+    *problem = Problem::SoundCodec;
+    return false;
+  }
   auto d = std::make_unique<Impl>();
   if (!d->demuxer.Open(source, AVMEDIA_TYPE_AUDIO, problem, detail)) return false;
   const AVCodecParameters* par = d->demuxer.Stream()->codecpar;
   if (!IsMpegAudio(par->codec_id)) {
     *problem = Problem::SoundCodec;
-    *detail = std::string("the audio is ") + avcodec_get_name(par->codec_id) + ", not MPEG audio";
+    *detail =
+        std::string("the audio is ") + Ff().avcodec_get_name(par->codec_id) + ", not MPEG audio";
     return false;
   }
   const int r = OpenDecoder(par, &d->codec);
@@ -180,10 +181,11 @@ bool SoundReader::Open(Source* source, Problem* problem, std::string* detail) {
   d->channels = inChannels == 1 ? 1 : 2;
   d->rate = d->codec->sample_rate;
   d->block = 2 * d->channels;
-  av_channel_layout_default(&d->outLayout, d->channels);
-  d->packet = av_packet_alloc();
-  d->frame = av_frame_alloc();
-  d->pending = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(kPendingFrames) * d->block));
+  Ff().av_channel_layout_default(&d->outLayout, d->channels);
+  d->packet = Ff().av_packet_alloc();
+  d->frame = Ff().av_frame_alloc();
+  d->pending =
+      static_cast<uint8_t*>(Ff().av_malloc(static_cast<size_t>(kPendingFrames) * d->block));
   if (d->packet == nullptr || d->frame == nullptr || d->pending == nullptr) {
     *problem = Problem::NoMemory;
     *detail = "out of memory";
