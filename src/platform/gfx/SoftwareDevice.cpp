@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/DirtyRegion.h"
 #include "platform/gfx/Formats.h"
 #include "platform/gfx/FrameReuse.h"
 #include "platform/gfx/Raster.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr int kMaxSize = 4096;
 constexpr int kMaxPrimitives = 1 << 20;
+// A frame differing from the one before in more commands, or in more than
+// this share of its pixels, is drawn whole.
+constexpr size_t kMaxChangedCommands = 64;
+constexpr int64_t kMaxChangedShare = 2;  // one half
 
 bool SizeOk(int w, int h) { return w >= 1 && h >= 1 && w <= kMaxSize && h <= kMaxSize; }
 
@@ -52,6 +57,10 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     // A clipped strip of a few triangles fits without growing mid-frame, and
     // the rasterizer's row buffers are sized now, not at the first draws.
     geometry_.vertices.reserve(256);
+    bounds_.geometry.vertices.reserve(256);
+    bounds_.tl.reserve(64);
+    bounds_.xyz.reserve(64);
+    changes_.reserve(kMaxChangedCommands);
     Scratch();
     PrepareVertexScratch();
   }
@@ -223,7 +232,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       SurfaceImpl* bb = backBuffer_.get();
       uint64_t depthVersion = recorder_.DepthSurface() ? recorder_.DepthSurface()->Version() : 0;
       if (recorder_.Recording() && !recorder_.CanSkip(bb->Version(), depthVersion) &&
-          recorder_.Matching())
+          recorder_.Matching() && !DrawChangedBlocks(depthVersion))
         MaterialiseAll();
       depthVersion = recorder_.DepthSurface() ? recorder_.DepthSurface()->Version() : 0;
       recorder_.EndFrame(bb->Version(), depthVersion);
@@ -466,7 +475,8 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       }
       const bool wasMatching = recorder_.Matching();
       switch (recorder_.Append(cmd, vertices)) {
-        case FrameRecorder::Appended::Matched: Stamp(cmd); return;
+        case FrameRecorder::Appended::Matched:
+        case FrameRecorder::Appended::Deferred: Stamp(cmd); return;
         case FrameRecorder::Appended::Stored:
           if (wasMatching)
             MaterialiseAll();  // the stored commands include this one
@@ -506,6 +516,34 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       return;
     }
     if (recorder_.Matching() && s->pendingStamp == recorder_.Generation()) MaterialiseAll();
+  }
+
+  // The frame drawn again only where it differs from the one before, which
+  // the back buffer and depth still hold. False: nothing drawn.
+  bool DrawChangedBlocks(uint64_t depthVersion) {
+    SurfaceImpl* bb = backBuffer_.get();
+    if (!recorder_.FindChanges(bb->Version(), depthVersion, kMaxChangedCommands, &changes_))
+      return false;
+    region_.Reset(bb->Width(), bb->Height());
+    for (const FrameRecorder::Change& change : changes_) {
+      PixelRect r;
+      CommandBounds(*change.command, change.vertices, &bounds_, &r);
+      region_.Add(r);
+    }
+    if (region_.Area() * kMaxChangedShare > int64_t{bb->Width()} * bb->Height()) return false;
+    for (const PixelRect& r : region_.Rects()) {
+      for (const Command& c : recorder_.Commands()) {
+        const PixelRect clip = Intersect(ClipOf(c.key.rs), r);
+        if (clip.Empty()) continue;
+        Command part = c;
+        part.key.rs.clipX0 = clip.x0;
+        part.key.rs.clipY0 = clip.y0;
+        part.key.rs.clipX1 = clip.x1;
+        part.key.rs.clipY1 = clip.y1;
+        Execute(part, nullptr, recorder_.VertexBytes(c));
+      }
+    }
+    return true;
   }
 
   void MaterialiseAll() {
@@ -644,6 +682,9 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   int defaultPoolAlive_ = 0;
   FrameRecorder recorder_;
   Geometry geometry_;
+  std::vector<FrameRecorder::Change> changes_;
+  DirtyRegion region_;
+  BoundsScratch bounds_;
   std::vector<VertexTL> tlVertices_;
   std::vector<VertexXYZ> xyzVertices_;
   std::vector<uint32_t> presentBuffer_;
