@@ -31,8 +31,9 @@ class DirtyRegion {
   const std::vector<PixelRect>& Rects() const { return rects_; }
   int64_t Area() const;
 
- private:
   static constexpr size_t kMaxRects = 16;  // more are merged into their union
+
+ private:
   int width_ = 0, height_ = 0;
   std::vector<PixelRect> rects_;
 };

@@ -61,6 +61,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     bounds_.tl.reserve(64);
     bounds_.xyz.reserve(64);
     changes_.reserve(kMaxChangedCommands);
+    presentRects_.reserve(DirtyRegion::kMaxRects);
     Scratch();
     PrepareVertexScratch();
   }
@@ -225,22 +226,36 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   Result Present() override {
     const uint32_t* pixels = nullptr;
     int width = 0, height = 0;
-    bool same = false;
+    bool same = false, changedInPart = false;
     {
       std::lock_guard<DeviceLock> lock(link_->mutex);
       if (lost_) return Err_DeviceLost;
       SurfaceImpl* bb = backBuffer_.get();
       uint64_t depthVersion = recorder_.DepthSurface() ? recorder_.DepthSurface()->Version() : 0;
+      // What is to be shown holds the frame before: only changed blocks need converting.
+      const bool presentedBefore = presentedId_ == bb->Id() && presentedVersion_ == bb->Version();
+      bool inPart = false;
       if (recorder_.Recording() && !recorder_.CanSkip(bb->Version(), depthVersion) &&
-          recorder_.Matching() && !DrawChangedBlocks(depthVersion))
-        MaterialiseAll();
+          recorder_.Matching()) {
+        inPart = DrawChangedBlocks(depthVersion);
+        if (!inPart) MaterialiseAll();
+      }
       depthVersion = recorder_.DepthSurface() ? recorder_.DepthSurface()->Version() : 0;
       recorder_.EndFrame(bb->Version(), depthVersion);
       if (!presenter_) return Ok;
       width = bb->Width();
       height = bb->Height();
       if (presentedId_ != bb->Id() || presentedVersion_ != bb->Version()) {
-        ConvertForPresent();
+        const PixelRect whole{0, 0, width, height};
+        if (inPart && presentedBefore) {
+          ConvertForPresent(region_.Rects().data(), region_.Rects().size());
+          changedInPart = framePresented_;
+          presentRects_.clear();
+          for (const PixelRect& r : region_.Rects())
+            presentRects_.push_back({r.x0, r.y0, r.x1, r.y1});
+        } else {
+          ConvertForPresent(&whole, 1);
+        }
       } else {
         same = framePresented_;
       }
@@ -249,7 +264,10 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     // The presenter may wait for the display; the device stays usable meanwhile.
     // A frame nothing has drawn into since it was shown need not be compared.
     if (same && presenter_->PresentSameFrame()) return Ok;
-    framePresented_ = presenter_->PresentFrame(pixels, width, height, width * 4);
+    framePresented_ = changedInPart
+                          ? presenter_->PresentChanged(pixels, width, height, width * 4,
+                                                       presentRects_.data(), presentRects_.size())
+                          : presenter_->PresentFrame(pixels, width, height, width * 4);
     return framePresented_ ? Ok : E_Fail;
   }
 
@@ -648,16 +666,25 @@ class SoftwareDevice final : public Device, public DeviceHooks {
 
   // The back buffer as the presenter takes it: 0xAARRGGBB with full alpha,
   // 16-bit back buffers at their own precision.
-  void ConvertForPresent() {
+  // rects: where the back buffer changed since it was last converted.
+  void ConvertForPresent(const PixelRect* rects, size_t count) {
     SurfaceImpl* bb = backBuffer_.get();
     bb->ResolvePendingColor();
     ColorTarget t = bb->AsColorTarget();
-    size_t n = static_cast<size_t>(t.width) * t.height;
-    presentBuffer_.resize(n);
-    if (bb->GetFormat() == Format::R5G6B5) {
-      for (size_t i = 0; i < n; ++i) presentBuffer_[i] = Widen565(t.pixels[i]);
-    } else {
-      for (size_t i = 0; i < n; ++i) presentBuffer_[i] = t.pixels[i] | 0xFF000000u;
+    presentBuffer_.resize(static_cast<size_t>(t.width) * t.height);
+    const bool narrow = bb->GetFormat() == Format::R5G6B5;
+    for (size_t i = 0; i < count; ++i) {
+      const PixelRect& r = rects[i];
+      for (int y = r.y0; y < r.y1; ++y) {
+        const size_t row = static_cast<size_t>(y) * t.width;
+        const uint32_t* from = t.pixels + static_cast<size_t>(y) * t.pitch;
+        uint32_t* to = presentBuffer_.data() + row;
+        if (narrow) {
+          for (int x = r.x0; x < r.x1; ++x) to[x] = Widen565(from[x]);
+        } else {
+          for (int x = r.x0; x < r.x1; ++x) to[x] = from[x] | 0xFF000000u;
+        }
+      }
     }
     presentedId_ = bb->Id();
     presentedVersion_ = bb->Version();
@@ -685,6 +712,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   std::vector<FrameRecorder::Change> changes_;
   DirtyRegion region_;
   BoundsScratch bounds_;
+  std::vector<Presenter::ChangedRect> presentRects_;  // main thread only
   std::vector<VertexTL> tlVertices_;
   std::vector<VertexXYZ> xyzVertices_;
   std::vector<uint32_t> presentBuffer_;

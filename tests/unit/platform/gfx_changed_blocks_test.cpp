@@ -3,7 +3,8 @@
 // whole redraw gives: a scene of tiles, a blended window, text being
 // printed, depth-tested sprites, a turned triangle and a texture whose
 // contents change is played through a device that reuses frames and one
-// that is made to redraw every frame whole, and each frame is compared.
+// that is made to redraw every frame whole, and each frame is compared, as
+// presented: the first presenter takes only the rectangles it is told of.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,7 +29,21 @@ class FramePresenter : public Presenter {
                   reinterpret_cast<const uint8_t*>(pixels) + y * pitch, width * 4);
     return true;
   }
+  // Takes only the rectangles: were a changed pixel outside them, the kept
+  // frame would differ from a whole redraw's.
+  bool PresentChanged(const uint32_t* pixels, int width, int height, int pitch,
+                      const ChangedRect* rects, size_t count) override {
+    EXPECT_EQ(frame.size(), static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < count; ++i)
+      for (int y = rects[i].y0; y < rects[i].y1; ++y)
+        std::memcpy(&frame[static_cast<size_t>(y) * width + rects[i].x0],
+                    reinterpret_cast<const uint8_t*>(pixels) + y * pitch + rects[i].x0 * 4,
+                    static_cast<size_t>(rects[i].x1 - rects[i].x0) * 4);
+    ++changedCount;
+    return true;
+  }
   std::vector<uint32_t> frame;
+  int changedCount = 0;
 };
 
 // One device with the scene's textures.
@@ -152,6 +167,9 @@ TEST_P(GfxChangedBlocksTest, EveryFrameMatchesAWholeRedraw) {
     whole.Draw(scene);
     ASSERT_EQ(reused.presenter.frame, whole.presenter.frame) << "frame " << f;
   }
+  // Most frames went the short way (the rest changed too much or stood still).
+  EXPECT_GT(reused.presenter.changedCount, 45);
+  EXPECT_EQ(whole.presenter.changedCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackBuffers, GfxChangedBlocksTest,
