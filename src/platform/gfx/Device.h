@@ -149,6 +149,18 @@ class Presenter {
   // without reading its pixels. False when the presenter cannot (its screen
   // must be painted anew); PresentFrame follows then.
   virtual bool PresentSameFrame() { return false; }
+  // A frame that differs from the one of the last successful PresentFrame
+  // or PresentChanged only inside rects: a presenter that still holds that
+  // frame need take only those. By default the whole frame is taken.
+  struct ChangedRect {
+    int x0, y0, x1, y1;  // pixels [x0, x1) x [y0, y1)
+  };
+  virtual bool PresentChanged(const uint32_t* pixels, int width, int height, int pitch,
+                              const ChangedRect* rects, size_t count) {
+    (void)rects;
+    (void)count;
+    return PresentFrame(pixels, width, height, pitch);
+  }
 };
 
 class Device {

@@ -43,6 +43,7 @@ void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
   backBuffer_ = backBuffer;
   depth_ = depth;
   usesPalette_ = false;
+  differs_ = false;
   ++generation_;
   if (pause_ > 0) {
     --pause_;
@@ -67,13 +68,60 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
   if (c.key.vertexBytes) {
     bytes_.Append(vertices, c.key.vertexBytes);
   }
-  if (mode_ != Mode::Matching || index >= previous_.size()) return Appended::Stored;
-  const Command& before = previous_[index];
-  if (!before.key.SameAs(c.key)) return Appended::Stored;
-  if (c.key.vertexBytes &&
-      std::memcmp(previousBytes_.data() + before.vertexOffset, vertices, c.key.vertexBytes) != 0)
-    return Appended::Stored;
-  return Appended::Matched;
+  if (mode_ != Mode::Matching) return Appended::Stored;
+  if (index < previous_.size() && SameCommand(previous_[index], previousBytes_.data(), c,
+                                              static_cast<const uint8_t*>(vertices)))
+    return differs_ ? Appended::Deferred : Appended::Matched;
+  // A different first clear changes every pixel: drawing in part cannot pay.
+  if (index == 0) return Appended::Stored;
+  if (!differs_) {
+    differs_ = true;
+    firstDifference_ = index;
+  }
+  return Appended::Deferred;
+}
+
+bool FrameRecorder::SameCommand(const Command& a, const uint8_t* aBytes, const Command& b,
+                                const uint8_t* bBytes) {
+  if (!a.key.SameAs(b.key)) return false;
+  return !b.key.vertexBytes || std::memcmp(aBytes + a.vertexOffset, bBytes, b.key.vertexBytes) == 0;
+}
+
+bool FrameRecorder::FindChanges(uint64_t backBufferVersion, uint64_t depthVersion, size_t limit,
+                                std::vector<Change>* out) const {
+  out->clear();
+  if (mode_ != Mode::Matching || !valid_ || !previousValid_ ||
+      backBufferVersion != previousBackBufferVersion_ || depthVersion != previousDepthVersion_)
+    return false;
+  const size_t n = current_.size(), m = previous_.size();
+  // The commands both frames begin with and end with are the same; those
+  // between differ (when as many on each side, pair by pair).
+  const size_t begin = differs_ ? firstDifference_ : std::min(n, m);
+  size_t tail = 0;
+  while (tail < n - begin && tail < m - begin &&
+         SameCommand(previous_[m - 1 - tail], previousBytes_.data(), current_[n - 1 - tail],
+                     bytes_.data() + current_[n - 1 - tail].vertexOffset))
+    ++tail;
+  const size_t newEnd = n - tail, oldEnd = m - tail;
+  auto add = [&](const Command& c, const ByteLog& bytes) {
+    if (out->size() == limit) return false;
+    out->push_back({&c, bytes.data() + c.vertexOffset});
+    return true;
+  };
+  if (newEnd - begin == oldEnd - begin) {
+    for (size_t i = begin; i < newEnd; ++i) {
+      const Command& now = current_[i];
+      if (SameCommand(previous_[i], previousBytes_.data(), now, bytes_.data() + now.vertexOffset))
+        continue;
+      if (!add(now, bytes_) || !add(previous_[i], previousBytes_)) return false;
+    }
+    return true;
+  }
+  for (size_t i = begin; i < newEnd; ++i)
+    if (!add(current_[i], bytes_)) return false;
+  for (size_t i = begin; i < oldEnd; ++i)
+    if (!add(previous_[i], previousBytes_)) return false;
+  return true;
 }
 
 void FrameRecorder::Materialised() {
@@ -91,7 +139,7 @@ void FrameRecorder::Invalidate() {
 }
 
 bool FrameRecorder::CanSkip(uint64_t backBufferVersion, uint64_t depthVersion) const {
-  return mode_ == Mode::Matching && valid_ && previousValid_ &&
+  return mode_ == Mode::Matching && valid_ && previousValid_ && !differs_ &&
          current_.size() == previous_.size() && backBufferVersion == previousBackBufferVersion_ &&
          depthVersion == previousDepthVersion_;
 }

@@ -7,6 +7,11 @@
 // the recorded commands are rasterized after all ("materialised") and the
 // frame goes on drawing directly.
 //
+// A difference in the commands alone does not materialise the frame: it is
+// noted and recording goes on. At present, when the frame differs from its
+// reference only in a few commands (changed, inserted or removed), only the
+// screen blocks those commands touch are drawn again (see DirtyRegion.h).
+//
 // While frames keep changing (an animation, text being printed), recording
 // them is wasted work: after a frame that failed to repeat its reference,
 // recording pauses for a few frames, twice as many each time up to
@@ -110,9 +115,10 @@ class FrameRecorder {
   // A new frame begins with a whole clear of this back buffer and depth.
   void Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth);
   enum class Appended {
-    Matched,  // stored; the frame still matches: do not rasterize it now
-    Stored,   // stored
-    Dropped,  // not stored (the recording is full); the frame is no reference any more
+    Matched,   // stored; the frame still matches: do not rasterize it now
+    Deferred,  // stored; it differs, but do not rasterize it now (see FindChanges)
+    Stored,    // stored
+    Dropped,   // not stored (the recording is full); the frame is no reference any more
   };
   Appended Append(const Command& c, const void* vertices);
   const std::vector<Command>& Commands() const { return current_; }
@@ -126,6 +132,16 @@ class FrameRecorder {
   void Invalidate();
   // At present: whether the back buffer already holds this frame.
   bool CanSkip(uint64_t backBufferVersion, uint64_t depthVersion) const;
+  // At present, with the back buffer and depth as the reference left them:
+  // the commands of this frame and of the reference that differ, at most
+  // limit of them. False when there are more, or the frame cannot be drawn
+  // in part.
+  struct Change {
+    const Command* command;
+    const uint8_t* vertices;
+  };
+  bool FindChanges(uint64_t backBufferVersion, uint64_t depthVersion, size_t limit,
+                   std::vector<Change>* out) const;
   // After present: keep this frame as the reference for the next.
   void EndFrame(uint64_t backBufferVersion, uint64_t depthVersion);
   void Reset();
@@ -133,12 +149,17 @@ class FrameRecorder {
   static constexpr int kMaxRecordingPause = 8;
 
  private:
+  static bool SameCommand(const Command& a, const uint8_t* aBytes, const Command& b,
+                          const uint8_t* bBytes);
+
   Mode mode_ = Mode::Off;
   int pause_ = 0;        // frames still to go unrecorded
   int pauseLength_ = 0;  // the last pause; the next one is twice as long
   bool repeatFailed_ = false;
   bool valid_ = false;
   bool usesPalette_ = false;
+  bool differs_ = false;        // a command differed from the reference's
+  size_t firstDifference_ = 0;  // with differs_
   uint64_t generation_ = 1;
   SurfaceImpl* backBuffer_ = nullptr;
   SurfaceImpl* depth_ = nullptr;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/DirtyRegion.h"
 #include "platform/gfx/Formats.h"
 #include "platform/gfx/FrameReuse.h"
 #include "platform/gfx/Raster.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr int kMaxSize = 4096;
 constexpr int kMaxPrimitives = 1 << 20;
+// A frame differing from the one before in more commands, or in more than
+// this share of its pixels, is drawn whole.
+constexpr size_t kMaxChangedCommands = 64;
+constexpr int64_t kMaxChangedShare = 2;  // one half
 
 bool SizeOk(int w, int h) { return w >= 1 && h >= 1 && w <= kMaxSize && h <= kMaxSize; }
 
@@ -52,6 +57,11 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     // A clipped strip of a few triangles fits without growing mid-frame, and
     // the rasterizer's row buffers are sized now, not at the first draws.
     geometry_.vertices.reserve(256);
+    bounds_.geometry.vertices.reserve(256);
+    bounds_.tl.reserve(64);
+    bounds_.xyz.reserve(64);
+    changes_.reserve(kMaxChangedCommands);
+    presentRects_.reserve(DirtyRegion::kMaxRects);
     Scratch();
     PrepareVertexScratch();
   }
@@ -216,22 +226,36 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   Result Present() override {
     const uint32_t* pixels = nullptr;
     int width = 0, height = 0;
-    bool same = false;
+    bool same = false, changedInPart = false;
     {
       std::lock_guard<DeviceLock> lock(link_->mutex);
       if (lost_) return Err_DeviceLost;
       SurfaceImpl* bb = backBuffer_.get();
       uint64_t depthVersion = recorder_.DepthSurface() ? recorder_.DepthSurface()->Version() : 0;
+      // What is to be shown holds the frame before: only changed blocks need converting.
+      const bool presentedBefore = presentedId_ == bb->Id() && presentedVersion_ == bb->Version();
+      bool inPart = false;
       if (recorder_.Recording() && !recorder_.CanSkip(bb->Version(), depthVersion) &&
-          recorder_.Matching())
-        MaterialiseAll();
+          recorder_.Matching()) {
+        inPart = DrawChangedBlocks(depthVersion);
+        if (!inPart) MaterialiseAll();
+      }
       depthVersion = recorder_.DepthSurface() ? recorder_.DepthSurface()->Version() : 0;
       recorder_.EndFrame(bb->Version(), depthVersion);
       if (!presenter_) return Ok;
       width = bb->Width();
       height = bb->Height();
       if (presentedId_ != bb->Id() || presentedVersion_ != bb->Version()) {
-        ConvertForPresent();
+        const PixelRect whole{0, 0, width, height};
+        if (inPart && presentedBefore) {
+          ConvertForPresent(region_.Rects().data(), region_.Rects().size());
+          changedInPart = framePresented_;
+          presentRects_.clear();
+          for (const PixelRect& r : region_.Rects())
+            presentRects_.push_back({r.x0, r.y0, r.x1, r.y1});
+        } else {
+          ConvertForPresent(&whole, 1);
+        }
       } else {
         same = framePresented_;
       }
@@ -240,7 +264,10 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     // The presenter may wait for the display; the device stays usable meanwhile.
     // A frame nothing has drawn into since it was shown need not be compared.
     if (same && presenter_->PresentSameFrame()) return Ok;
-    framePresented_ = presenter_->PresentFrame(pixels, width, height, width * 4);
+    framePresented_ = changedInPart
+                          ? presenter_->PresentChanged(pixels, width, height, width * 4,
+                                                       presentRects_.data(), presentRects_.size())
+                          : presenter_->PresentFrame(pixels, width, height, width * 4);
     return framePresented_ ? Ok : E_Fail;
   }
 
@@ -466,7 +493,8 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       }
       const bool wasMatching = recorder_.Matching();
       switch (recorder_.Append(cmd, vertices)) {
-        case FrameRecorder::Appended::Matched: Stamp(cmd); return;
+        case FrameRecorder::Appended::Matched:
+        case FrameRecorder::Appended::Deferred: Stamp(cmd); return;
         case FrameRecorder::Appended::Stored:
           if (wasMatching)
             MaterialiseAll();  // the stored commands include this one
@@ -506,6 +534,34 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       return;
     }
     if (recorder_.Matching() && s->pendingStamp == recorder_.Generation()) MaterialiseAll();
+  }
+
+  // The frame drawn again only where it differs from the one before, which
+  // the back buffer and depth still hold. False: nothing drawn.
+  bool DrawChangedBlocks(uint64_t depthVersion) {
+    SurfaceImpl* bb = backBuffer_.get();
+    if (!recorder_.FindChanges(bb->Version(), depthVersion, kMaxChangedCommands, &changes_))
+      return false;
+    region_.Reset(bb->Width(), bb->Height());
+    for (const FrameRecorder::Change& change : changes_) {
+      PixelRect r;
+      CommandBounds(*change.command, change.vertices, &bounds_, &r);
+      region_.Add(r);
+    }
+    if (region_.Area() * kMaxChangedShare > int64_t{bb->Width()} * bb->Height()) return false;
+    for (const PixelRect& r : region_.Rects()) {
+      for (const Command& c : recorder_.Commands()) {
+        const PixelRect clip = Intersect(ClipOf(c.key.rs), r);
+        if (clip.Empty()) continue;
+        Command part = c;
+        part.key.rs.clipX0 = clip.x0;
+        part.key.rs.clipY0 = clip.y0;
+        part.key.rs.clipX1 = clip.x1;
+        part.key.rs.clipY1 = clip.y1;
+        Execute(part, nullptr, recorder_.VertexBytes(c));
+      }
+    }
+    return true;
   }
 
   void MaterialiseAll() {
@@ -610,16 +666,25 @@ class SoftwareDevice final : public Device, public DeviceHooks {
 
   // The back buffer as the presenter takes it: 0xAARRGGBB with full alpha,
   // 16-bit back buffers at their own precision.
-  void ConvertForPresent() {
+  // rects: where the back buffer changed since it was last converted.
+  void ConvertForPresent(const PixelRect* rects, size_t count) {
     SurfaceImpl* bb = backBuffer_.get();
     bb->ResolvePendingColor();
     ColorTarget t = bb->AsColorTarget();
-    size_t n = static_cast<size_t>(t.width) * t.height;
-    presentBuffer_.resize(n);
-    if (bb->GetFormat() == Format::R5G6B5) {
-      for (size_t i = 0; i < n; ++i) presentBuffer_[i] = Widen565(t.pixels[i]);
-    } else {
-      for (size_t i = 0; i < n; ++i) presentBuffer_[i] = t.pixels[i] | 0xFF000000u;
+    presentBuffer_.resize(static_cast<size_t>(t.width) * t.height);
+    const bool narrow = bb->GetFormat() == Format::R5G6B5;
+    for (size_t i = 0; i < count; ++i) {
+      const PixelRect& r = rects[i];
+      for (int y = r.y0; y < r.y1; ++y) {
+        const size_t row = static_cast<size_t>(y) * t.width;
+        const uint32_t* from = t.pixels + static_cast<size_t>(y) * t.pitch;
+        uint32_t* to = presentBuffer_.data() + row;
+        if (narrow) {
+          for (int x = r.x0; x < r.x1; ++x) to[x] = Widen565(from[x]);
+        } else {
+          for (int x = r.x0; x < r.x1; ++x) to[x] = from[x] | 0xFF000000u;
+        }
+      }
     }
     presentedId_ = bb->Id();
     presentedVersion_ = bb->Version();
@@ -644,6 +709,10 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   int defaultPoolAlive_ = 0;
   FrameRecorder recorder_;
   Geometry geometry_;
+  std::vector<FrameRecorder::Change> changes_;
+  DirtyRegion region_;
+  BoundsScratch bounds_;
+  std::vector<Presenter::ChangedRect> presentRects_;  // main thread only
   std::vector<VertexTL> tlVertices_;
   std::vector<VertexXYZ> xyzVertices_;
   std::vector<uint32_t> presentBuffer_;

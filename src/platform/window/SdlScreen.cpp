@@ -141,6 +141,34 @@ bool SdlScreen::Show(const uint32_t* pixels, int width, int height, int pitch) {
   return lastShown_;
 }
 
+bool SdlScreen::ShowChanged(const uint32_t* pixels, int width, int height, int pitch,
+                            const SDL_Rect* rects, int count) {
+  // The window surface holds the last frame only when it was shown directly
+  // (no frame of our own is kept then) and nothing has painted over it.
+  SDL_Surface* dst = path_ == Path::Surface && lastShown_ && !stale_ && shown_.Width() == 0
+                         ? SDL_GetWindowSurface(window_)
+                         : nullptr;
+  bool inside = count > 0;
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect& r = rects[i];
+    inside &=
+        r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= width && r.y + r.h <= height;
+  }
+  if (dst == nullptr || !inside || dst->w != width || dst->h != height ||
+      !SameColourLayout(dst->format) || SDL_MUSTLOCK(dst))
+    return Show(pixels, width, height, pitch);
+  waited_ = false;
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect& r = rects[i];
+    for (int y = r.y; y < r.y + r.h; ++y)
+      std::memcpy(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch + r.x * 4,
+                  reinterpret_cast<const uint8_t*>(pixels) + y * pitch + r.x * 4,
+                  static_cast<size_t>(r.w) * 4);
+  }
+  lastShown_ = SDL_UpdateWindowSurfaceRects(window_, rects, count) == 0;
+  return lastShown_;
+}
+
 bool SdlScreen::ShowFrame(const uint32_t* pixels, int width, int height, int pitch) {
   waited_ = false;
   if (path_ == Path::None) return false;

@@ -26,6 +26,11 @@ class SdlScreen {
 
   // Shows a usable frame letterboxed into the window.
   bool Show(const uint32_t* pixels, int width, int height, int pitch);
+  // A frame that differs from the last successful Show's only inside rects
+  // (in the frame's pixels): where the window surface holds that frame as it
+  // is, only they are copied and updated; otherwise as Show.
+  bool ShowChanged(const uint32_t* pixels, int width, int height, int pitch, const SDL_Rect* rects,
+                   int count);
   // The frame of the last successful Show again: nothing to upload or
   // present. False when the screen must be painted anew.
   bool ShowSame();

@@ -66,6 +66,8 @@ class SdlWindow final : public Window {
 
   bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override;
   bool PresentSameFrame() override { return screen_.ShowSame(); }
+  bool PresentChanged(const uint32_t* pixels, int width, int height, int pitch,
+                      const ChangedRect* rects, size_t count) override;
 
  private:
   bool InitVideo();
@@ -341,6 +343,18 @@ bool SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
   if (!FrameUsable(pixels, width, height, pitch)) return false;
   if (keepFrames_) CopyFrame(pixels, width, height, pitch, &lastFrame_);
   return screen_.Show(pixels, width, height, pitch);
+}
+
+bool SdlWindow::PresentChanged(const uint32_t* pixels, int width, int height, int pitch,
+                               const ChangedRect* rects, size_t count) {
+  constexpr size_t kMaxParts = 16;
+  // Kept frames are copied whole; many parts are as well updated whole.
+  if (keepFrames_ || count > kMaxParts) return PresentFrame(pixels, width, height, pitch);
+  if (!FrameUsable(pixels, width, height, pitch)) return false;
+  SDL_Rect parts[kMaxParts];
+  for (size_t i = 0; i < count; ++i)
+    parts[i] = {rects[i].x0, rects[i].y0, rects[i].x1 - rects[i].x0, rects[i].y1 - rects[i].y0};
+  return screen_.ShowChanged(pixels, width, height, pitch, parts, static_cast<int>(count));
 }
 
 }  // namespace
