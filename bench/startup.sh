@@ -29,28 +29,9 @@ bins=("$(realpath "$1")")
 [ -f "$game/system.pkd" ] || { echo "startup: no game in $game" >&2; exit 2; }
 game=$(realpath "$game")
 
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-g++ -O2 -std=c++20 -o "$work/first_picture" "$here/idle/first_picture.cpp" -lX11
-
-cp -r "$game" "$work/still"
-rm -f "$work"/still/DATA/*/opening "$work"/still/DATA/*/opening.mpg
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "startup: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
-area=(112 84 800 600)  # the window, centred on the screen
+bench=startup
+# shellcheck source=idle/common.sh
+source "$(dirname "$0")/idle/common.sh"
 
 # first BIN GAME: ms from exec to the first picture that is not black.
 first() {

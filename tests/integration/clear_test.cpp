@@ -16,6 +16,7 @@
 #include "resources/PackArchive.h"
 #include "support/DemoGame.h"
 #include "support/GameDir.h"
+#include "support/GamePictures.h"
 #include "support/Png.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -57,16 +58,10 @@ class ClearRun : public ::testing::TestWithParam<int> {
   }
 
   Picture Revealed() const {
-    PackArchive bg;
-    std::vector<uint8_t> bytes;
     Picture pic{800, 600, std::vector<uint32_t>(800 * 600, 0)};
-    if (!bg.Open(dir / "game/bg.pkd") ||
-        !bg.ReadAll(PackArchive::FoldName("STAGEDATA\\BG\\harbour_dusk.png"), &bytes)) {
-      ADD_FAILURE() << "the revealed picture is not in bg.pkd";
-      return pic;
-    }
-    dir.Write("revealed.png", std::string(bytes.begin(), bytes.end()));
-    EXPECT_TRUE(testsupport::ReadPng(dir / "revealed.png", &pic));
+    EXPECT_TRUE(testsupport::ReadArchivePng(dir / "game/bg.pkd", "STAGEDATA\\BG\\harbour_dusk.png",
+                                            dir, &pic))
+        << "the revealed picture is not in bg.pkd";
     return pic;
   }
 

@@ -13,6 +13,7 @@
 
 #include "resources/PackArchive.h"
 #include "support/DemoGame.h"
+#include "support/GamePictures.h"
 #include "support/Png.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -62,16 +63,7 @@ int Samples(int top, int bottom) { return ((bottom - top + 7) / 8) * 100; }
 // The round marker of title entry i, tinted by the entry's state.
 uint32_t EntryMarker(const Picture& pic, int entry) { return pic.At(48, 240 + 36 * entry); }
 
-// The log's lines in order: each found after the one before.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    const size_t found = log.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "not found after the lines before it: " << line << "\n"
-                                        << log;
-    at = found + line.size();
-  }
-}
+using testsupport::ExpectInOrder;
 
 class EndingJourney : public ::testing::Test {
  protected:
@@ -86,15 +78,9 @@ class EndingJourney : public ::testing::Test {
 
   // A picture of the demo's background archive.
   Picture Background(const std::string& name) const {
-    PackArchive bg;
-    std::vector<uint8_t> bytes;
     Picture pic{800, 600, std::vector<uint32_t>(800 * 600, 0)};
-    if (!bg.Open(dir / "game/bg.pkd") || !bg.ReadAll(PackArchive::FoldName(name), &bytes)) {
-      ADD_FAILURE() << name << " is not in bg.pkd";
-      return pic;
-    }
-    dir.Write("picture.png", std::string(bytes.begin(), bytes.end()));
-    EXPECT_TRUE(testsupport::ReadPng(dir / "picture.png", &pic));
+    EXPECT_TRUE(testsupport::ReadArchivePng(dir / "game/bg.pkd", name, dir, &pic))
+        << name << " is not in bg.pkd";
     return pic;
   }
 
@@ -227,12 +213,7 @@ TEST_P(Endings, TheStoryStateChoosesTheEndingAndItsCard) {
   Picture card, cardPicture, title;
   ASSERT_TRUE(testsupport::ReadPng(dir / "card.png", &card));
   ASSERT_TRUE(testsupport::ReadPng(dir / "title.png", &title));
-  PackArchive bg;
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(bg.Open(dir / "game/bg.pkd"));
-  ASSERT_TRUE(bg.ReadAll(PackArchive::FoldName(c.card), &bytes));
-  dir.Write("picture.png", std::string(bytes.begin(), bytes.end()));
-  ASSERT_TRUE(testsupport::ReadPng(dir / "picture.png", &cardPicture));
+  ASSERT_TRUE(testsupport::ReadArchivePng(dir / "game/bg.pkd", c.card, dir, &cardPicture));
   EXPECT_GT(Alike(card, cardPicture, 0, 600), Samples(0, 600) * 95 / 100);
   for (int entry = 1; entry <= 6; ++entry) {
     EXPECT_TRUE(Near(EntryMarker(title, entry), 0xCCCC55, 6))

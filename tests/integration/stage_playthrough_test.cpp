@@ -14,6 +14,7 @@
 
 #include "resources/PackArchive.h"
 #include "support/DemoGame.h"
+#include "support/GamePictures.h"
 #include "support/PlayRecorder.h"
 #include "support/Png.h"
 #include "support/RunProcess.h"
@@ -89,16 +90,7 @@ int HudAlike(const Picture& a, const Picture& b) {
 }
 constexpr int kHudSamples = 100 + 16 + 17;
 
-// The log's lines in order: each found after the one before.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    const size_t found = log.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "not found after the lines before it: " << line << "\n"
-                                        << log;
-    at = found + line.size();
-  }
-}
+using testsupport::ExpectInOrder;
 
 class StagePlaythrough : public ::testing::Test {
  protected:
