@@ -77,16 +77,30 @@ void CSprite::SetPos(float px, float py) {
 }
 void CSprite::SetDevice(gfx::Device* device) { storedDevice = device; }
 
+void CSprite::Place(float px, float py, float pw, float ph, gfx::VertexTL v[4]) {
+  v[0].x = px - 0.5f;
+  v[0].y = py - 0.5f;
+  v[1].x = px + pw - 0.5f;
+  v[1].y = py - 0.5f;
+  v[2].x = px - 0.5f;
+  v[2].y = py + ph - 0.5f;
+  v[3].x = px + pw - 0.5f;
+  v[3].y = py + ph - 0.5f;
+}
+
 bool CSprite::Draw(gfx::Device* device, float px, float py, float pw, float ph) {
-  vertices[0].x = px - 0.5f;
-  vertices[0].y = py - 0.5f;
-  vertices[1].x = px + pw - 0.5f;
-  vertices[1].y = py - 0.5f;
-  vertices[2].x = px - 0.5f;
-  vertices[2].y = py + ph - 0.5f;
-  vertices[3].x = px + pw - 0.5f;
-  vertices[3].y = py + ph - 0.5f;
+  Place(px, py, pw, ph, vertices);
   return Submit(device);
+}
+
+void CSprite::ToQuad(float px, float py, float pw, float ph, gfx::BatchQuad* out) const {
+  // Texture coordinates of an untextured sprite are whatever it drew with last.
+  for (int k = 0; k < 4; ++k) out->v[k] = vertices[k];
+  Place(px, py, pw, ph, out->v);
+  Fill(out->v);
+  const BlendPair& mode = kBlendModes[std::clamp(blend, 0, 3)];
+  out->src = mode.src;
+  out->dst = mode.dst;
 }
 
 bool CSprite::DrawRotated(gfx::Device* device, float px, float py, float pw, float ph,
@@ -122,24 +136,29 @@ bool CSprite::DrawCorners(gfx::Device* device, float x0, float y0, float x1, flo
 
 bool CSprite::DrawStored() { return Draw(storedDevice, x, y, w, h); }
 
-bool CSprite::Submit(gfx::Device* device) {
+void CSprite::Fill(gfx::VertexTL v[4]) const {
   for (int k = 0; k < 4; ++k) {
-    vertices[k].z = z;
-    vertices[k].rhw = 1.0f;
-    vertices[k].diffuse =
+    v[k].z = z;
+    v[k].rhw = 1.0f;
+    v[k].diffuse =
         (static_cast<uint32_t>(alpha[k]) << 24) + static_cast<uint32_t>(color[k] & 0xFFFFFF);
-    vertices[k].specular = 0;
+    v[k].specular = 0;
   }
+  if (texture == nullptr) return;
+  v[0].u = texLeft;
+  v[0].v = texTop;
+  v[1].u = texRight;
+  v[1].v = texTop;
+  v[2].u = texLeft;
+  v[2].v = texBottom;
+  v[3].u = texRight;
+  v[3].v = texBottom;
+}
+
+bool CSprite::Submit(gfx::Device* device) {
+  Fill(vertices);
   if (device == nullptr) return true;
   if (texture != nullptr) {
-    vertices[0].u = texLeft;
-    vertices[0].v = texTop;
-    vertices[1].u = texRight;
-    vertices[1].v = texTop;
-    vertices[2].u = texLeft;
-    vertices[2].v = texBottom;
-    vertices[3].u = texRight;
-    vertices[3].v = texBottom;
     if (texture != boundTexture) device->SetTexture(texture->Get());
     boundTexture = texture;
   } else {

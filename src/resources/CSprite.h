@@ -42,6 +42,9 @@ class CSprite {
   bool DrawCorners(gfx::Device* device, float x0, float y0, float x1, float y1, float x2, float y2,
                    float x3, float y3);
   bool DrawStored();
+  // What Draw(device, px, py, pw, ph) hands the device, as a batch's quad
+  // (its texture index left to the caller).
+  void ToQuad(float px, float py, float pw, float ph, gfx::BatchQuad* out) const;
 
   int32_t alpha[4] = {0, 0, 0, 0};  // top-left, top-right, bottom-left, bottom-right
   float x = 0, y = 0, w = 0, h = 0;
@@ -56,4 +59,8 @@ class CSprite {
  private:
   // Fills everything but the positions, binds and draws the strip.
   bool Submit(gfx::Device* device);
+  // The vertices at Draw's place, everything but what Submit fills.
+  static void Place(float px, float py, float pw, float ph, gfx::VertexTL v[4]);
+  // What Submit fills in (texture coordinates only with a texture).
+  void Fill(gfx::VertexTL v[4]) const;
 };

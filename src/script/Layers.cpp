@@ -8,6 +8,7 @@
 
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
+#include "resources/CheckResult.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "saved/SystemData.h"
@@ -39,6 +40,9 @@ bool TiledPicture::MakeTextures() {
   if (texturesMade) return true;
   if (device == nullptr) return false;
   texturesMade = true;
+  // Draw's batch is made at the first frames: room for it now.
+  drawnLooks.reserve(tiles.size());
+  quads.reserve(tiles.size());
   bool ok = true;
   for (CTexture& t : textures) {
     if (!t.Create(device, 256, 256, gfx::Format::A8R8G8B8)) ok = false;
@@ -89,8 +93,53 @@ void TiledPicture::SetAlpha(int alpha) {
   for (CSprite& s : tiles) s.SetAlpha(alpha);
 }
 
-void TiledPicture::Draw(gfx::Device* target, float x, float y) {
-  if (target == nullptr || !texturesMade) return;
+namespace {
+
+TiledPicture::TileLook LookOf(const CSprite& s) {
+  TiledPicture::TileLook look;
+  std::memcpy(look.alpha, s.alpha, sizeof look.alpha);
+  std::memcpy(look.color, s.color, sizeof look.color);
+  look.texLeft = s.texLeft;
+  look.texTop = s.texTop;
+  look.texRight = s.texRight;
+  look.texBottom = s.texBottom;
+  look.z = s.z;
+  look.blend = s.blend;
+  look.texture = s.texture;
+  return look;
+}
+
+static_assert(sizeof(TiledPicture::TileLook) == 14 * 4 + sizeof(void*), "compared byte for byte");
+
+bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+
+}  // namespace
+
+bool TiledPicture::BatchCurrent(float x, float y) const {
+  if (stamp == 0 || drawnLooks.size() != tiles.size() || !SameBytes(&x, &drawnX, sizeof x) ||
+      !SameBytes(&y, &drawnY, sizeof y))
+    return false;
+  for (size_t k = 0; k < tiles.size(); ++k) {
+    const TileLook look = LookOf(tiles[k]);
+    if (!SameBytes(&look, &drawnLooks[k], sizeof look)) return false;
+  }
+  // The tiles' textures are the batch's: a texture made again is a new object.
+  for (size_t i = 0; i < quadTextures.size(); ++i) {
+    if ((quadTextures[i] ? quadTextures[i]->Get() : nullptr) != batchTextures[i]) return false;
+  }
+  return true;
+}
+
+void TiledPicture::MakeBatch(float x, float y) {
+  drawnX = x;
+  drawnY = y;
+  stamp = gfx::NewBatchStamp();
+  drawnLooks.resize(tiles.size());
+  quads.clear();
+  quads.reserve(tiles.size());
+  quadTextures.clear();
+  batchTextures.clear();
+  for (size_t k = 0; k < tiles.size(); ++k) drawnLooks[k] = LookOf(tiles[k]);
   const float size = static_cast<float>(kTileSize);
   for (int row = 0; row < rows; ++row) {
     const float ty = y + static_cast<float>(row) * size;
@@ -98,11 +147,39 @@ void TiledPicture::Draw(gfx::Device* target, float x, float y) {
     for (int col = 0; col < columns; ++col) {
       const float tx = x + static_cast<float>(col) * size;
       if (tx <= -size || tx >= static_cast<float>(kBgWidth)) continue;
-      CSprite& s = tiles[static_cast<size_t>(row * columns + col)];
+      const CSprite& s = tiles[static_cast<size_t>(row * columns + col)];
       if ((s.alpha[0] | s.alpha[1] | s.alpha[2] | s.alpha[3]) == 0) continue;
-      s.Draw(target, tx, ty, size, size);
+      gfx::BatchQuad& q = quads.emplace_back();
+      s.ToQuad(tx, ty, size, size, &q);
+      // Tiles share a few textures, in runs.
+      size_t t = quadTextures.size();
+      if (t > 0 && quadTextures.back() == s.texture) {
+        t -= 1;
+      } else {
+        t = std::find(quadTextures.begin(), quadTextures.end(), s.texture) - quadTextures.begin();
+        if (t == quadTextures.size()) {
+          quadTextures.push_back(s.texture);
+          batchTextures.push_back(s.texture ? s.texture->Get() : nullptr);
+        }
+      }
+      q.texture = static_cast<uint32_t>(t);
     }
   }
+}
+
+void TiledPicture::Draw(gfx::Device* target, float x, float y) {
+  if (target == nullptr || !texturesMade) return;
+  if (!BatchCurrent(x, y)) MakeBatch(x, y);
+  if (quads.empty()) return;
+  gfx::QuadBatch batch;
+  batch.textures = batchTextures.data();
+  batch.textureCount = static_cast<int>(batchTextures.size());
+  batch.quads = quads.data();
+  batch.quadCount = static_cast<int>(quads.size());
+  batch.stamp = stamp;
+  CheckResult(target->DrawQuadBatch(batch));
+  // As the tiles' own draws would have left it.
+  boundTexture = quadTextures[quads.back().texture];
 }
 
 void TiledPicture::DrawWaved(gfx::Device* target, float x, float y, const RasterWave& wave) {

@@ -16,7 +16,8 @@ class CountingDevice : public gfx::Device {
   gfx::Device& inner() { return *inner_; }
 
   int textureBinds = 0;
-  int draws = 0;
+  int draws = 0;  // a batch counts its quads
+  int batches = 0;
   gfx::Blend lastSrc = gfx::Blend::One, lastDst = gfx::Blend::Zero;
 
   gfx::CoopLevel TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
@@ -70,6 +71,11 @@ class CountingDevice : public gfx::Device {
   gfx::Result DrawXYZ(gfx::Primitive p, int n, const gfx::VertexXYZ* v) override {
     ++draws;
     return inner_->DrawXYZ(p, n, v);
+  }
+  gfx::Result DrawQuadBatch(const gfx::QuadBatch& b) override {
+    ++batches;
+    draws += b.quadCount;
+    return inner_->DrawQuadBatch(b);
   }
   void ForceLost(int n) override { inner_->ForceLost(n); }
 

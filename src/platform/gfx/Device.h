@@ -113,6 +113,37 @@ static_assert(sizeof(VertexXYZ) == 28);
 
 enum class Primitive { TriangleStrip, TriangleList };
 
+class Texture;
+
+// One quad of a QuadBatch: the four-vertex strip DrawTL takes (top left,
+// top right, bottom left, bottom right), the batch's texture it samples
+// and its blend.
+struct BatchQuad {
+  VertexTL v[4];
+  uint32_t texture;  // index into QuadBatch::textures; a quad naming none is not drawn
+  Blend src, dst;
+};
+static_assert(sizeof(BatchQuad) == 140);
+
+// Many quads drawn as one call, such as a picture cut into tiles. Drawing a
+// batch draws the same pixels as, for each quad in order, SetTexture(its
+// texture), SetBlend(its blend) and DrawTL(TriangleStrip, 2, its vertices);
+// the device is left with the last quad's texture and blend.
+struct QuadBatch {
+  Texture* const* textures = nullptr;  // an entry may be null: untextured
+  int textureCount = 0;
+  const BatchQuad* quads = nullptr;
+  int quadCount = 0;
+  // 0, or a value from NewBatchStamp() naming these quads: a batch drawn
+  // with the same stamp has the same quads byte for byte, so the device
+  // need not compare them with the last frame's (it follows the textures'
+  // contents itself). Take a new stamp whenever a quad changes.
+  uint64_t stamp = 0;
+};
+
+// A stamp no earlier call returned in this process; never 0. Thread safe.
+uint64_t NewBatchStamp();
+
 class Surface {
  public:
   virtual ~Surface() = default;
@@ -205,6 +236,8 @@ class Device {
   // world * view * projection and the viewport.
   virtual Result DrawTL(Primitive prim, int primitiveCount, const VertexTL* vertices) = 0;
   virtual Result DrawXYZ(Primitive prim, int primitiveCount, const VertexXYZ* vertices) = 0;
+  // Err_InvalidCall for a texture not of this device; no quads draw nothing.
+  virtual Result DrawQuadBatch(const QuadBatch& batch) = 0;
 
   // For tests: make the device report itself lost for the next `lostChecks`
   // cooperative-level tests, then resettable until Reset succeeds.

@@ -61,6 +61,53 @@ int64_t DirtyRegion::Area() const {
   return area;
 }
 
+namespace {
+
+// Every pixel the geometry covers lies in *out; false when a vertex is not
+// finite (then only the scissor bounds it).
+bool GeometryBounds(const Geometry& geometry, PixelRect* out) {
+  if (geometry.vertices.empty()) {
+    *out = PixelRect{};
+    return true;
+  }
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const ScreenVertex& s : geometry.vertices) {
+    if (!std::isfinite(s.x) || !std::isfinite(s.y)) return false;
+    x0 = std::min(x0, s.x);
+    y0 = std::min(y0, s.y);
+    x1 = std::max(x1, s.x);
+    y1 = std::max(y1, s.y);
+  }
+  // Pixel centres lie on integer coordinates; a pixel's margin either way
+  // keeps rounding at the edges inside.
+  auto at = [](double v) { return static_cast<int>(std::clamp(v, -kGuardBand, kGuardBand)); };
+  *out = {at(std::floor(x0)) - 1, at(std::floor(y0)) - 1, at(std::ceil(x1)) + 2,
+          at(std::ceil(y1)) + 2};
+  return true;
+}
+
+void BatchBounds(const Command& c, const uint8_t* bytes, Geometry* geometry, PixelRect* out) {
+  const PixelRect clip = ClipOf(c.key.rs);
+  const uint8_t* quads = bytes + size_t{c.key.batchTextures} * sizeof(BatchTexture);
+  PixelRect all;
+  for (int i = 0; i < c.key.primitiveCount; ++i) {
+    BatchQuad q;
+    std::memcpy(&q, quads + static_cast<size_t>(i) * sizeof(BatchQuad), sizeof q);
+    if (q.texture >= c.key.batchTextures) continue;  // not drawn
+    BuildGeometryTL(Primitive::TriangleStrip, 2, q.v, 0, 0, geometry);
+    PixelRect r;
+    if (!GeometryBounds(*geometry, &r)) {
+      *out = clip;
+      return;
+    }
+    if (r.Empty()) continue;
+    all = all.Empty() ? r : Union(all, r);
+  }
+  *out = Intersect(clip, all);
+}
+
+}  // namespace
+
 void CommandBounds(const Command& c, const uint8_t* vertices, BoundsScratch* scratch,
                    PixelRect* out) {
   const PixelRect clip = ClipOf(c.key.rs);
@@ -68,8 +115,12 @@ void CommandBounds(const Command& c, const uint8_t* vertices, BoundsScratch* scr
     *out = clip;
     return;
   }
-  const size_t n = static_cast<size_t>(VertexCount(c.key.prim, c.key.primitiveCount));
   Geometry* geometry = &scratch->geometry;
+  if (c.key.kind == CommandKey::Kind::DrawBatch) {
+    BatchBounds(c, vertices, geometry, out);
+    return;
+  }
+  const size_t n = static_cast<size_t>(VertexCount(c.key.prim, c.key.primitiveCount));
   if (c.key.kind == CommandKey::Kind::DrawTL) {
     scratch->tl.resize(n);
     std::memcpy(scratch->tl.data(), vertices, c.key.vertexBytes);
@@ -82,26 +133,12 @@ void CommandBounds(const Command& c, const uint8_t* vertices, BoundsScratch* scr
     Viewport vp{c.key.vpX, c.key.vpY, c.key.vpWidth, c.key.vpHeight, c.key.vpMinZ, c.key.vpMaxZ};
     BuildGeometryXYZ(c.key.prim, c.key.primitiveCount, scratch->xyz.data(), m, vp, 0, 0, geometry);
   }
-  if (geometry->vertices.empty()) {
-    *out = PixelRect{};
+  PixelRect r;
+  if (!GeometryBounds(*geometry, &r)) {
+    *out = clip;  // whatever it covers stays inside the scissor
     return;
   }
-  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (const ScreenVertex& s : geometry->vertices) {
-    if (!std::isfinite(s.x) || !std::isfinite(s.y)) {
-      *out = clip;  // whatever it covers stays inside the scissor
-      return;
-    }
-    x0 = std::min(x0, s.x);
-    y0 = std::min(y0, s.y);
-    x1 = std::max(x1, s.x);
-    y1 = std::max(y1, s.y);
-  }
-  // Pixel centres lie on integer coordinates; a pixel's margin either way
-  // keeps rounding at the edges inside.
-  auto at = [](double v) { return static_cast<int>(std::clamp(v, -kGuardBand, kGuardBand)); };
-  *out = Intersect(clip, {at(std::floor(x0)) - 1, at(std::floor(y0)) - 1, at(std::ceil(x1)) + 2,
-                          at(std::ceil(y1)) + 2});
+  *out = r.Empty() ? r : Intersect(clip, r);
 }
 
 }  // namespace gfx

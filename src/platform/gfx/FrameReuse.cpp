@@ -15,6 +15,9 @@ constexpr size_t kMaxVertexBytes = size_t{64} << 20;
 
 uint64_t IdOf(const SurfaceImpl* s) { return s ? s->Id() : 0; }
 
+constexpr size_t kBatchAlign = alignof(BatchTexture);
+static_assert(alignof(BatchQuad) <= kBatchAlign && sizeof(BatchTexture) % alignof(BatchQuad) == 0);
+
 }  // namespace
 
 void ByteLog::Grow(size_t needed) {
@@ -57,20 +60,24 @@ void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
   mode_ = sameTargets ? Mode::Matching : Mode::Live;
 }
 
-FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vertices) {
-  if (current_.size() >= kMaxCommands || bytes_.size() + c.key.vertexBytes > kMaxVertexBytes) {
+FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vertices,
+                                              const void* prefix, size_t prefixBytes) {
+  if (current_.size() >= kMaxCommands ||
+      bytes_.size() + c.key.vertexBytes + kBatchAlign > kMaxVertexBytes) {
     valid_ = false;
     return Appended::Dropped;
   }
   size_t index = current_.size();
   current_.push_back(c);
-  current_.back().vertexOffset = bytes_.size();
-  if (c.key.vertexBytes) {
-    bytes_.Append(vertices, c.key.vertexBytes);
-  }
+  Command& stored = current_.back();
+  // A batch's textures and quads are read in place.
+  if (c.key.kind == CommandKey::Kind::DrawBatch) bytes_.Pad(kBatchAlign);
+  stored.vertexOffset = bytes_.size();
+  if (prefixBytes) bytes_.Append(prefix, prefixBytes);
+  if (c.key.vertexBytes > prefixBytes) bytes_.Append(vertices, c.key.vertexBytes - prefixBytes);
   if (mode_ != Mode::Matching) return Appended::Stored;
-  if (index < previous_.size() && SameCommand(previous_[index], previousBytes_.data(), c,
-                                              static_cast<const uint8_t*>(vertices)))
+  if (index < previous_.size() &&
+      SameCommand(previous_[index], previousBytes_.data(), stored, bytes_.data()))
     return differs_ ? Appended::Deferred : Appended::Matched;
   // A different first clear changes every pixel: drawing in part cannot pay.
   if (index == 0) return Appended::Stored;
@@ -84,7 +91,8 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
 bool FrameRecorder::SameCommand(const Command& a, const uint8_t* aBytes, const Command& b,
                                 const uint8_t* bBytes) {
   if (!a.key.SameAs(b.key)) return false;
-  return !b.key.vertexBytes || std::memcmp(aBytes + a.vertexOffset, bBytes, b.key.vertexBytes) == 0;
+  const uint32_t n = b.key.BytesToCompare();
+  return !n || std::memcmp(aBytes + a.vertexOffset, bBytes + b.vertexOffset, n) == 0;
 }
 
 bool FrameRecorder::FindChanges(uint64_t backBufferVersion, uint64_t depthVersion, size_t limit,
@@ -100,7 +108,7 @@ bool FrameRecorder::FindChanges(uint64_t backBufferVersion, uint64_t depthVersio
   size_t tail = 0;
   while (tail < n - begin && tail < m - begin &&
          SameCommand(previous_[m - 1 - tail], previousBytes_.data(), current_[n - 1 - tail],
-                     bytes_.data() + current_[n - 1 - tail].vertexOffset))
+                     bytes_.data()))
     ++tail;
   const size_t newEnd = n - tail, oldEnd = m - tail;
   auto add = [&](const Command& c, const ByteLog& bytes) {
@@ -111,8 +119,7 @@ bool FrameRecorder::FindChanges(uint64_t backBufferVersion, uint64_t depthVersio
   if (newEnd - begin == oldEnd - begin) {
     for (size_t i = begin; i < newEnd; ++i) {
       const Command& now = current_[i];
-      if (SameCommand(previous_[i], previousBytes_.data(), now, bytes_.data() + now.vertexOffset))
-        continue;
+      if (SameCommand(previous_[i], previousBytes_.data(), now, bytes_.data())) continue;
       if (!add(now, bytes_) || !add(previous_[i], previousBytes_)) return false;
     }
     return true;

@@ -37,7 +37,7 @@ class SurfaceImpl;
 // without padding and compared byte for byte (so -0.0 and 0.0 differ, and
 // a NaN matches itself: equal bytes give equal pictures either way).
 struct CommandKey {
-  enum class Kind : uint32_t { Clear, DrawTL, DrawXYZ };
+  enum class Kind : uint32_t { Clear, DrawTL, DrawXYZ, DrawBatch };
   Kind kind = Kind::Clear;
   RasterState rs;
   uint64_t targetId = 0, depthId = 0, textureId = 0, textureVersion = 0, paletteVersion = 0;
@@ -52,11 +52,30 @@ struct CommandKey {
   float vpMinZ = 0, vpMaxZ = 0;
   std::array<float, 16> worldViewProj{};
   uint32_t vertexBytes = 0;
-  uint32_t unused = 0;
+  // DrawBatch: its textures (recorded as BatchTexture entries ahead of the
+  // quads, which primitiveCount counts) and QuadBatch::stamp.
+  uint32_t batchTextures = 0;
+  uint64_t batchStamp = 0;
 
   bool SameAs(const CommandKey& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
+  // The recorded bytes that must match too: with a batch's stamp, its
+  // quads are known equal and only its textures are compared.
+  uint32_t BytesToCompare() const;
 };
-static_assert(sizeof(CommandKey) == 4 + 44 + 40 + 8 + 8 + 16 + 8 + 64 + 8);
+static_assert(sizeof(CommandKey) == 4 + 44 + 40 + 8 + 8 + 16 + 8 + 64 + 8 + 8);
+
+// A batch's texture as recorded: what decides its pixels when sampled.
+struct BatchTexture {
+  SurfaceImpl* surface;  // null: untextured
+  uint64_t id, version, paletteVersion;
+};
+static_assert(sizeof(BatchTexture) == 32);
+
+inline uint32_t CommandKey::BytesToCompare() const {
+  if (kind == Kind::DrawBatch && batchStamp != 0)
+    return batchTextures * static_cast<uint32_t>(sizeof(BatchTexture));
+  return vertexBytes;
+}
 
 struct Command {
   CommandKey key;
@@ -80,6 +99,13 @@ class ByteLog {
     data_.swap(o.data_);
     std::swap(size_, o.size_);
     std::swap(capacity_, o.capacity_);
+  }
+  // Zero bytes up to the next multiple of `align` (a power of two).
+  void Pad(size_t align) {
+    const size_t n = (align - (size_ & (align - 1))) & (align - 1);
+    if (n > capacity_ - size_) Grow(size_ + n);
+    std::memset(data_.get() + size_, 0, n);
+    size_ += n;
   }
   void Append(const void* p, size_t n) {
     if (n > capacity_ - size_) Grow(size_ + n);
@@ -120,7 +146,10 @@ class FrameRecorder {
     Stored,    // stored
     Dropped,   // not stored (the recording is full); the frame is no reference any more
   };
-  Appended Append(const Command& c, const void* vertices);
+  // The recorded bytes are `prefix` (prefixBytes of them) then the rest of
+  // c.key.vertexBytes from `vertices`.
+  Appended Append(const Command& c, const void* vertices, const void* prefix = nullptr,
+                  size_t prefixBytes = 0);
   const std::vector<Command>& Commands() const { return current_; }
   const uint8_t* VertexBytes(const Command& c) const { return bytes_.data() + c.vertexOffset; }
   void NoteUsesPalette() { usesPalette_ = true; }
@@ -150,7 +179,7 @@ class FrameRecorder {
 
  private:
   static bool SameCommand(const Command& a, const uint8_t* aBytes, const Command& b,
-                          const uint8_t* bBytes);
+                          const uint8_t* bBytes);  // aBytes, bBytes: the logs' starts
 
   Mode mode_ = Mode::Off;
   int pause_ = 0;        // frames still to go unrecorded

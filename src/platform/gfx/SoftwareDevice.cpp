@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/gfx/BatchDraw.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/DirtyRegion.h"
 #include "platform/gfx/Formats.h"
@@ -61,6 +62,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     bounds_.tl.reserve(64);
     bounds_.xyz.reserve(64);
     changes_.reserve(kMaxChangedCommands);
+    batchHeader_.reserve(64);
     presentRects_.reserve(DirtyRegion::kMaxRects);
     Scratch();
     PrepareVertexScratch();
@@ -339,6 +341,28 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     return Draw(CommandKey::Kind::DrawXYZ, prim, primitiveCount, vertices, sizeof(VertexXYZ));
   }
 
+  Result DrawQuadBatch(const QuadBatch& batch) override {
+    std::lock_guard<DeviceLock> lock(link_->mutex);
+    int last = -1;
+    const Result read = ReadBatch(batch, link_.get(), paletteVersion_, &batchHeader_, &last);
+    if (read != Ok || last < 0) return read;
+    // The state the quads leave, as their SetTexture and SetBlend would.
+    texture_ = batchHeader_[batch.quads[last].texture].surface;
+    rs_.srcBlend = batch.quads[last].src;
+    rs_.dstBlend = batch.quads[last].dst;
+    if (lost_) return Ok;
+    if (rs_.depthTest && depth_ &&
+        (depth_->Width() < target_->Width() || depth_->Height() < target_->Height()))
+      return Err_InvalidCall;
+    Command cmd = MakeCommand(CommandKey::Kind::DrawBatch);
+    cmd.key.primitiveCount = batch.quadCount;
+    cmd.key.batchTextures = static_cast<uint32_t>(batch.textureCount);
+    cmd.key.batchStamp = batch.stamp;
+    cmd.key.vertexBytes = BatchBytes(batch.textureCount, batch.quadCount);
+    Submit(cmd, batch.quads);
+    return Ok;
+  }
+
   void ForceLost(int lostChecks) override {
     lost_ = true;
     lostChecks_ = std::max(0, lostChecks);
@@ -492,7 +516,9 @@ class SoftwareDevice final : public Device, public DeviceHooks {
         return;
       }
       const bool wasMatching = recorder_.Matching();
-      switch (recorder_.Append(cmd, vertices)) {
+      const bool batch = cmd.key.kind == CommandKey::Kind::DrawBatch;
+      switch (recorder_.Append(cmd, vertices, batch ? batchHeader_.data() : nullptr,
+                               batch ? batchHeader_.size() * sizeof(BatchTexture) : 0)) {
         case FrameRecorder::Appended::Matched:
         case FrameRecorder::Appended::Deferred: Stamp(cmd); return;
         case FrameRecorder::Appended::Stored:
@@ -521,6 +547,9 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       cmd.texture->pendingStamp = g;
       if (IsPaletted(cmd.texture->GetFormat())) recorder_.NoteUsesPalette();
     }
+    if (cmd.key.kind == CommandKey::Kind::DrawBatch &&
+        StampBatchTextures(batchHeader_.data(), cmd.key.batchTextures, g))
+      recorder_.NoteUsesPalette();
   }
 
   // Before s changes: recorded commands that use it are rasterized first; a
@@ -574,6 +603,16 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   void Execute(const Command& c, const void* vertices, const uint8_t* recorded = nullptr) {
     if (c.key.kind == CommandKey::Kind::Clear) {
       ExecuteClear(c);
+      return;
+    }
+    if (c.key.kind == CommandKey::Kind::DrawBatch) {
+      // Recorded bytes are laid out for reading in place (see FrameRecorder::Append).
+      const auto* textures =
+          vertices ? batchHeader_.data() : reinterpret_cast<const BatchTexture*>(recorded);
+      const auto* quads = vertices ? static_cast<const BatchQuad*>(vertices)
+                                   : reinterpret_cast<const BatchQuad*>(
+                                         recorded + c.key.batchTextures * sizeof(BatchTexture));
+      DrawBatchQuads(c, textures, quads, this, &geometry_);
       return;
     }
     const RasterState& rs = c.key.rs;
@@ -713,6 +752,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
   DirtyRegion region_;
   BoundsScratch bounds_;
   std::vector<Presenter::ChangedRect> presentRects_;  // main thread only
+  std::vector<BatchTexture> batchHeader_;             // the textures of the batch being drawn
   std::vector<VertexTL> tlVertices_;
   std::vector<VertexXYZ> xyzVertices_;
   std::vector<uint32_t> presentBuffer_;

@@ -1,0 +1,105 @@
+#include "platform/gfx/BatchDraw.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/gfx/Formats.h"
+
+namespace gfx {
+
+uint64_t NewBatchStamp() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+void DrawQuad(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
+              const SampleSource& sample, const VertexTL* v, SurfaceImpl* target,
+              Geometry* geometry) {
+  if (TryDrawSpriteTL(rs, targets, tex, v)) return;
+  target->ResolvePendingColor();
+  ScreenVertex quad[4];
+  if (SpriteQuadTL(v, sample.width, sample.height, quad)) {
+    DrawStripQuad(rs, targets, tex, quad);
+    return;
+  }
+  BuildGeometryTL(Primitive::TriangleStrip, 2, v, sample.width, sample.height, geometry);
+  const std::vector<ScreenVertex>& g = geometry->vertices;
+  if (geometry->quad) {
+    DrawStripQuad(rs, targets, tex, g.data());
+  } else {
+    for (size_t k = 0; k + 2 < g.size(); k += 3)
+      DrawTriangle(rs, targets, tex, g[k], g[k + 1], g[k + 2]);
+  }
+}
+
+}  // namespace
+
+Result ReadBatch(const QuadBatch& batch, const DeviceLink* link, uint64_t paletteVersion,
+                 std::vector<BatchTexture>* header, int* last) {
+  *last = -1;
+  header->clear();
+  if (batch.quadCount < 0 || batch.quadCount > kMaxBatchQuads || batch.textureCount < 0 ||
+      batch.textureCount > kMaxBatchQuads)
+    return Err_InvalidCall;
+  if ((batch.quadCount > 0 && !batch.quads) || (batch.textureCount > 0 && !batch.textures))
+    return E_Pointer;
+  for (int i = 0; i < batch.textureCount; ++i) {
+    SurfaceImpl* s = nullptr;
+    if (Texture* t = batch.textures[i]) {
+      auto* impl = dynamic_cast<TextureImpl*>(t);
+      if (!impl || impl->Level()->Link() != link) return Err_InvalidCall;
+      s = impl->Level();
+    }
+    const uint64_t palette = s && IsPaletted(s->GetFormat()) ? paletteVersion : 0;
+    header->push_back({s, s ? s->Id() : 0, s ? s->Version() : 0, palette});
+  }
+  const uint32_t textures = static_cast<uint32_t>(batch.textureCount);
+  for (int i = batch.quadCount - 1; i >= 0 && *last < 0; --i)
+    if (batch.quads[i].texture < textures) *last = i;
+  return Ok;
+}
+
+void DrawBatchQuads(const Command& c, const BatchTexture* textures, const BatchQuad* quads,
+                    const DeviceHooks* hooks, Geometry* geometry) {
+  RasterTargets targets{c.target->AsColorTarget(), nullptr};
+  DepthTarget depth = c.depth ? c.depth->AsDepthTarget() : DepthTarget{};
+  if (c.depth) targets.depth = &depth;
+  RasterState rs = c.key.rs;
+  // Quads of one texture come in runs (a tiled picture's rows): the source
+  // is taken again only where the texture changes.
+  uint32_t current = UINT32_MAX;
+  SampleSource sample;
+  const SampleSource* tex = nullptr;
+  const int count = c.key.primitiveCount;
+  for (int i = 0; i < count; ++i) {
+    const BatchQuad& q = quads[i];
+    if (q.texture >= c.key.batchTextures) continue;
+    // A texture that is also the target changes with every quad.
+    if (q.texture != current || textures[current].surface == c.target) {
+      current = q.texture;
+      SurfaceImpl* s = textures[current].surface;
+      sample = s ? s->AsSampleSource(hooks) : SampleSource{};
+      tex = s ? &sample : nullptr;
+    }
+    rs.srcBlend = q.src;
+    rs.dstBlend = q.dst;
+    DrawQuad(rs, targets, tex, sample, q.v, c.target, geometry);
+    c.target->ContentsDrawn();
+    if (c.depth && rs.depthTest && rs.depthWrite) c.depth->ContentsDrawn();
+  }
+}
+
+bool StampBatchTextures(const BatchTexture* textures, uint32_t count, uint64_t g) {
+  bool paletted = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    SurfaceImpl* s = textures[i].surface;
+    if (!s) continue;
+    s->pendingStamp = g;
+    if (IsPaletted(s->GetFormat())) paletted = true;
+  }
+  return paletted;
+}
+
+}  // namespace gfx
