@@ -102,6 +102,10 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   while (true) {
     window::Event ev;
     if (app.quitPosted) break;  // the quit message is the last one taken
+    // Asleep first, so that the events of the frame before and of the sleep
+    // are taken with one look at the window system (a past deadline
+    // returns at once).
+    if (!os::FixedFrameClock()) os::SleepUntilUs(nextFrameUs);
     if (app.mainWindow->PollEvent(&ev)) {
       app.HandleEvent(ev);
       continue;
@@ -114,14 +118,6 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
       // The device is gone (window destroyed) but no quit was posted.
       app.PostQuit(0);
       continue;
-    }
-    if (!os::FixedFrameClock()) {
-      os::SleepUntilUs(nextFrameUs);
-      // Events that came in while asleep belong to this frame.
-      if (app.mainWindow->PollEvent(&ev)) {
-        app.HandleEvent(ev);
-        continue;
-      }
     }
     app.Frame();
     if (!os::FixedFrameClock()) {

@@ -1,7 +1,9 @@
 #include "resources/SystemPicture.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "resources/CheckResult.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 
@@ -46,6 +48,7 @@ bool SystemPicture::Build(gfx::Device* device, const CImage& source, CImage& sta
   const int count = columns * rows;
   textures.resize(static_cast<size_t>((count + kPiecesPerTexture - 1) / kPiecesPerTexture));
   pieces.resize(static_cast<size_t>(count));
+  quads.resize(static_cast<size_t>(count));
 
   bool ok = true;
   for (size_t t = 0; t < textures.size(); ++t) {
@@ -85,14 +88,38 @@ void SystemPicture::Release() {
   for (CTexture& t : textures) t.Release();
   textures.clear();
   pieces.clear();
+  quads.clear();
+  batchTextures.clear();
+  stamp = 0;
   width = height = 0;
 }
 
 void SystemPicture::Draw(gfx::Device* device, float x, float y, uint32_t rgb, int alpha) {
-  if (device == nullptr) return;
-  for (Piece& p : pieces) {
-    p.sprite.SetColor(rgb);
-    p.sprite.SetAlpha(alpha);
-    p.sprite.Draw(device, x + p.x, y + p.y, p.w, p.h);
+  if (device == nullptr || pieces.empty()) return;
+  if (stamp == 0 || std::memcmp(&x, &drawnX, sizeof x) != 0 ||
+      std::memcmp(&y, &drawnY, sizeof y) != 0 || rgb != drawnRgb || alpha != drawnAlpha) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      Piece& p = pieces[i];
+      p.sprite.SetColor(rgb);
+      p.sprite.SetAlpha(alpha);
+      p.sprite.ToQuad(x + p.x, y + p.y, p.w, p.h, &quads[i]);
+      quads[i].texture = static_cast<uint32_t>(p.sprite.texture - textures.data());
+    }
+    drawnX = x;
+    drawnY = y;
+    drawnRgb = rgb;
+    drawnAlpha = alpha;
+    stamp = gfx::NewBatchStamp();
   }
+  batchTextures.resize(textures.size());
+  for (size_t t = 0; t < textures.size(); ++t) batchTextures[t] = textures[t].Get();
+  gfx::QuadBatch batch;
+  batch.textures = batchTextures.data();
+  batch.textureCount = static_cast<int>(batchTextures.size());
+  batch.quads = quads.data();
+  batch.quadCount = static_cast<int>(quads.size());
+  batch.stamp = stamp;
+  CheckResult(device->DrawQuadBatch(batch));
+  // As the pieces' own draws would have left it.
+  boundTexture = pieces.back().sprite.texture;
 }

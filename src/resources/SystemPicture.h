@@ -42,4 +42,12 @@ class SystemPicture {
   };
   std::vector<CTexture> textures;
   std::vector<Piece> pieces;
+  // The pieces as one batch, made again when the place, tint or opacity
+  // changes (stamp 0: to be made).
+  std::vector<gfx::BatchQuad> quads;
+  std::vector<gfx::Texture*> batchTextures;
+  float drawnX = 0, drawnY = 0;
+  uint32_t drawnRgb = 0;
+  int drawnAlpha = 0;
+  uint64_t stamp = 0;
 };

@@ -41,7 +41,6 @@ bool TiledPicture::MakeTextures() {
   if (device == nullptr) return false;
   texturesMade = true;
   // Draw's batch is made at the first frames: room for it now.
-  drawnLooks.reserve(tiles.size());
   quads.reserve(tiles.size());
   bool ok = true;
   for (CTexture& t : textures) {
@@ -54,6 +53,7 @@ bool TiledPicture::MakeTextures() {
 void TiledPicture::Release() {
   for (CTexture& t : textures) t.Release();
   texturesMade = false;
+  stamp = 0;
 }
 
 void TiledPicture::Upload(const CImage& source, CImage& staging) {
@@ -91,55 +91,22 @@ void TiledPicture::Clear(CImage& staging) {
 
 void TiledPicture::SetAlpha(int alpha) {
   for (CSprite& s : tiles) s.SetAlpha(alpha);
+  stamp = 0;
 }
 
-namespace {
-
-TiledPicture::TileLook LookOf(const CSprite& s) {
-  TiledPicture::TileLook look;
-  std::memcpy(look.alpha, s.alpha, sizeof look.alpha);
-  std::memcpy(look.color, s.color, sizeof look.color);
-  look.texLeft = s.texLeft;
-  look.texTop = s.texTop;
-  look.texRight = s.texRight;
-  look.texBottom = s.texBottom;
-  look.z = s.z;
-  look.blend = s.blend;
-  look.texture = s.texture;
-  return look;
-}
-
-static_assert(sizeof(TiledPicture::TileLook) == 14 * 4 + sizeof(void*), "compared byte for byte");
-
-bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
-
-}  // namespace
-
-bool TiledPicture::BatchCurrent(float x, float y) const {
-  if (stamp == 0 || drawnLooks.size() != tiles.size() || !SameBytes(&x, &drawnX, sizeof x) ||
-      !SameBytes(&y, &drawnY, sizeof y))
-    return false;
-  for (size_t k = 0; k < tiles.size(); ++k) {
-    const TileLook look = LookOf(tiles[k]);
-    if (!SameBytes(&look, &drawnLooks[k], sizeof look)) return false;
-  }
-  // The tiles' textures are the batch's: a texture made again is a new object.
-  for (size_t i = 0; i < quadTextures.size(); ++i) {
-    if ((quadTextures[i] ? quadTextures[i]->Get() : nullptr) != batchTextures[i]) return false;
-  }
-  return true;
+void TiledPicture::SetTileAlpha(size_t tile, int alpha) {
+  if (tile >= tiles.size()) return;
+  tiles[tile].SetAlpha(alpha);
+  stamp = 0;
 }
 
 void TiledPicture::MakeBatch(float x, float y) {
   drawnX = x;
   drawnY = y;
   stamp = gfx::NewBatchStamp();
-  drawnLooks.resize(tiles.size());
   quads.clear();
   quads.reserve(tiles.size());
   quadTextures.clear();
-  batchTextures.clear();
-  for (size_t k = 0; k < tiles.size(); ++k) drawnLooks[k] = LookOf(tiles[k]);
   const float size = static_cast<float>(kTileSize);
   for (int row = 0; row < rows; ++row) {
     const float ty = y + static_cast<float>(row) * size;
@@ -157,10 +124,7 @@ void TiledPicture::MakeBatch(float x, float y) {
         t -= 1;
       } else {
         t = std::find(quadTextures.begin(), quadTextures.end(), s.texture) - quadTextures.begin();
-        if (t == quadTextures.size()) {
-          quadTextures.push_back(s.texture);
-          batchTextures.push_back(s.texture ? s.texture->Get() : nullptr);
-        }
+        if (t == quadTextures.size()) quadTextures.push_back(s.texture);
       }
       q.texture = static_cast<uint32_t>(t);
     }
@@ -169,8 +133,14 @@ void TiledPicture::MakeBatch(float x, float y) {
 
 void TiledPicture::Draw(gfx::Device* target, float x, float y) {
   if (target == nullptr || !texturesMade) return;
-  if (!BatchCurrent(x, y)) MakeBatch(x, y);
+  if (stamp == 0 || std::memcmp(&x, &drawnX, sizeof x) != 0 ||
+      std::memcmp(&y, &drawnY, sizeof y) != 0)
+    MakeBatch(x, y);
   if (quads.empty()) return;
+  // The quads name textures by place: one made again is the device's to notice.
+  batchTextures.resize(quadTextures.size());
+  for (size_t i = 0; i < quadTextures.size(); ++i)
+    batchTextures[i] = quadTextures[i] ? quadTextures[i]->Get() : nullptr;
   gfx::QuadBatch batch;
   batch.textures = batchTextures.data();
   batch.textureCount = static_cast<int>(batchTextures.size());

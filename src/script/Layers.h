@@ -57,32 +57,36 @@ struct TiledPicture {
   // The same bent by the wave: each tile a parallelogram whose top and
   // bottom edges take their rows' shifts.
   void DrawWaved(gfx::Device* device, float x, float y, const RasterWave& wave);
-  // Whether the batch is what Draw(x, y) would make now.
-  bool BatchCurrent(float x, float y) const;
-  void MakeBatch(float x, float y);
+
+  // The tiles change only through SetAlpha and SetTileAlpha, so that Draw
+  // knows when its batch is out of date.
+  const std::vector<CSprite>& Tiles() const { return tiles; }
+  // One tile's four corners.
+  void SetTileAlpha(size_t tile, int alpha);
 
   int32_t width = 0, height = 0, columns = 0, rows = 0;
   std::vector<CTexture> textures;
-  std::vector<CSprite> tiles;
-  // Draw hands the device its tiles as one batch, made again only when a
-  // tile, the place or a texture object changed; otherwise the batch keeps
-  // its stamp and the device compares it with the last frame's at once.
-  struct TileLook {  // what a tile's quad is made from
-    int32_t alpha[4], color[4];
-    float texLeft, texTop, texRight, texBottom, z;
-    int32_t blend;
-    const CTexture* texture;
-  };
-  std::vector<TileLook> drawnLooks;
-  std::vector<gfx::BatchQuad> quads;
-  std::vector<CTexture*> quadTextures;  // the batch's textures
-  std::vector<gfx::Texture*> batchTextures;
-  float drawnX = 0, drawnY = 0;
-  uint64_t stamp = 0;  // 0: no batch made
   std::string lastName;
   char savedName[64] = {};        // the name a saved game records
   gfx::Device* device = nullptr;  // where the textures are made
   bool texturesMade = false;
+
+ private:
+  void MakeBatch(float x, float y);
+
+  std::vector<CSprite> tiles;
+  // Draw hands the device its tiles as one batch, made again only when a
+  // tile or the place changed; otherwise the batch keeps its stamp and the
+  // device compares it with the last frame's at once (the textures'
+  // contents it follows itself).
+  std::vector<gfx::BatchQuad> quads;
+  std::vector<CTexture*> quadTextures;       // the batch's textures
+  std::vector<gfx::Texture*> batchTextures;  // theirs on the device
+  float drawnX = 0, drawnY = 0;
+  uint64_t stamp = 0;  // 0: the batch is to be made
+
+ public:
+  uint64_t BatchStamp() const { return stamp; }
 };
 
 struct BackgroundLayer {

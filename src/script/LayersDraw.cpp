@@ -44,9 +44,9 @@ void ScriptPlay::DrawBackgroundAt(float ox, float oy, const RasterWave* wave) {
       effectBusy = false;
     } else {
       TiledPicture& oldPicture = bg.buffers[bg.current];
-      for (size_t k = 0; k < oldPicture.tiles.size(); ++k) {
+      for (size_t k = 0; k < oldPicture.Tiles().size(); ++k) {
         bg.wipeCells[k] -= drop;
-        oldPicture.tiles[k].SetAlpha(Clamp255(bg.wipeCells[k]));
+        oldPicture.SetTileAlpha(k, Clamp255(bg.wipeCells[k]));
       }
       DrawLayerPicture(bg.buffers[bg.current ^ 1], ox, oy, wave);
       DrawLayerPicture(oldPicture, ox, oy, wave);

@@ -23,7 +23,7 @@ std::string_view WithoutFolder(std::string_view name, std::string_view folder) {
 }
 
 int FirstTileAlpha(const TiledPicture& picture) {
-  return picture.tiles.empty() ? 0 : static_cast<int>(picture.tiles[0].alpha[0]);
+  return picture.Tiles().empty() ? 0 : static_cast<int>(picture.Tiles()[0].alpha[0]);
 }
 
 }  // namespace

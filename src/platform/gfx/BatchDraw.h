@@ -16,12 +16,6 @@ namespace gfx {
 // The largest batch one call takes.
 constexpr int kMaxBatchQuads = 1 << 18;
 
-// The recorded bytes of a batch with `textures` textures and `quads` quads.
-inline uint32_t BatchBytes(int textures, int quads) {
-  return static_cast<uint32_t>(static_cast<size_t>(textures) * sizeof(BatchTexture) +
-                               static_cast<size_t>(quads) * sizeof(BatchQuad));
-}
-
 // Checks the batch and puts its textures as recorded into *header; *last:
 // the last quad that is drawn, -1 for none. The link's mutex is held.
 Result ReadBatch(const QuadBatch& batch, const DeviceLink* link, uint64_t paletteVersion,

@@ -86,13 +86,11 @@ bool GeometryBounds(const Geometry& geometry, PixelRect* out) {
   return true;
 }
 
-void BatchBounds(const Command& c, const uint8_t* bytes, Geometry* geometry, PixelRect* out) {
+void BatchBounds(const Command& c, Geometry* geometry, PixelRect* out) {
   const PixelRect clip = ClipOf(c.key.rs);
-  const uint8_t* quads = bytes + size_t{c.key.batchTextures} * sizeof(BatchTexture);
   PixelRect all;
   for (int i = 0; i < c.key.primitiveCount; ++i) {
-    BatchQuad q;
-    std::memcpy(&q, quads + static_cast<size_t>(i) * sizeof(BatchQuad), sizeof q);
+    const BatchQuad& q = c.quads[i];
     if (q.texture >= c.key.batchTextures) continue;  // not drawn
     BuildGeometryTL(Primitive::TriangleStrip, 2, q.v, 0, 0, geometry);
     PixelRect r;
@@ -117,7 +115,7 @@ void CommandBounds(const Command& c, const uint8_t* vertices, BoundsScratch* scr
   }
   Geometry* geometry = &scratch->geometry;
   if (c.key.kind == CommandKey::Kind::DrawBatch) {
-    BatchBounds(c, vertices, geometry, out);
+    BatchBounds(c, geometry, out);
     return;
   }
   const size_t n = static_cast<size_t>(VertexCount(c.key.prim, c.key.primitiveCount));

@@ -16,7 +16,6 @@ constexpr size_t kMaxVertexBytes = size_t{64} << 20;
 uint64_t IdOf(const SurfaceImpl* s) { return s ? s->Id() : 0; }
 
 constexpr size_t kBatchAlign = alignof(BatchTexture);
-static_assert(alignof(BatchQuad) <= kBatchAlign && sizeof(BatchTexture) % alignof(BatchQuad) == 0);
 
 }  // namespace
 
@@ -42,6 +41,7 @@ FrameRecorder::FrameRecorder() {
 
 void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
   current_.clear();
+  for (QuadSlot& slot : slots_) slot.inCurrent = false;
   bytes_.clear();
   backBuffer_ = backBuffer;
   depth_ = depth;
@@ -61,20 +61,28 @@ void FrameRecorder::Begin(SurfaceImpl* backBuffer, SurfaceImpl* depth) {
 }
 
 FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vertices,
-                                              const void* prefix, size_t prefixBytes) {
+                                              const BatchQuad* quads) {
   if (current_.size() >= kMaxCommands ||
       bytes_.size() + c.key.vertexBytes + kBatchAlign > kMaxVertexBytes) {
     valid_ = false;
     return Appended::Dropped;
   }
+  const BatchQuad* kept = nullptr;
+  if (c.key.kind == CommandKey::Kind::DrawBatch) {
+    kept = KeepQuads(c.key.batchStamp, quads, c.key.primitiveCount);
+    if (!kept) {
+      valid_ = false;
+      return Appended::Dropped;
+    }
+    // Its textures are read in place.
+    bytes_.Pad(kBatchAlign);
+  }
   size_t index = current_.size();
   current_.push_back(c);
   Command& stored = current_.back();
-  // A batch's textures and quads are read in place.
-  if (c.key.kind == CommandKey::Kind::DrawBatch) bytes_.Pad(kBatchAlign);
   stored.vertexOffset = bytes_.size();
-  if (prefixBytes) bytes_.Append(prefix, prefixBytes);
-  if (c.key.vertexBytes > prefixBytes) bytes_.Append(vertices, c.key.vertexBytes - prefixBytes);
+  stored.quads = kept;
+  if (c.key.vertexBytes) bytes_.Append(vertices, c.key.vertexBytes);
   if (mode_ != Mode::Matching) return Appended::Stored;
   if (index < previous_.size() &&
       SameCommand(previous_[index], previousBytes_.data(), stored, bytes_.data()))
@@ -88,11 +96,36 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
   return Appended::Deferred;
 }
 
+const BatchQuad* FrameRecorder::KeepQuads(uint64_t stamp, const BatchQuad* quads, int count) {
+  const size_t n = static_cast<size_t>(count);
+  if (stamp != 0) {
+    for (QuadSlot& slot : slots_) {
+      if (slot.stamp == stamp && (slot.inCurrent || slot.inPrevious) && slot.quads.size() == n) {
+        slot.inCurrent = true;
+        return slot.quads.data();
+      }
+    }
+  }
+  for (QuadSlot& slot : slots_) {
+    if (slot.inCurrent || slot.inPrevious) continue;
+    // Room for a whole screen of tiles at once: a slot then seldom grows.
+    if (slot.quads.capacity() < n) slot.quads.reserve(std::max<size_t>(n, 2048));
+    slot.quads.assign(quads, quads + n);
+    slot.stamp = stamp;
+    slot.inCurrent = true;
+    return slot.quads.data();
+  }
+  return nullptr;
+}
+
 bool FrameRecorder::SameCommand(const Command& a, const uint8_t* aBytes, const Command& b,
                                 const uint8_t* bBytes) {
   if (!a.key.SameAs(b.key)) return false;
-  const uint32_t n = b.key.BytesToCompare();
-  return !n || std::memcmp(aBytes + a.vertexOffset, bBytes + b.vertexOffset, n) == 0;
+  const uint32_t n = b.key.vertexBytes;
+  if (n && std::memcmp(aBytes + a.vertexOffset, bBytes + b.vertexOffset, n) != 0) return false;
+  // The same stamp is the same quads; without one they are compared.
+  return b.key.kind != CommandKey::Kind::DrawBatch || b.key.batchStamp != 0 || a.quads == b.quads ||
+         std::memcmp(a.quads, b.quads, size_t(b.key.primitiveCount) * sizeof(BatchQuad)) == 0;
 }
 
 bool FrameRecorder::FindChanges(uint64_t backBufferVersion, uint64_t depthVersion, size_t limit,
@@ -159,7 +192,12 @@ void FrameRecorder::EndFrame(uint64_t backBufferVersion, uint64_t depthVersion) 
     pauseLength_ = 0;  // repeated in full
   }
   repeatFailed_ = false;
-  if (mode_ != Mode::Off && valid_) {
+  const bool keep = mode_ != Mode::Off && valid_;
+  for (QuadSlot& slot : slots_) {
+    slot.inPrevious = keep && slot.inCurrent;
+    slot.inCurrent = false;
+  }
+  if (keep) {
     current_.swap(previous_);
     bytes_.swap(previousBytes_);
     previousValid_ = true;
@@ -187,6 +225,7 @@ void FrameRecorder::Reset() {
   previous_.clear();
   bytes_.clear();
   previousBytes_.clear();
+  for (QuadSlot& slot : slots_) slot.inCurrent = slot.inPrevious = false;
   backBuffer_ = nullptr;
   depth_ = nullptr;
   ++generation_;

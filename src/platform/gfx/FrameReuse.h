@@ -52,15 +52,12 @@ struct CommandKey {
   float vpMinZ = 0, vpMaxZ = 0;
   std::array<float, 16> worldViewProj{};
   uint32_t vertexBytes = 0;
-  // DrawBatch: its textures (recorded as BatchTexture entries ahead of the
-  // quads, which primitiveCount counts) and QuadBatch::stamp.
+  // DrawBatch: its textures (its recorded bytes, as BatchTexture entries),
+  // its quads (primitiveCount of them, kept apart) and QuadBatch::stamp.
   uint32_t batchTextures = 0;
   uint64_t batchStamp = 0;
 
   bool SameAs(const CommandKey& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
-  // The recorded bytes that must match too: with a batch's stamp, its
-  // quads are known equal and only its textures are compared.
-  uint32_t BytesToCompare() const;
 };
 static_assert(sizeof(CommandKey) == 4 + 44 + 40 + 8 + 8 + 16 + 8 + 64 + 8 + 8);
 
@@ -71,18 +68,15 @@ struct BatchTexture {
 };
 static_assert(sizeof(BatchTexture) == 32);
 
-inline uint32_t CommandKey::BytesToCompare() const {
-  if (kind == Kind::DrawBatch && batchStamp != 0)
-    return batchTextures * static_cast<uint32_t>(sizeof(BatchTexture));
-  return vertexBytes;
-}
-
 struct Command {
   CommandKey key;
   SurfaceImpl* target = nullptr;
   SurfaceImpl* depth = nullptr;  // the depth surface in use, tested or not
   SurfaceImpl* texture = nullptr;
   size_t vertexOffset = 0;  // into the recorder's vertex bytes
+  // A recorded batch's quads, which the recorder keeps while a recorded
+  // frame uses them (see FrameRecorder::Append).
+  const BatchQuad* quads = nullptr;
 };
 
 // The vertex bytes of a recording, appended draw by draw: grown by doubling
@@ -146,10 +140,11 @@ class FrameRecorder {
     Stored,    // stored
     Dropped,   // not stored (the recording is full); the frame is no reference any more
   };
-  // The recorded bytes are `prefix` (prefixBytes of them) then the rest of
-  // c.key.vertexBytes from `vertices`.
-  Appended Append(const Command& c, const void* vertices, const void* prefix = nullptr,
-                  size_t prefixBytes = 0);
+  // vertices: c.key.vertexBytes of them; for a batch its textures, and
+  // `quads` its quads. A batch's quads are kept once for all the frames
+  // that draw them with its stamp: a batch seen the frame before with the
+  // same stamp costs no copy.
+  Appended Append(const Command& c, const void* vertices, const BatchQuad* quads = nullptr);
   const std::vector<Command>& Commands() const { return current_; }
   const uint8_t* VertexBytes(const Command& c) const { return bytes_.data() + c.vertexOffset; }
   void NoteUsesPalette() { usesPalette_ = true; }
@@ -180,6 +175,17 @@ class FrameRecorder {
  private:
   static bool SameCommand(const Command& a, const uint8_t* aBytes, const Command& b,
                           const uint8_t* bBytes);  // aBytes, bBytes: the logs' starts
+  // Where a batch's quads are kept; null when every place is taken.
+  const BatchQuad* KeepQuads(uint64_t stamp, const BatchQuad* quads, int count);
+
+  // A batch's quads and the frames that use them.
+  struct QuadSlot {
+    uint64_t stamp = 0;
+    std::vector<BatchQuad> quads;
+    bool inCurrent = false, inPrevious = false;
+  };
+  static constexpr size_t kQuadSlots = 24;  // a frame's batches, twice over
+  std::array<QuadSlot, kQuadSlots> slots_;
 
   Mode mode_ = Mode::Off;
   int pause_ = 0;        // frames still to go unrecorded

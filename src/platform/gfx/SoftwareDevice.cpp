@@ -358,7 +358,7 @@ class SoftwareDevice final : public Device, public DeviceHooks {
     cmd.key.primitiveCount = batch.quadCount;
     cmd.key.batchTextures = static_cast<uint32_t>(batch.textureCount);
     cmd.key.batchStamp = batch.stamp;
-    cmd.key.vertexBytes = BatchBytes(batch.textureCount, batch.quadCount);
+    cmd.key.vertexBytes = static_cast<uint32_t>(batchHeader_.size() * sizeof(BatchTexture));
     Submit(cmd, batch.quads);
     return Ok;
   }
@@ -517,8 +517,8 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       }
       const bool wasMatching = recorder_.Matching();
       const bool batch = cmd.key.kind == CommandKey::Kind::DrawBatch;
-      switch (recorder_.Append(cmd, vertices, batch ? batchHeader_.data() : nullptr,
-                               batch ? batchHeader_.size() * sizeof(BatchTexture) : 0)) {
+      switch (recorder_.Append(cmd, batch ? batchHeader_.data() : vertices,
+                               batch ? static_cast<const BatchQuad*>(vertices) : nullptr)) {
         case FrameRecorder::Appended::Matched:
         case FrameRecorder::Appended::Deferred: Stamp(cmd); return;
         case FrameRecorder::Appended::Stored:
@@ -606,12 +606,10 @@ class SoftwareDevice final : public Device, public DeviceHooks {
       return;
     }
     if (c.key.kind == CommandKey::Kind::DrawBatch) {
-      // Recorded bytes are laid out for reading in place (see FrameRecorder::Append).
+      // Recorded textures are laid out for reading in place (see FrameRecorder::Append).
       const auto* textures =
           vertices ? batchHeader_.data() : reinterpret_cast<const BatchTexture*>(recorded);
-      const auto* quads = vertices ? static_cast<const BatchQuad*>(vertices)
-                                   : reinterpret_cast<const BatchQuad*>(
-                                         recorded + c.key.batchTextures * sizeof(BatchTexture));
+      const auto* quads = vertices ? static_cast<const BatchQuad*>(vertices) : c.quads;
       DrawBatchQuads(c, textures, quads, this, &geometry_);
       return;
     }

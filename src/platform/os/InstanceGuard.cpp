@@ -1,7 +1,7 @@
 // One running copy per game title. The lock is a flock() on a file, which the
 // kernel drops with its holder, so a crashed copy never blocks the next
 // start. While the holder has a window it listens on a Unix socket; a later
-// start sends one request byte and the holder, polled once per frame,
+// start sends one request byte and the holder, polled every few frames,
 // answers with one byte meaning "I have a window and come forward".
 #include "platform/os/InstanceGuard.h"
 
@@ -29,6 +29,8 @@ constexpr char kAck = 'A';
 constexpr int kAnswerWaitMs = 1000;  // how long a later start waits for the holder
 constexpr int kRequestWaitMs = 20;   // how long the holder waits for a connected peer's byte
 constexpr int kAcceptsPerPoll = 8;   // a flood of connections cannot stall a frame for long
+static_assert(InstanceGuard::kCheckIntervalUs * 4 <= kAnswerWaitMs * 1000,
+              "a later start hears the answer in time");
 
 uint64_t Fnv1a(const std::string& bytes) {
   uint64_t h = 14695981039346656037ull;
@@ -144,6 +146,11 @@ InstanceGuard::Outcome InstanceGuard::Acquire(const std::string& name) {
 
 bool InstanceGuard::TakeActivationRequest() {
   if (listenFd_ < 0) return false;
+  const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  if (now < nextCheckUs_) return false;
+  nextCheckUs_ = now + kCheckIntervalUs;
   bool requested = false;
   for (int i = 0; i < kAcceptsPerPoll; ++i) {
     const int peer = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);

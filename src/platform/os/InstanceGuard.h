@@ -3,6 +3,7 @@
 // which the holder hears "come to the front" requests from later starts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace os {
@@ -23,8 +24,11 @@ class InstanceGuard {
   Outcome Acquire(const std::string& name);
 
   // Holder side: true once for every "come forward" request received since
-  // the last call. Never blocks.
+  // the last call. Never blocks. Called every frame, it looks at the socket
+  // only every kCheckIntervalUs: a later start waits far longer for its
+  // answer.
   bool TakeActivationRequest();
+  static constexpr int64_t kCheckIntervalUs = 100000;
 
   // Holder side: whether requests are answered (the window exists). Until
   // this is on, later starts see OtherNoWindow.
@@ -36,6 +40,7 @@ class InstanceGuard {
 
   int lockFd_ = -1;
   int listenFd_ = -1;
+  int64_t nextCheckUs_ = 0;  // steady clock
   bool windowReady_ = false;
   std::string socketPath_;
   std::string lockPath_;

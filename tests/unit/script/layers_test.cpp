@@ -140,7 +140,7 @@ TEST_F(LayersTest, CrossFadeHalfway) {
   EXPECT_EQ(adv->scriptState, 4);
   for (int i = 0; i < 31; ++i) Frame();  // 496 ms: the new picture on top, half in
   EXPECT_EQ(adv->background.current, 0);
-  EXPECT_NEAR(adv->background.buffers[1].tiles[0].alpha[0], 126, 1);
+  EXPECT_NEAR(adv->background.buffers[1].Tiles()[0].alpha[0], 126, 1);
   // Back from 1 to 0: the old picture on top fades out.
   while (adv->effectBusy) Frame();
   EXPECT_EQ(adv->background.current, 1);
@@ -149,7 +149,7 @@ TEST_F(LayersTest, CrossFadeHalfway) {
   adv->Script_Exec();
   for (int i = 0; i < 16; ++i) Frame();  // 256 ms left 744
   EXPECT_EQ(adv->background.current, 1);
-  EXPECT_NEAR(adv->background.buffers[1].tiles[0].alpha[0], 189, 1);
+  EXPECT_NEAR(adv->background.buffers[1].Tiles()[0].alpha[0], 189, 1);
 }
 
 TEST_F(LayersTest, ScrollLeft) {
@@ -175,15 +175,15 @@ TEST_F(LayersTest, ThreeBandWipe) {
   adv->Script_Exec();
   Frame();  // every cell drops by 12 (16 x 0.755)
   const TiledPicture& old = adv->background.buffers[0];
-  EXPECT_EQ(old.tiles[0].alpha[0], 255);                     // row 0, column 0: 733
-  EXPECT_EQ(old.tiles[12 * kBgColumns].alpha[0], 243);       // row 12, column 0: 255
-  EXPECT_EQ(old.tiles[12 * kBgColumns + 1].alpha[0], 253);   // 265 - 12
-  EXPECT_EQ(old.tiles[26 * kBgColumns + 49].alpha[0], 243);  // row 26, column 49
+  EXPECT_EQ(old.Tiles()[0].alpha[0], 255);                     // row 0, column 0: 733
+  EXPECT_EQ(old.Tiles()[12 * kBgColumns].alpha[0], 243);       // row 12, column 0: 255
+  EXPECT_EQ(old.Tiles()[12 * kBgColumns + 1].alpha[0], 253);   // 265 - 12
+  EXPECT_EQ(old.Tiles()[26 * kBgColumns + 49].alpha[0], 243);  // row 26, column 49
   int frames = 1;
   while (adv->effectBusy) Frame(), ++frames;
   EXPECT_EQ(frames, 63);
   EXPECT_EQ(adv->background.current, 1);
-  EXPECT_EQ(adv->background.buffers[1].tiles[0].alpha[0], 255);
+  EXPECT_EQ(adv->background.buffers[1].Tiles()[0].alpha[0], 255);
 }
 
 TEST_F(LayersTest, SlideLengthsAndEnds) {
@@ -247,7 +247,7 @@ TEST_F(LayersTest, ChangeFadeAndTurn) {
     EXPECT_EQ(slot.visible, c.visible) << c.script;
     EXPECT_FALSE(adv->effectBusy);
     if (c.visible) {
-      EXPECT_EQ(slot.buffers[slot.current].tiles[5].alpha[0], 255) << c.script;
+      EXPECT_EQ(slot.buffers[slot.current].Tiles()[5].alpha[0], 255) << c.script;
     }
   }
   EXPECT_TRUE(Logged("数値が異常です"));

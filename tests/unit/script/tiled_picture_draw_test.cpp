@@ -1,0 +1,164 @@
+// A tiled picture hands the device its tiles as one batch. Every frame must
+// look as drawing the tiles one by one looks, however the picture changed
+// (alpha set for all tiles or for one, the place, new contents, partly off
+// screen), and the batch keeps its stamp exactly while nothing of it
+// changed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "resources/CImage.h"
+#include "resources/CSprite.h"
+#include "script/Layers.h"
+
+namespace {
+
+class KeepingPresenter : public gfx::Presenter {
+ public:
+  bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override {
+    frame.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&frame[static_cast<size_t>(y) * width],
+                  reinterpret_cast<const uint8_t*>(pixels) + y * pitch, width * 4);
+    return true;
+  }
+  bool PresentChanged(const uint32_t* pixels, int width, int, int pitch, const ChangedRect* rects,
+                      size_t count) override {
+    for (size_t i = 0; i < count; ++i)
+      for (int y = rects[i].y0; y < rects[i].y1; ++y)
+        std::memcpy(&frame[static_cast<size_t>(y) * width + rects[i].x0],
+                    reinterpret_cast<const uint8_t*>(pixels) + y * pitch + rects[i].x0 * 4,
+                    static_cast<size_t>(rects[i].x1 - rects[i].x0) * 4);
+    return true;
+  }
+  std::vector<uint32_t> frame;
+};
+
+CImage Pattern(int w, int h, uint32_t seed) {
+  CImage image;
+  EXPECT_TRUE(image.Create(w, h));
+  auto* p = reinterpret_cast<uint32_t*>(image.Pixels());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p[y * w + x] = ((x / 7 + y / 5) % 4 == 0 ? 0x80000000u : 0xFF000000u) |
+                     ((uint32_t(x) * 3 + seed) & 0xFF) << 16 | (uint32_t(y) & 0xFF) << 8 | seed;
+  return image;
+}
+
+// The tiles drawn one by one, as the picture drew them before batches.
+void DrawTileByTile(TiledPicture& picture, gfx::Device* device, float x, float y) {
+  const float size = static_cast<float>(kTileSize);
+  for (int row = 0; row < picture.rows; ++row) {
+    const float ty = y + static_cast<float>(row) * size;
+    if (ty <= -size || ty >= static_cast<float>(kBgHeight)) continue;
+    for (int col = 0; col < picture.columns; ++col) {
+      const float tx = x + static_cast<float>(col) * size;
+      if (tx <= -size || tx >= static_cast<float>(kBgWidth)) continue;
+      CSprite s = picture.Tiles()[static_cast<size_t>(row * picture.columns + col)];
+      if ((s.alpha[0] | s.alpha[1] | s.alpha[2] | s.alpha[3]) == 0) continue;
+      s.Draw(device, tx, ty, size, size);
+    }
+  }
+}
+
+struct Screen {
+  explicit Screen(bool batched) : batched(batched) {
+    gfx::DeviceConfig config;
+    config.presenter = &presenter;
+    device = gfx::CreateSoftwareDevice(config);
+    // Two textures' worth of tiles.
+    picture.Build(device.get(), 300, 260);
+    CImage staging;
+    EXPECT_TRUE(staging.Create(256, 256));
+    picture.Upload(Pattern(300, 260, 9), staging);
+    marker.Set(0, 0, 16, 16, 0, 0, 0.0625f, 0.0625f, &picture.textures[0]);
+  }
+
+  void Frame(float x, float y) {
+    boundTexture = nullptr;
+    device->BeginScene();
+    device->Clear(true, 0xFF000000u, true, 1.0f);
+    device->SetFilter(gfx::Filter::Linear, gfx::Filter::Linear);
+    device->SetAlphaBlendEnable(true);
+    if (batched)
+      picture.Draw(device.get(), x, y);
+    else
+      DrawTileByTile(picture, device.get(), x, y);
+    // A sprite of the picture's first texture after it: it must be bound
+    // again, the last tile having left the second one bound.
+    marker.Draw(device.get(), 500, 400, 16, 16);
+    device->EndScene();
+    ASSERT_EQ(device->Present(), gfx::Ok);
+  }
+
+  bool batched;
+  KeepingPresenter presenter;
+  std::unique_ptr<gfx::Device> device;
+  TiledPicture picture;
+  CSprite marker;
+};
+
+TEST(TiledPictureDrawTest, EveryChangeLooksAsTheTilesDrawnOneByOne) {
+  Screen batched(true), single(false);
+  ASSERT_NE(batched.device, nullptr);
+  ASSERT_GE(batched.picture.textures.size(), 2u);
+  struct Step {
+    const char* what;
+    float x, y;
+    std::function<void(TiledPicture&)> change;
+    bool newStamp;
+  };
+  CImage staging;
+  ASSERT_TRUE(staging.Create(256, 256));
+  const std::vector<Step> steps = {
+      {"first", 20, 30, nullptr, true},
+      {"still", 20, 30, nullptr, false},
+      {"all tiles half transparent", 20, 30, [](TiledPicture& p) { p.SetAlpha(128); }, true},
+      {"still", 20, 30, nullptr, false},
+      {"one tile gone", 20, 30, [](TiledPicture& p) { p.SetTileAlpha(40, 0); }, true},
+      {"one tile faint", 20, 30, [](TiledPicture& p) { p.SetTileAlpha(41, 10); }, true},
+      {"no tile of that number", 20, 30, [](TiledPicture& p) { p.SetTileAlpha(100000, 0); }, false},
+      {"moved", 23, 30, nullptr, true},
+      {"moved off the pixel grid", 23.5f, 29.25f, nullptr, true},
+      {"partly off screen", -150, 450, nullptr, true},
+      {"new contents", -150, 450,
+       [&staging](TiledPicture& p) { p.Upload(Pattern(300, 260, 77), staging); }, false},
+      {"still", -150, 450, nullptr, false},
+      {"opaque again", 0, 0, [](TiledPicture& p) { p.SetAlpha(255); }, true},
+  };
+  uint64_t stamp = 0;
+  for (const Step& step : steps) {
+    for (Screen* s : {&batched, &single}) {
+      if (step.change) step.change(s->picture);
+      s->Frame(step.x, step.y);
+    }
+    ASSERT_EQ(batched.presenter.frame, single.presenter.frame) << step.what;
+    EXPECT_EQ(batched.picture.BatchStamp() != stamp, step.newStamp) << step.what;
+    stamp = batched.picture.BatchStamp();
+  }
+}
+
+// The textures released and made again by the next upload: the batch must
+// name the new ones.
+TEST(TiledPictureDrawTest, TexturesMadeAgainAreSeen) {
+  Screen batched(true), single(false);
+  ASSERT_NE(batched.device, nullptr);
+  CImage staging;
+  ASSERT_TRUE(staging.Create(256, 256));
+  for (int f = 0; f < 3; ++f) {
+    if (f == 1) {
+      for (Screen* s : {&batched, &single}) {
+        s->picture.Release();
+        s->picture.Upload(Pattern(300, 260, 150), staging);  // makes the textures again
+      }
+    }
+    for (Screen* s : {&batched, &single}) s->Frame(8, 8);
+    ASSERT_EQ(batched.presenter.frame, single.presenter.frame) << "frame " << f;
+  }
+}
+
+}  // namespace
