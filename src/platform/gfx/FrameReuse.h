@@ -5,7 +5,9 @@
 // are compared as they arrive; at the first difference, or whenever the
 // back buffer or a resource the recorded commands use is about to change,
 // the recorded commands are rasterized after all ("materialised") and the
-// frame goes on drawing directly.
+// frame goes on drawing directly. A quad batch (a tiled picture) is one
+// command; one with the stamp of the batch at its place in the reference is
+// matched by its textures alone, its quads neither compared nor copied.
 //
 // A difference in the commands alone does not materialise the frame: it is
 // noted and recording goes on. At present, when the frame differs from its
