@@ -1,8 +1,6 @@
 #include "platform/gfx/BatchDraw.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 
 #include "platform/gfx/Formats.h"
@@ -34,22 +32,6 @@ void DrawQuad(const RasterState& rs, const RasterTargets& targets, const SampleS
     for (size_t k = 0; k + 2 < g.size(); k += 3)
       DrawTriangle(rs, targets, tex, g[k], g[k + 1], g[k + 2]);
   }
-}
-
-// Whether the quad may write a pixel inside the scissor: its vertices'
-// box with a pixel's margin either way, as CommandBounds takes it (the
-// drawn pixels lie inside their hull, clipped or not).
-bool MayTouch(const VertexTL* v, const RasterState& rs) {
-  float x0 = v[0].x, y0 = v[0].y, x1 = v[0].x, y1 = v[0].y;
-  for (int k = 0; k < 4; ++k) {
-    if (!std::isfinite(v[k].x) || !std::isfinite(v[k].y)) return true;
-    x0 = std::min(x0, v[k].x);
-    y0 = std::min(y0, v[k].y);
-    x1 = std::max(x1, v[k].x);
-    y1 = std::max(y1, v[k].y);
-  }
-  return std::floor(x0) - 1 < rs.clipX1 && std::ceil(x1) + 2 > rs.clipX0 &&
-         std::floor(y0) - 1 < rs.clipY1 && std::ceil(y1) + 2 > rs.clipY0;
 }
 
 }  // namespace
@@ -93,8 +75,9 @@ void DrawBatchQuads(const Command& c, const BatchTexture* textures, const BatchQ
   const int count = c.key.primitiveCount;
   for (int i = 0; i < count; ++i) {
     const BatchQuad& q = quads[i];
+    if (q.texture >= c.key.batchTextures) continue;
     // Drawn in part, a frame clips its batches to a few blocks.
-    if (q.texture >= c.key.batchTextures || !MayTouch(q.v, rs)) continue;
+    if (!(c.boxes ? c.boxes[i] : BoxOf(q)).Meets(rs)) continue;
     // A texture that is also the target changes with every quad.
     if (q.texture != current || textures[current].surface == c.target) {
       current = q.texture;

@@ -1,6 +1,9 @@
 #include "platform/gfx/FrameReuse.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gfx/Surfaces.h"
@@ -67,7 +70,7 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
     valid_ = false;
     return Appended::Dropped;
   }
-  const BatchQuad* kept = nullptr;
+  const QuadSlot* kept = nullptr;
   if (c.key.kind == CommandKey::Kind::DrawBatch) {
     kept = KeepQuads(c.key.batchStamp, quads, c.key.primitiveCount);
     if (!kept) {
@@ -81,7 +84,10 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
   current_.push_back(c);
   Command& stored = current_.back();
   stored.vertexOffset = bytes_.size();
-  stored.quads = kept;
+  if (kept) {
+    stored.quads = kept->quads.data();
+    stored.boxes = kept->boxes.data();
+  }
   if (c.key.vertexBytes) bytes_.Append(vertices, c.key.vertexBytes);
   if (mode_ != Mode::Matching) return Appended::Stored;
   if (index < previous_.size() &&
@@ -96,26 +102,48 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
   return Appended::Deferred;
 }
 
-const BatchQuad* FrameRecorder::KeepQuads(uint64_t stamp, const BatchQuad* quads, int count) {
+const FrameRecorder::QuadSlot* FrameRecorder::KeepQuads(uint64_t stamp, const BatchQuad* quads,
+                                                        int count) {
   const size_t n = static_cast<size_t>(count);
   if (stamp != 0) {
     for (QuadSlot& slot : slots_) {
       if (slot.stamp == stamp && (slot.inCurrent || slot.inPrevious) && slot.quads.size() == n) {
         slot.inCurrent = true;
-        return slot.quads.data();
+        return &slot;
       }
     }
   }
   for (QuadSlot& slot : slots_) {
     if (slot.inCurrent || slot.inPrevious) continue;
     // Room for a whole screen of tiles at once: a slot then seldom grows.
-    if (slot.quads.capacity() < n) slot.quads.reserve(std::max<size_t>(n, 2048));
+    if (slot.quads.capacity() < n) {
+      slot.quads.reserve(std::max<size_t>(n, 2048));
+      slot.boxes.reserve(std::max<size_t>(n, 2048));
+    }
     slot.quads.assign(quads, quads + n);
+    slot.boxes.resize(n);
+    for (size_t i = 0; i < n; ++i) slot.boxes[i] = BoxOf(quads[i]);
     slot.stamp = stamp;
     slot.inCurrent = true;
-    return slot.quads.data();
+    return &slot;
   }
   return nullptr;
+}
+
+QuadBox BoxOf(const BatchQuad& q) {
+  const VertexTL* v = q.v;
+  float x0 = v[0].x, y0 = v[0].y, x1 = v[0].x, y1 = v[0].y;
+  for (int k = 0; k < 4; ++k) {
+    if (!std::isfinite(v[k].x) || !std::isfinite(v[k].y))
+      return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    x0 = std::min(x0, v[k].x);
+    y0 = std::min(y0, v[k].y);
+    x1 = std::max(x1, v[k].x);
+    y1 = std::max(y1, v[k].y);
+  }
+  auto at = [](double d) { return static_cast<int32_t>(std::clamp(d, -kGuardBand, kGuardBand)); };
+  return {at(std::floor(x0)) - 1, at(std::floor(y0)) - 1, at(std::ceil(x1)) + 2,
+          at(std::ceil(y1)) + 2};
 }
 
 bool FrameRecorder::SameCommand(const Command& a, const uint8_t* aBytes, const Command& b,

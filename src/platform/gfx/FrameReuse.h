@@ -70,6 +70,17 @@ struct BatchTexture {
 };
 static_assert(sizeof(BatchTexture) == 32);
 
+// The pixels a batch quad may write, [x0, x1) x [y0, y1): its vertices'
+// box with a pixel's margin either way (the drawn pixels lie inside their
+// hull, clipped or not); everything when a vertex is not finite.
+struct QuadBox {
+  int32_t x0, y0, x1, y1;
+  bool Meets(const RasterState& rs) const {
+    return x0 < rs.clipX1 && x1 > rs.clipX0 && y0 < rs.clipY1 && y1 > rs.clipY0;
+  }
+};
+QuadBox BoxOf(const BatchQuad& q);
+
 struct Command {
   CommandKey key;
   SurfaceImpl* target = nullptr;
@@ -79,6 +90,7 @@ struct Command {
   // A recorded batch's quads, which the recorder keeps while a recorded
   // frame uses them (see FrameRecorder::Append).
   const BatchQuad* quads = nullptr;
+  const QuadBox* boxes = nullptr;  // one per quad
 };
 
 // The vertex bytes of a recording, appended draw by draw: grown by doubling
@@ -177,15 +189,15 @@ class FrameRecorder {
  private:
   static bool SameCommand(const Command& a, const uint8_t* aBytes, const Command& b,
                           const uint8_t* bBytes);  // aBytes, bBytes: the logs' starts
-  // Where a batch's quads are kept; null when every place is taken.
-  const BatchQuad* KeepQuads(uint64_t stamp, const BatchQuad* quads, int count);
-
-  // A batch's quads and the frames that use them.
+  // A batch's quads, their boxes and the frames that use them.
   struct QuadSlot {
     uint64_t stamp = 0;
     std::vector<BatchQuad> quads;
+    std::vector<QuadBox> boxes;
     bool inCurrent = false, inPrevious = false;
   };
+  // Where a batch's quads are kept; null when every place is taken.
+  const QuadSlot* KeepQuads(uint64_t stamp, const BatchQuad* quads, int count);
   static constexpr size_t kQuadSlots = 24;  // a frame's batches, twice over
   std::array<QuadSlot, kQuadSlots> slots_;
 
