@@ -20,6 +20,7 @@ struct FilterBlendParams {
   uint32_t orMask = 0;
   SpanParams sp;          // orMask 0: applied to the texels already
   TexelLanes s{0}, t{0};  // the coordinates' steps per pixel
+  ShortLanes ss{0}, ts{0};
 };
 
 // n pixels from dst on, the first at texel coordinates (s, t). room: the

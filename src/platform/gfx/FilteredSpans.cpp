@@ -148,6 +148,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     p.sp = sp;
     p.s = TexelLanes(su[k].plane[kS].dx);
     p.t = TexelLanes(su[k].plane[kT].dx);
+    p.ss = ShortLanes(su[k].plane[kS].dx);
+    p.ts = ShortLanes(su[k].plane[kT].dx);
   }
   // A texture larger than the processor's nearer caches: texels turned
   // rows read are in none of them, and the processor cannot tell in time

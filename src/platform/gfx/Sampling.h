@@ -131,6 +131,19 @@ struct TexelLanes {
   }
 };
 
+// A coordinate's steps i * d for the lanes i = 0..7 and the step 8 d, in
+// 32 bits (wrapping: they serve only runs where the sums stay in range).
+struct ShortLanes {
+  alignas(32) int32_t off[8];
+  int32_t d8;
+  int64_t d;
+  explicit ShortLanes(int64_t step)
+      : d8(static_cast<int32_t>(static_cast<uint64_t>(step) * 8)), d(step) {
+    for (int i = 0; i < 8; ++i)
+      off[i] = static_cast<int32_t>(static_cast<uint64_t>(step) * static_cast<uint64_t>(i));
+  }
+};
+
 // Whether every pixel of a row of n whose texel coordinates start at (s, t)
 // and step by (ds, dt) (the planes' fixed point) filters four texels inside
 // the texture, so that no addressing mode applies: the columns from 0 to
