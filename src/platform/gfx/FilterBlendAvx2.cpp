@@ -58,9 +58,14 @@ ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const 
   const uint32_t* r1 = r0 + x.texPitch;
   const __m256i low8 = _mm256_set1_epi32(255);
   alignas(32) uint32_t index[8];
-  for (int k = 0; k < run.n; k += 8) {
+  // Kept in locals: the stores to the target could alias them, and they
+  // would be read again at every step.
+  const int n = run.n, room = run.room;
+  uint32_t* const dst = run.dst;
+  const bool whiteKeeps = x.whiteKeeps, skipClear = x.skipClear, keepOnClear = x.keepOnClear;
+  for (int k = 0; k < n; k += 8) {
     __m256i sf = su.Fixed(), tf = tv.Fixed();
-    const int left = run.n - k;
+    const int left = n - k;
     __m256i beyond = _mm256_setzero_si256();  // lanes past the run
     if (left < 8) {
       // Lanes past the run lie on its extension, maybe outside the
@@ -70,12 +75,12 @@ ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const 
       sf = _mm256_blendv_epi8(sf, _mm256_permutevar8x32_epi32(sf, last), beyond);
       tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
     }
-    uint32_t* out = run.dst + k;
+    uint32_t* out = dst + k;
     su.Step();
     tv.Step();
     // Eight white pixels under a blend that adds to the target stay white,
     // as where additive effects pile up.
-    if (x.whiteKeeps && left >= 8 &&
+    if (whiteKeeps && left >= 8 &&
         _mm256_testc_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)),
                            _mm256_set1_epi32(-1)))
       continue;
@@ -83,7 +88,7 @@ ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const 
     __m256i a, b, cc, d;
     SplitPairs8(r0, index, &a, &b);
     SplitPairs8(r1, index, &cc, &d);
-    if (x.skipClear &&
+    if (skipClear &&
         _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(cc, d)),
                            x.c.alphaMask))
       continue;
@@ -93,20 +98,20 @@ ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const 
     __m256i* at = reinterpret_cast<__m256i*>(out);
     if (left >= 8) {
       __m256i v;
-      if (Blended8<Kind>(src, _mm256_loadu_si256(at), x.c, x.keepOnClear, &v))
+      if (Blended8<Kind>(src, _mm256_loadu_si256(at), x.c, keepOnClear, &v))
         _mm256_storeu_si256(at, v);
-    } else if (run.room >= k + 8) {
+    } else if (room >= k + 8) {
       // The pixels past the run, in the same row, written back unchanged.
       const __m256i was = _mm256_loadu_si256(at);
       __m256i v;
-      if (Blended8<Kind>(src, was, x.c, x.keepOnClear, &v))
+      if (Blended8<Kind>(src, was, x.c, keepOnClear, &v))
         _mm256_storeu_si256(at, _mm256_blendv_epi8(v, was, beyond));
     } else {
       alignas(32) uint32_t tail[8] = {};
       CopyFew(tail, out, left);
       __m256i v;
       const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-      if (Blended8<Kind>(src, was, x.c, x.keepOnClear, &v)) {
+      if (Blended8<Kind>(src, was, x.c, keepOnClear, &v)) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
         CopyFew(out, tail, left);
       }
