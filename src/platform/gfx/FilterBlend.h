@@ -18,8 +18,9 @@ struct FilterBlendParams {
   const uint32_t* texels = nullptr;
   int pitch = 0;  // the texture's width
   uint32_t orMask = 0;
-  SpanParams sp;          // orMask 0: applied to the texels already
-  TexelLanes s{0}, t{0};  // the coordinates' steps per pixel
+  SpanParams sp;    // orMask 0: applied to the texels already
+  TexelLanes s, t;  // the coordinates' steps per pixel
+  ShortLanes ss, ts;
 };
 
 // n pixels from dst on, the first at texel coordinates (s, t). room: the

@@ -42,82 +42,105 @@ ZONAR_AVX2 inline bool Blended8(__m256i src, __m256i d, const Consts& c, bool ke
   }
 }
 
+// What every run of a draw shares, its constants set up once.
+struct RunShared {
+  Consts c;
+  bool keepOnClear, skipClear, whiteKeeps;
+  __m256i mask, pitch;
+  int texPitch;
+};
+
+// One run, its coordinates stepped by su and tv from texels at r0 (and the
+// next row at r0 + pitch).
+template <bool Mod, int Kind, class Stepper>
+ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const uint32_t* r0,
+                           Stepper su, Stepper tv) {
+  const uint32_t* r1 = r0 + x.texPitch;
+  const __m256i low8 = _mm256_set1_epi32(255);
+  alignas(32) uint32_t index[8];
+  // Kept in locals: the stores to the target could alias them, and they
+  // would be read again at every step.
+  const int n = run.n, room = run.room;
+  uint32_t* const dst = run.dst;
+  const bool whiteKeeps = x.whiteKeeps, skipClear = x.skipClear, keepOnClear = x.keepOnClear;
+  for (int k = 0; k < n; k += 8) {
+    __m256i sf = su.Fixed(), tf = tv.Fixed();
+    const int left = n - k;
+    __m256i beyond = _mm256_setzero_si256();  // lanes past the run
+    if (left < 8) {
+      // Lanes past the run lie on its extension, maybe outside the
+      // texture: they take the run's last pixel's texels.
+      const __m256i last = _mm256_set1_epi32(left - 1);
+      beyond = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), last);
+      sf = _mm256_blendv_epi8(sf, _mm256_permutevar8x32_epi32(sf, last), beyond);
+      tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
+    }
+    uint32_t* out = dst + k;
+    su.Step();
+    tv.Step();
+    // Eight white pixels under a blend that adds to the target stay white,
+    // as where additive effects pile up.
+    if (whiteKeeps && left >= 8 &&
+        _mm256_testc_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)),
+                           _mm256_set1_epi32(-1)))
+      continue;
+    TexelIndices8(sf, tf, x.pitch, index);
+    __m256i a, b, cc, d;
+    SplitPairs8(r0, index, &a, &b);
+    SplitPairs8(r1, index, &cc, &d);
+    if (skipClear &&
+        _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(cc, d)),
+                           x.c.alphaMask))
+      continue;
+    __m256i src = _mm256_or_si256(
+        Bilinear8(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)), x.mask);
+    if constexpr (Mod) src = Modulate8(src, x.c);
+    __m256i* at = reinterpret_cast<__m256i*>(out);
+    if (left >= 8) {
+      __m256i v;
+      if (Blended8<Kind>(src, _mm256_loadu_si256(at), x.c, keepOnClear, &v))
+        _mm256_storeu_si256(at, v);
+    } else if (room >= k + 8) {
+      // The pixels past the run, in the same row, written back unchanged.
+      const __m256i was = _mm256_loadu_si256(at);
+      __m256i v;
+      if (Blended8<Kind>(src, was, x.c, keepOnClear, &v))
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(v, was, beyond));
+    } else {
+      alignas(32) uint32_t tail[8] = {};
+      CopyFew(tail, out, left);
+      __m256i v;
+      const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+      if (Blended8<Kind>(src, was, x.c, keepOnClear, &v)) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
+        CopyFew(out, tail, left);
+      }
+    }
+  }
+}
+
 template <bool Mod, int Kind>
 ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int count) {
-  const Consts c = MakeConsts(p.sp);
-  const bool keepOnClear = ClearKeepsTarget(p.sp);
+  RunShared x;
+  x.c = MakeConsts(p.sp);
+  x.keepOnClear = ClearKeepsTarget(p.sp);
   // Eight pixels whose texels are all clear (none is, with an orMask) then
   // need no filtering: they leave their pixels as they are.
-  const bool skipClear = keepOnClear && p.orMask == 0;
-  const bool whiteKeeps = Kind != kBlendReplace && p.sp.dstBlend == Blend::One;
-  const __m256i white = _mm256_set1_epi32(-1);
-  const __m256i mask = _mm256_set1_epi32(static_cast<int>(p.orMask));
-  const __m256i low8 = _mm256_set1_epi32(255), pitch = _mm256_set1_epi32(p.pitch);
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const uint32_t* r0 = p.texels;
-  const uint32_t* r1 = p.texels + p.pitch;
-  alignas(32) uint32_t index[8];
-  alignas(32) uint32_t tail[8] = {};
+  x.skipClear = x.keepOnClear && p.orMask == 0;
+  x.whiteKeeps = Kind != kBlendReplace && p.sp.dstBlend == Blend::One;
+  x.mask = _mm256_set1_epi32(static_cast<int>(p.orMask));
+  x.pitch = _mm256_set1_epi32(p.pitch);
+  x.texPitch = p.pitch;
   for (int i = 0; i < count; ++i) {
     const FilterBlendRun& run = runs[i];
-    TexelStepper8 su(p.s, run.s), tv(p.t, run.t);
-    for (int k = 0; k < run.n; k += 8) {
-      __m256i sf = su.q, tf = tv.q;
-      const int left = run.n - k;
-      __m256i beyond = _mm256_setzero_si256();  // lanes past the run
-      if (left < 8) {
-        // Lanes past the run lie on its extension, maybe outside the
-        // texture: they take the run's last pixel's texels.
-        const __m256i last = _mm256_set1_epi32(left - 1);
-        beyond = _mm256_cmpgt_epi32(lane, last);
-        sf = _mm256_blendv_epi8(sf, _mm256_permutevar8x32_epi32(sf, last), beyond);
-        tf = _mm256_blendv_epi8(tf, _mm256_permutevar8x32_epi32(tf, last), beyond);
-      }
-      uint32_t* out = run.dst + k;
-      // Eight white pixels under a blend that adds to the target stay white,
-      // as where additive effects pile up.
-      if (whiteKeeps && left >= 8 &&
-          _mm256_testc_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)), white)) {
-        su.Step();
-        tv.Step();
-        continue;
-      }
-      TexelIndices8(sf, tf, pitch, index);
-      __m256i a, b, cc, d;
-      SplitPairs8(r0, index, &a, &b);
-      SplitPairs8(r1, index, &cc, &d);
-      if (skipClear &&
-          _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(cc, d)),
-                             c.alphaMask)) {
-        su.Step();
-        tv.Step();
-        continue;
-      }
-      __m256i src = _mm256_or_si256(
-          Bilinear8(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)), mask);
-      if constexpr (Mod) src = Modulate8(src, c);
-      __m256i* at = reinterpret_cast<__m256i*>(out);
-      if (left >= 8) {
-        __m256i v;
-        if (Blended8<Kind>(src, _mm256_loadu_si256(at), c, keepOnClear, &v))
-          _mm256_storeu_si256(at, v);
-      } else if (run.room >= k + 8) {
-        // The pixels past the run, in the same row, written back unchanged.
-        const __m256i was = _mm256_loadu_si256(at);
-        __m256i v;
-        if (Blended8<Kind>(src, was, c, keepOnClear, &v))
-          _mm256_storeu_si256(at, _mm256_blendv_epi8(v, was, beyond));
-      } else {
-        CopyFew(tail, out, left);
-        __m256i v;
-        const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-        if (Blended8<Kind>(src, was, c, keepOnClear, &v)) {
-          _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
-          CopyFew(out, tail, left);
-        }
-      }
-      su.Step();
-      tv.Step();
+    // Most runs (a sprite's rows) stay within a few texels: their
+    // coordinates step in one 32-bit lane each.
+    int64_t vs, bs, vt, bt;
+    if (ShortBase(run.s, p.ss.d, run.n, &vs, &bs) && ShortBase(run.t, p.ts.d, run.n, &vt, &bt)) {
+      const uint32_t* r0 = p.texels + (bt >> 24) * p.pitch + (bs >> 24);
+      Run<Mod, Kind>(x, run, r0, ShortStepper8(p.ss, vs, bs), ShortStepper8(p.ts, vt, bt));
+    } else {
+      Run<Mod, Kind>(x, run, p.texels, TexelStepper8(p.s, run.s), TexelStepper8(p.t, run.t));
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/gfx/Sampling.h"
@@ -32,9 +33,11 @@ ZONAR_AVX2 inline __m256i Spread16(__m256i w32) {
   return _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
 }
 
-// Pixel p's lane of the low half and pixel p + 4's of the high, four times.
-ZONAR_AVX2 inline __m256i PickPixel(__m256i v, int p) {
-  return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(p, p, p, p, p + 4, p + 4, p + 4, p + 4));
+// Pixel P's lane of the low half and pixel P + 4's of the high, four times:
+// the same place in either half, so one shuffle within the halves.
+template <int P>
+ZONAR_AVX2 inline __m256i PickPixel(__m256i v) {
+  return _mm256_shuffle_epi32(v, P * 0x55);
 }
 
 // Bilinear for eight pixels whose four texels each are gathered in a, b
@@ -46,7 +49,9 @@ ZONAR_AVX2 inline __m256i Bilinear8(__m256i a, __m256i b, __m256i c, __m256i d, 
   // A weight per pixel as 16-bit lanes for its four channels, in the order
   // the byte unpacks leave the pixels: lo holds pixels 0, 1 | 4, 5, hi
   // pixels 2, 3 | 6, 7.
-  const __m256i w0 = Spread16(_mm256_sub_epi32(full, fx)), w1 = Spread16(fx);
+  // 256 - fx in both halves is 256 in both less fx in both.
+  const __m256i w1 = Spread16(fx);
+  const __m256i w0 = _mm256_sub_epi32(_mm256_set1_epi32(0x01000100), w1);
   const __m256i wx0lo = _mm256_unpacklo_epi32(w0, w0), wx0hi = _mm256_unpackhi_epi32(w0, w0);
   const __m256i wx1lo = _mm256_unpacklo_epi32(w1, w1), wx1hi = _mm256_unpackhi_epi32(w1, w1);
   const __m256i h0lo =
@@ -60,10 +65,10 @@ ZONAR_AVX2 inline __m256i Bilinear8(__m256i a, __m256i b, __m256i c, __m256i d, 
   // (256 - fy, fy) as a pair per pixel, then one pixel's pair in each of its
   // four channels: p0 holds pixels 0 | 4, p1 1 | 5, p2 2 | 6, p3 3 | 7.
   const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
-  const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), PickPixel(wy, 0));
-  const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), PickPixel(wy, 1));
-  const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), PickPixel(wy, 2));
-  const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), PickPixel(wy, 3));
+  const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), PickPixel<0>(wy));
+  const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), PickPixel<1>(wy));
+  const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), PickPixel<2>(wy));
+  const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), PickPixel<3>(wy));
   return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
 }
 
@@ -118,29 +123,32 @@ ZONAR_AVX2 inline void TexelIndices8(__m256i sf, __m256i tf, __m256i pitch, uint
   asm("" : "+m"(*reinterpret_cast<uint32_t(*)[8]>(out)));
 }
 
-// Eight pixels from BlendColumns' sums v: pixel i weighs column at[i] and
-// the next by the pair in weights[i], as BlendAlongRow takes them; the
-// texels' orMask not applied.
-ZONAR_AVX2 inline __m256i AlongRow8(const uint16_t* v, const int32_t* at, const uint32_t* weights) {
+// One pixel of AlongRow8 in the low half (columns at i) and one in the high
+// (at j), weighed by their pairs of weights, each in its half's four lanes.
+ZONAR_AVX2 inline __m256i AlongRowPixel(const uint16_t* v, int32_t i, int32_t j, __m256i weight) {
   const __m256i round = _mm256_set1_epi32(32768 * 256 + 32768);
   // A column's four values and its right neighbour's, channel by channel
   // side by side: (left blue, right blue, left green, ...).
   const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
                                               0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-  auto columns = [v](int32_t i) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * i));
-  };
+  const __m256i both = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * i))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * j)), 1);
+  return _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(both, sideBySide), weight), round),
+      16);
+}
+
+// Eight pixels from BlendColumns' sums v: pixel i weighs column at[i] and
+// the next by the pair in weights[i], as BlendAlongRow takes them; the
+// texels' orMask not applied.
+ZONAR_AVX2 inline __m256i AlongRow8(const uint16_t* v, const int32_t* at, const uint32_t* weights) {
   const __m256i w = Load8(weights);
-  __m256i p[4];
-  for (int j = 0; j < 4; ++j) {  // pixel j in the low half, pixel j + 4 in the high
-    const __m256i both =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(columns(at[j])), columns(at[j + 4]), 1);
-    p[j] = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(both, sideBySide), PickPixel(w, j)),
-                         round),
-        16);
-  }
-  return _mm256_packus_epi16(_mm256_packs_epi32(p[0], p[1]), _mm256_packs_epi32(p[2], p[3]));
+  const __m256i p0 = AlongRowPixel(v, at[0], at[4], PickPixel<0>(w));
+  const __m256i p1 = AlongRowPixel(v, at[1], at[5], PickPixel<1>(w));
+  const __m256i p2 = AlongRowPixel(v, at[2], at[6], PickPixel<2>(w));
+  const __m256i p3 = AlongRowPixel(v, at[3], at[7], PickPixel<3>(w));
+  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
 }
 
 // TexelFixed of s, s + ds, ..., s + 7 ds in 32-bit lanes, then of the next
@@ -160,12 +168,39 @@ struct TexelStepper8 {
     dq = _mm256_set1_epi32(lanes.dq);
     dr = _mm256_set1_epi32(lanes.dr);
   }
+  ZONAR_AVX2 __m256i Fixed() const { return q; }
   ZONAR_AVX2 void Step() {
     r = _mm256_add_epi32(r, dr);
     q = _mm256_add_epi32(_mm256_add_epi32(q, dq), _mm256_srli_epi32(r, 16));
     r = _mm256_and_si256(r, _mm256_set1_epi32(0xFFFF));
   }
 };
+
+// TexelFixed of a run's coordinates relative to a base, for runs short
+// enough that they stay within 2^31 of it: lane i holds v + i d - base, v
+// the first pixel's coordinate plus 2^15 and base a multiple of 2^24 (a
+// whole texel) at or below every pixel's, so that TexelFixed is the base's
+// share plus the lane shifted right by 16, and the whole texels and their
+// fractions of the base fold into the run's texel pointer.
+struct ShortStepper8 {
+  __m256i w, d8;
+  ZONAR_AVX2 ShortStepper8(const ShortLanes& lanes, int64_t v, int64_t base)
+      : w(_mm256_add_epi32(Load8(lanes.off), _mm256_set1_epi32(static_cast<int32_t>(v - base)))),
+        d8(_mm256_set1_epi32(lanes.d8)) {}
+  ZONAR_AVX2 __m256i Fixed() const { return _mm256_srli_epi32(w, 16); }
+  ZONAR_AVX2 void Step() { w = _mm256_add_epi32(w, d8); }
+};
+
+// The base ShortStepper8 takes for a run of n pixels from coordinate s by
+// d, and whether the run is short enough for it.
+inline bool ShortBase(int64_t s, int64_t d, int n, int64_t* v, int64_t* base) {
+  constexpr int64_t kRoom = (int64_t{1} << 31) - (int64_t{1} << 24);
+  const int64_t span = d * (n - 1);
+  if (span >= kRoom || span <= -kRoom) return false;
+  *v = s + (int64_t{1} << 15);
+  *base = std::min(*v, *v + span) >> 24 << 24;
+  return true;
+}
 
 }  // namespace gfx::avx2
 

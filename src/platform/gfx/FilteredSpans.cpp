@@ -132,6 +132,10 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     }
   }
 
+  // A strip's two triangles meet along their diagonal: with the same
+  // planes, a row's two parts are one run, and all their runs one batch's.
+  const bool samePlanes =
+      count == 2 && su[0].plane[kS] == su[1].plane[kS] && su[0].plane[kT] == su[1].plane[kT];
   // Runs are gathered a batch at a time, each triangle's with its own steps.
   constexpr int kBatch = 64;
   struct Batch {
@@ -140,7 +144,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     int count = 0;
   };
   Batch batch[2];
-  for (int k = 0; k < count; ++k) {
+  const int batches = samePlanes ? 1 : count;
+  for (int k = 0; k < batches; ++k) {
     FilterBlendParams& p = batch[k].params;
     p.texels = source->texels;
     p.pitch = source->width;
@@ -148,6 +153,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     p.sp = sp;
     p.s = TexelLanes(su[k].plane[kS].dx);
     p.t = TexelLanes(su[k].plane[kT].dx);
+    p.ss = ShortLanes(su[k].plane[kS].dx);
+    p.ts = ShortLanes(su[k].plane[kT].dx);
   }
   // A texture larger than the processor's nearer caches: texels turned
   // rows read are in none of them, and the processor cannot tell in time
@@ -183,7 +190,8 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   // Pixels [x0, x1] of row py by triangle k: those whose texels lie inside
   // the texture in one pass, any others (at a sprite's edge on the edge of
   // its sheet) apart.
-  auto draw = [&](int k, int py, int x0, int x1) {
+  // Inlined where it is called: a sprite's every row comes through here.
+  auto draw = [&](int k, int py, int x0, int x1) __attribute__((always_inline)) {
     const Plane& S = su[k].plane[kS];
     const Plane& T = su[k].plane[kT];
     const int64_t s = S.At(x0, py) - shiftS, t = T.At(x0, py) - shiftT;
@@ -214,15 +222,11 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
     // over the screen find them in no cache, and its row starts where the
     // processor's own prefetch cannot tell.
     PrefetchRows(row + first, 0, 4 * length, 1, true);
-    Batch& b = batch[k];
+    Batch& b = batch[samePlanes ? 0 : k];
     b.runs[b.count++] = FilterBlendRun{row + first, length, ct.pitch - (x0 + first), si, ti};
     if (b.count == kBatch) flush(b);
   };
 
-  // A strip's two triangles meet along their diagonal: with the same
-  // planes, a row's two parts are one run.
-  const bool samePlanes =
-      count == 2 && su[0].plane[kS] == su[1].plane[kS] && su[0].plane[kT] == su[1].plane[kT];
   const int minY = std::min(su[0].minY, su[count - 1].minY);
   const int maxY = std::max(su[0].maxY, su[count - 1].maxY);
   RowWalker walker[2] = {RowWalker(su[0], su[0].minY),
@@ -262,7 +266,7 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
         if (spans[k][i].x0 <= spans[k][i].x1) draw(k, py, spans[k][i].x0, spans[k][i].x1);
     }
   }
-  for (int k = 0; k < count; ++k)
+  for (int k = 0; k < batches; ++k)
     if (batch[k].count > 0) flush(batch[k]);
   return true;
 }

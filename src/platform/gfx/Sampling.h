@@ -121,6 +121,7 @@ struct TexelLanes {
   alignas(32) int32_t q[8];
   alignas(32) int32_t r[8];
   int32_t dq, dr;
+  TexelLanes() = default;
   explicit TexelLanes(int64_t d) {  // |d| < 2^44
     for (int i = 0; i < 8; ++i) {
       q[i] = static_cast<int32_t>((i * d) >> 16);
@@ -128,6 +129,20 @@ struct TexelLanes {
     }
     dq = static_cast<int32_t>((8 * d) >> 16);
     dr = static_cast<int32_t>((8 * d) & 0xFFFF);
+  }
+};
+
+// A coordinate's steps i * d for the lanes i = 0..7 and the step 8 d, in
+// 32 bits (wrapping: they serve only runs where the sums stay in range).
+struct ShortLanes {
+  alignas(32) int32_t off[8];
+  int32_t d8;
+  int64_t d;
+  ShortLanes() = default;
+  explicit ShortLanes(int64_t step)
+      : d8(static_cast<int32_t>(static_cast<uint64_t>(step) * 8)), d(step) {
+    for (int i = 0; i < 8; ++i)
+      off[i] = static_cast<int32_t>(static_cast<uint64_t>(step) * static_cast<uint64_t>(i));
   }
 };
 

@@ -1197,6 +1197,58 @@ TEST_F(GfxRasterSpans, TurnedSpritesFollowTheirTexturesChanges) {
   SetSpanKernelsAvx2Allowed(true);
 }
 
+// Long turned rows across a wide texture, from well under a texel per pixel
+// to several: rows whose texel coordinates stay within a few texels step
+// them one way, rows that cross more than a hundred texels another, and
+// both must filter as the per-pixel path does, also at the rows' ends.
+TEST_F(GfxRasterSpans, LongTurnedRowsMatchThePerPixelPath) {
+  const Blend sources[] = {Blend::SrcAlpha, Blend::SrcAlpha, Blend::One};
+  const Blend targets[] = {Blend::InvSrcAlpha, Blend::One, Blend::InvSrcAlpha};
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int iter = 0; iter < 400; ++iter) {
+      RasterState rs;
+      rs.clipX1 = kW;
+      rs.clipY1 = kH;
+      rs.depthTest = false;
+      rs.magFilter = rs.minFilter = Filter::Linear;
+      rs.srcBlend = sources[iter % 3];
+      rs.dstBlend = targets[iter % 3];
+      // The 256 x 16 texture, with alpha or without.
+      const SampleSource* tex = &textures[2 + (iter / 3) % 2].source;
+      const double perPixel = 0.3 + 3.2 * Fraction();
+      const double w = 20 + rng() % 52, h = 2 + rng() % 6;
+      const double cw = std::min(w * perPixel, 250.0), ch = std::min(h * perPixel, 12.0);
+      const double s0 = 1 + Fraction() * (254 - cw), t0 = 1 + Fraction() * (14 - ch);
+      const double angle = (Fraction() - 0.5) * 0.2, c = std::cos(angle), n = std::sin(angle);
+      const double cx = kW / 2.0 + Fraction(), cy = kH / 2.0 + Fraction();
+      const uint32_t diffuse = RandomDiffuse();
+      ScreenVertex v[4];
+      for (int i = 0; i < 4; ++i) {
+        const double dx = (i & 1 ? 0.5 : -0.5) * w, dy = (i & 2 ? 0.5 : -0.5) * h;
+        v[i] = {double(float(cx + dx * c - dy * n)),
+                double(float(cy + dx * n + dy * c)),
+                0,
+                1,
+                s0 + (i & 1 ? cw : 0),
+                t0 + (i & 2 ? ch : 0),
+                diffuse};
+      }
+      Buffers fast = RandomBuffers();
+      Buffers slow = fast;
+      DepthTarget fd, sd;
+      const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
+      DrawStripQuad(rs, ft, tex, v);
+      DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
+      DrawTrianglePerPixel(rs, st, tex, v[2], v[1], v[3]);
+      const bool rectangle = v[0].x == v[2].x || v[0].y == v[2].y;
+      ExpectSame(fast, slow, !rectangle,
+                 "iteration " + std::to_string(iter) + " avx2 " + std::to_string(avx2));
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
 // Single triangles of every shape: constant colour and depth take the row
 // spans, depth sloping down the rows too; colour or depth varying along a
 // row keeps the per-pixel path. Some reach far outside the target.
