@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kPrefetchThreads = 3;
+constexpr int kPrefetchThreads = 5;
 
 // A screenshot that cannot be taken is said on stderr, whatever the log
 // goes to, and makes the run end with a failure: a caller waits for the file.

@@ -43,7 +43,6 @@ State& Shared() {
 void Work(State& st) {
   std::unique_lock<std::mutex> lock(st.mutex);
   while (!st.stopping) {
-    while (st.next < st.jobs.size() && st.jobs[st.next].taken) ++st.next;
     if (st.next >= st.jobs.size()) break;
     Job& job = st.jobs[st.next++];
     job.started = true;
@@ -91,6 +90,7 @@ void PngPrefetch::Stop() {
     st.stopping = true;
     workers.swap(st.workers);
   }
+  st.jobDone.notify_all();
   for (std::thread& t : workers) t.join();
   std::unique_lock<std::mutex> lock(st.mutex);
   st.jobDone.wait(lock, [&] { return st.waiting == 0; });
@@ -107,11 +107,13 @@ bool PngPrefetch::Take(const PackArchive& archive, const std::string& name, PngP
   for (Job& job : st.jobs) {
     if (job.taken || job.name != folded) continue;
     job.taken = true;
-    if (!job.started) return false;
+    // Not started yet: the workers are on the pictures listed before it,
+    // and one comes to it next unless the prefetch is stopping.
     ++st.waiting;
-    st.jobDone.wait(lock, [&] { return job.done; });
+    st.jobDone.wait(lock, [&] { return job.done || (!job.started && st.stopping); });
     --st.waiting;
     st.jobDone.notify_all();
+    if (!job.done) return false;
     if (job.result != 0) return false;
     *out = std::move(job.picture);
     return true;

@@ -24,9 +24,9 @@ class PngPrefetch {
   // drops every picture not taken.
   static void Stop();
   // The picture `name` of `archive` when it is on the list and decoded
-  // well (waiting for its worker): moved into *out, and true. False when it
-  // is not on the list, was taken before, was not reached yet (it is then
-  // struck off) or failed: the caller decodes it itself.
+  // well (waiting for a worker to finish it): moved into *out, and true.
+  // False when it is not on the list, was taken before, failed or was not
+  // started before a stop: the caller decodes it itself.
   static bool Take(const PackArchive& archive, const std::string& name, PngPicture* out);
 };
 
