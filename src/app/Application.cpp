@@ -11,7 +11,10 @@
 #include "saved/SystemData.h"
 #include "saved/SystemStartup.h"
 
-Application::Application() : story(*this) { world = gfx::MatrixIdentity(); }
+// The game's round buffers wait for its first round.
+Application::Application() : captureGame(CaptureGame::DeferBuffers{}), story(*this) {
+  world = gfx::MatrixIdentity();
+}
 
 Application::~Application() = default;
 

@@ -8,14 +8,18 @@
 #include "platform/os/ClockPacing.h"
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/FontFace.h"
 #include "platform/window/Window.h"
 #include "resources/AppData.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
+#include "resources/PngPrefetch.h"
 #include "saved/GalleryData.h"
 #include "saved/SystemData.h"
 
 namespace {
+
+constexpr int kPrefetchThreads = 5;
 
 // A screenshot that cannot be taken is said on stderr, whatever the log
 // goes to, and makes the run end with a failure: a caller waits for the file.
@@ -67,6 +71,10 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
                        "", os::MessageIcon::None);
     return -1;
   }
+  // fontconfig and the first screen's pictures are made ready on threads of
+  // their own while the window and the sound are set up.
+  const text::FontSearchWarmUp fontSearch;
+  const PngPrefetchScope prefetch(systemArchive, CADV::StartupPictureNames(), kPrefetchThreads);
   AppData appData;
   if (!LoadAppData(&appData)) {
     os::ShowMessageBox(text::J("アプリケーション初期化情報の取得に失敗しました。"), "",

@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,34 @@
 #include "platform/input/InputScript.h"
 #include "platform/os/Os.h"
 #include "resources/Log.h"
+
+namespace {
+
+// Leak checkers judge the process at its normal end, so their builds take it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCheckedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kCheckedBuild = true;
+#else
+constexpr bool kCheckedBuild = false;
+#endif
+#else
+constexpr bool kCheckedBuild = false;
+#endif
+
+// Once the game has ended, every file it writes is written and closed, the
+// window is gone and the instance guard has let go; what remains is memory
+// and descriptors, which the system takes back faster than the destructors
+// would give them. A sound capture still has its header to finish in its
+// device's destructor, so that run ends the normal way.
+int EndRun(int code, const RunOptions& run) {
+  if (kCheckedBuild || !run.audioCapture.empty()) return code;
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Decoded pictures and sound come and go in large blocks. A fixed
@@ -54,5 +83,5 @@ int main(int argc, char** argv) {
     SetLogEcho(true);
     os::SetDebugOutputToStderr(true);
   }
-  return WinMain(parsed.commandLine, run);
+  return EndRun(WinMain(parsed.commandLine, run), run);
 }

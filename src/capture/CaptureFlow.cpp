@@ -27,6 +27,7 @@ float Radians(float degrees) { return degrees * kPi / 180.0f; }
 }  // namespace
 
 void CaptureGame::StartStage(const std::string& name) {
+  MakeRoundBuffers();
   if (!assetsLoaded) LoadAssets(device);
   stageName = name;
 

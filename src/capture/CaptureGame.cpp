@@ -7,11 +7,18 @@
 #include "resources/PackArchive.h"
 #include "resources/SafeFile.h"
 
-CaptureGame::CaptureGame()
-    : capturePath(kPathCapacity),
-      captureDirs(kPathCapacity),
-      bossShots(kBossShotCount),
-      stars(kStarCount) {}
+CaptureGame::CaptureGame() { MakeRoundBuffers(); }
+
+CaptureGame::CaptureGame(DeferBuffers) : solver(CaptureSolver::Deferred{}) {}
+
+void CaptureGame::MakeRoundBuffers() {
+  solver.MakeBuffers();
+  if (!capturePath.empty()) return;
+  capturePath.resize(kPathCapacity);
+  captureDirs.resize(kPathCapacity);
+  bossShots.resize(kBossShotCount);
+  stars.resize(kStarCount);
+}
 
 void CaptureGame::Init(gfx::Device* dev, EngineHost* engineHost) {
   device = dev;

@@ -37,7 +37,14 @@
 
 class CaptureGame {
  public:
-  CaptureGame();
+  CaptureGame();  // with the round's buffers
+  // Without the round's large buffers (the chosen path, the boss's shots,
+  // the stars, the solver's) until MakeRoundBuffers, which the first
+  // StartStage calls: a session that never plays a round does not pay for
+  // them at start-up.
+  struct DeferBuffers {};
+  explicit CaptureGame(DeferBuffers);
+  void MakeRoundBuffers();  // sizes them as the plain constructor does; once
 
   // ---- set-up (CaptureGame.cpp) ----
 

@@ -180,17 +180,21 @@ const char* WalkFailure(WalkResult r) {
 
 }  // namespace
 
-CaptureSolver::CaptureSolver()
-    : pathA(kPathCapacity),
-      pathB(kPathCapacity),
-      xs(kPolygonCapacity),
-      ys(kPolygonCapacity),
-      fillState(kFieldCells),
-      fillStack(kFieldCells),
-      crossings(kFieldColumns),
-      inside(kFieldColumns),
-      boundaryMarks((kFieldCells + 63) / 64),
-      boundaryList(kFieldCells) {}
+CaptureSolver::CaptureSolver() { MakeBuffers(); }
+
+void CaptureSolver::MakeBuffers() {
+  if (!pathA.empty()) return;
+  pathA.resize(kPathCapacity);
+  pathB.resize(kPathCapacity);
+  xs.resize(kPolygonCapacity);
+  ys.resize(kPolygonCapacity);
+  fillState.resize(kFieldCells);
+  fillStack.resize(kFieldCells);
+  crossings.resize(kFieldColumns);
+  inside.resize(kFieldColumns);
+  boundaryMarks.resize((kFieldCells + 63) / 64);
+  boundaryList.resize(kFieldCells);
+}
 
 WalkResult CaptureSolver::Walk(const CaptureField& field, Cell from, Cell to, int dir,
                                bool secondWalk, PathCorner* path, int& count, int& length) {

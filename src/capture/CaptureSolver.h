@@ -92,7 +92,13 @@ enum class WalkResult {
 
 class CaptureSolver {
  public:
-  CaptureSolver();
+  CaptureSolver();  // with its buffers
+  // Without them until MakeBuffers: a solver that may never be asked costs
+  // no memory and no time.
+  struct Deferred {};
+  explicit CaptureSolver(Deferred) {}
+  // Sizes the buffers as the plain constructor does; nothing once they are.
+  void MakeBuffers();
 
   // Walks the border both ways from the cut's end (`trail.End()`, having
   // come in `lastCutDir`) to its start and chooses the side bounded by the

@@ -9,6 +9,7 @@
 #include "resources/Log.h"
 #include "resources/PictureLimits.h"
 #include "resources/PngDecode.h"
+#include "resources/PngPrefetch.h"
 #include "resources/SafeFile.h"
 
 namespace {
@@ -72,6 +73,10 @@ int CImage::Blit(const CImage& source, int destX, int destY, int w, int h, int s
 int CImage::LoadPng(const std::string& name, const PackArchive& archive) {
   Free();
   PngPicture picture;
+  if (PngPrefetch::Take(archive, name, &picture)) {
+    Adopt(&picture);
+    return 0;
+  }
   const int result = DecodePngEntry(archive, name, PngLayout::Bgra8, &picture);
   if (result == 0) Adopt(&picture);
   return result;

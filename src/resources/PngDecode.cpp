@@ -38,8 +38,9 @@ void ReadFromFile(png_structp png, png_bytep out, size_t count) {
   if (std::fread(out, 1, count, file) != count) png_error(png, "file ends early");
 }
 
+// The error pointer is set only for a quiet decode.
 void OnError(png_structp png, png_const_charp message) {
-  os::DebugOutput(std::string("PNG: ") + message + "\n");
+  if (png_get_error_ptr(png) == nullptr) os::DebugOutput(std::string("PNG: ") + message + "\n");
   png_longjmp(png, 1);
 }
 
@@ -55,8 +56,10 @@ struct ReadState {
 
   ~ReadState() { png_destroy_read_struct(&png, &info, nullptr); }
 
-  bool Begin() {
-    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  bool Begin(bool quiet = false) {
+    static int quietMark = 0;
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, quiet ? &quietMark : nullptr, OnError,
+                                 OnWarning);
     if (png == nullptr) return false;
     info = png_create_info_struct(png);
     return info != nullptr;
@@ -100,7 +103,10 @@ int DecodeSteps(ReadState& st, PngLayout layout, uint64_t sourceBytes, PngPictur
   if (png_get_rowbytes(st.png, st.info) != rowBytes) return -1;
 
   const size_t byteSize = rowBytes * height;
-  st.pixels.reset(new (std::nothrow) uint8_t[byteSize + 1]());
+  // Every row is written by the decode (or the picture is dropped): only
+  // the spare byte needs clearing, and untouched pages cost nothing.
+  st.pixels.reset(new (std::nothrow) uint8_t[byteSize + 1]);
+  if (st.pixels) st.pixels[byteSize] = 0;
   st.rows.reset(new (std::nothrow) png_bytep[height]);
   if (!st.pixels || !st.rows) return -2;
   for (png_uint_32 y = 0; y < height; ++y) st.rows[y] = st.pixels.get() + y * rowBytes;
@@ -122,11 +128,11 @@ int Decode(ReadState& st, PngLayout layout, uint64_t sourceBytes, PngPicture* ou
 
 }  // namespace
 
-int DecodePng(const uint8_t* data, size_t size, PngLayout layout, PngPicture* out) {
+int DecodePng(const uint8_t* data, size_t size, PngLayout layout, PngPicture* out, bool quiet) {
   if (data == nullptr) return -1;
   MemorySource source{data, size, 0};
   ReadState st;
-  if (!st.Begin()) return -2;
+  if (!st.Begin(quiet)) return -2;
   png_set_read_fn(st.png, &source, ReadFromMemory);
   return Decode(st, layout, size, out);
 }
@@ -145,12 +151,12 @@ int DecodePngFile(std::FILE* file, PngLayout layout, PngPicture* out) {
 }
 
 int DecodePngEntry(const PackArchive& archive, const std::string& name, PngLayout layout,
-                   PngPicture* out) {
+                   PngPicture* out, bool quiet) {
   const int32_t size = archive.GetSize(name);
   if (size < 0) return -1;
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]);
   if (!data) return -2;
   const int32_t got = archive.Read(name, data.get());
   if (got < 0) return -1;
-  return DecodePng(data.get(), static_cast<size_t>(got < size ? got : size), layout, out);
+  return DecodePng(data.get(), static_cast<size_t>(got < size ? got : size), layout, out, quiet);
 }

@@ -24,8 +24,10 @@ struct PngPicture {
 };
 
 // 0 success, -1 not decodable or not of the layout's kind, -2 out of memory.
-int DecodePng(const uint8_t* data, size_t size, PngLayout layout, PngPicture* out);
+// libpng's complaint goes to the debug output unless `quiet`.
+int DecodePng(const uint8_t* data, size_t size, PngLayout layout, PngPicture* out,
+              bool quiet = false);
 int DecodePngFile(std::FILE* file, PngLayout layout, PngPicture* out);
 // The entry `name` of `archive`; -1 also when there is no such entry.
 int DecodePngEntry(const PackArchive& archive, const std::string& name, PngLayout layout,
-                   PngPicture* out);
+                   PngPicture* out, bool quiet = false);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "input/EngineHost.h"
 #include "resources/CImage.h"
@@ -106,6 +107,9 @@ class CADV : public ScriptPlay, public SceneHost {
                  uint32_t rgb);
 
   // ---- title ----
+  // The system archive's pictures that start-up and the title's first
+  // drawing ask for, in the order they ask: worth decoding ahead.
+  static std::vector<std::string> StartupPictureNames();
   // At start-up and on every return to the title: the title's pictures,
   // music and system sounds, and its first entry state.
   void Title_Init();

@@ -3,10 +3,14 @@
 // sounds. The menu's pictures wait for the title's first drawing and go
 // while a story plays.
 #include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "audio/SoundObjects.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
+#include "resources/SheetLayout.h"
 #include "screens/CADV.h"
 
 namespace {
@@ -27,6 +31,14 @@ constexpr SystemSound kSystemSounds[kSystemSeCount] = {
 };
 
 constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
+constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
+constexpr const char* kTitlePicture = "SYSTEM\\TITLE\\title.png";
+
+std::string TitleEntryName(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
+  return name;
+}
 
 // The archive does not change while the game runs: one reading serves every
 // return to the title.
@@ -42,10 +54,19 @@ void CADV::Title_LoadPictures() {
   if (title.entriesLoaded) return;
   title.entriesLoaded = true;
   for (int i = 0; i < TitleState::kTitleEntries; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
-    title.titleEntries[i].Load(device, name, systemArchive, systemStaging);
+    title.titleEntries[i].Load(device, TitleEntryName(i), systemArchive, systemStaging);
   }
+}
+
+std::vector<std::string> CADV::StartupPictureNames() {
+  std::vector<std::string> names(std::begin(kSystemSheetNames), std::end(kSystemSheetNames));
+  names.insert(names.end(), std::begin(textbox_sheet::kBgNames), std::end(textbox_sheet::kBgNames));
+  names.push_back(textbox_sheet::kTableName);
+  names.push_back(choice_sheet::kBattlePanelName);
+  names.push_back(kBlankPicture);
+  names.push_back(kTitlePicture);
+  for (int i = 0; i < TitleState::kTitleEntries; ++i) names.push_back(TitleEntryName(i));
+  return names;
 }
 
 void CADV::Title_ReleasePictures() {
@@ -76,8 +97,8 @@ void CADV::Title_Init() {
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
     for (int buffer = 0; buffer < 2; ++buffer) SetCharacterAlpha(slot, buffer, 0);
   }
-  SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
-  SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
+  SubBGLoadFromPNG(1, kBlankPicture);
+  SubBGLoadFromPNG(0, kTitlePicture);
   // The title shows buffer 0 still and straight: a story left in the middle
   // of a transition, a quake or a raster must not move or cover it.
   background.current = 0;

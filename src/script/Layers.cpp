@@ -56,24 +56,37 @@ void TiledPicture::Release() {
   stamp = 0;
 }
 
-void TiledPicture::Upload(const CImage& source, CImage& staging) {
+void TiledPicture::Upload(const CImage& source) {
   MakeTextures();
   const int count = columns * rows;
+  constexpr size_t kTileRowBytes = kTileSize * 4;
+  constexpr int kSlotsPerRow = 256 / kTileSize;
+  // Each texture row is written once, tile row by tile row: the picture's
+  // pixels where a tile has them, transparent black elsewhere.
   for (size_t t = 0; t < textures.size(); ++t) {
-    staging.Fill(0);
     const int first = static_cast<int>(t) * kTilesPerTexture;
-    const int last = std::min(count, first + kTilesPerTexture);
-    for (int k = first; k < last; ++k) {
-      const int sx = (k % columns) * kTileSize;
-      const int sy = (k / columns) * kTileSize;
-      const int w = std::min({kTileSize, source.Width() - sx, width - sx});
-      const int h = std::min({kTileSize, source.Height() - sy, height - sy});
-      if (w <= 0 || h <= 0) continue;
-      const int inTexture = k - first;
-      staging.Blit(source, (inTexture % 16) * kTileSize, (inTexture / 16) * kTileSize, w, h, sx,
-                   sy);
-    }
-    if (textures[t].valid) textures[t].Upload(staging.Pixels());
+    textures[t].Fill([&](uint8_t* bits, int pitch) {
+      for (int y = 0; y < 256; ++y) {
+        uint8_t* out = bits + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        const int inTile = y % kTileSize;
+        for (int slot = 0; slot < kSlotsPerRow; ++slot, out += kTileRowBytes) {
+          const int k = first + (y / kTileSize) * kSlotsPerRow + slot;
+          size_t copied = 0;
+          if (k < count) {
+            const int sx = (k % columns) * kTileSize;
+            const int sy = (k / columns) * kTileSize;
+            const int w = std::min({kTileSize, source.Width() - sx, width - sx});
+            const int h = std::min({kTileSize, source.Height() - sy, height - sy});
+            if (w > 0 && inTile < h) {
+              const size_t at = static_cast<size_t>(sy + inTile) * source.Width() + sx;
+              copied = static_cast<size_t>(w) * 4;
+              std::memcpy(out, source.Pixels() + at * 4, copied);
+            }
+          }
+          std::memset(out + copied, 0, kTileRowBytes - copied);
+        }
+      }
+    });
   }
 }
 
@@ -267,7 +280,7 @@ bool ScriptPlay::SubBGLoadFromPNG(int buffer, const std::string& name) {
     LogAt(kLogFailure, msg, "ScriptPlay::SubBGLoadFromPNG", 0);
   }
   const uint32_t decodedAt = os::TimeMs();
-  if (ok) b.Upload(decoded, layerStaging);
+  if (ok) b.Upload(decoded);
   const uint32_t end = os::TimeMs();
   loadDiskMs = decodedAt - start;
   loadVramMs = end - decodedAt;
@@ -291,7 +304,7 @@ bool ScriptPlay::SubChrLoadFromPNG(int slot, int buffer, const std::string& name
   }
   RecordName(b, name);
   const uint32_t decodedAt = os::TimeMs();
-  b.Upload(decoded, layerStaging);
+  b.Upload(decoded);
   const uint32_t end = os::TimeMs();
   loadDiskMs = decodedAt - start;
   loadVramMs = end - decodedAt;

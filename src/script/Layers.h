@@ -45,9 +45,9 @@ struct TiledPicture {
   bool MakeTextures();
   bool TexturesMade() const { return texturesMade; }
   void Release();
-  // Copies `source` tile by tile through `staging` (256 x 256) into the
-  // textures. Parts of the picture beyond width x height are dropped.
-  void Upload(const CImage& source, CImage& staging);
+  // Copies `source` tile by tile into the textures; what no tile covers is
+  // transparent. Parts of the picture beyond width x height are dropped.
+  void Upload(const CImage& source);
   // A fully transparent picture, no name.
   void Clear(CImage& staging);
   void SetAlpha(int alpha);

@@ -85,6 +85,12 @@ void PixelBlock::Assign(size_t count) {
   size_ = count;
 }
 
+void PixelBlock::Populate() {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (mapped_ > 0) madvise(data_, mapped_, MADV_POPULATE_WRITE);
+#endif
+}
+
 void PixelBlock::Free() {
   if (data_ == nullptr) return;
 #if defined(__linux__)
@@ -158,6 +164,7 @@ bool SurfaceImpl::Allocate(int width, int height, Format format) {
   format_ = format;
   paletted_ = IsPaletted(format);
   locked_ = false;
+  populated_ = false;
   paletteVersion_ = 0;
   // Cleared storage: formats without alpha read as opaque black.
   opaque_ = format == Format::X8R8G8B8 || format == Format::R5G6B5;
@@ -174,6 +181,11 @@ Result SurfaceImpl::Lock(LockedRect* out) {
   if (locked_) return Err_InvalidCall;
   if (link_->device) link_->device->BeforeSurfaceChange(this);
   ResolvePendingColor();
+  // A lock is nearly always an upload of the whole texture.
+  if (!populated_) {
+    populated_ = true;
+    argb_.Populate();
+  }
   if (native_.empty()) {
     out->bits = argb_.data();
     out->pitch = width_ * 4;

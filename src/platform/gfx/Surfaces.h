@@ -68,6 +68,9 @@ class PixelBlock {
   PixelBlock& operator=(const PixelBlock&) = delete;
 
   void Assign(size_t count);  // count zero pixels; throws std::bad_alloc
+  // Backs every page at once, for a block about to be written whole: one
+  // call instead of a fault per page. Advice only.
+  void Populate();
   void Free();
   uint32_t* data() { return data_; }
   const uint32_t* data() const { return data_; }
@@ -171,6 +174,7 @@ class SurfaceImpl final : public Surface {
   int width_ = 0, height_ = 0;
   Format format_ = Format::Unknown;
   bool locked_ = false;
+  bool populated_ = false;  // since the last Allocate
   bool opaque_ = false;
   bool cellsKnown_ = false;
   bool paletted_ = false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <tuple>
 
 #include "platform/text/Utf8.h"
@@ -79,6 +80,23 @@ bool FontconfigReady() {
   static const bool ready = FcInit() == FcTrue && std::atexit(FcFini) == 0;
   return ready;
 }
+
+}  // namespace
+
+FontSearchWarmUp::FontSearchWarmUp() {
+  if (!OverrideFile().empty()) return;
+  try {
+    thread_ = std::thread([] { FontconfigReady(); });
+  } catch (const std::system_error&) {
+    // No thread: the first search readies fontconfig itself.
+  }
+}
+
+FontSearchWarmUp::~FontSearchWarmUp() {
+  if (thread_.joinable()) thread_.join();
+}
+
+namespace {
 
 struct Match {
   std::string file;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace text {
@@ -77,6 +78,21 @@ class FontFace {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// Readies fontconfig (reading its configuration and font lists takes a
+// while) on a thread of its own while the caller goes on; a search that
+// comes meanwhile waits for it. Nothing when a font file replaces the
+// search. The thread is joined when the object goes.
+class FontSearchWarmUp {
+ public:
+  FontSearchWarmUp();
+  ~FontSearchWarmUp();
+  FontSearchWarmUp(const FontSearchWarmUp&) = delete;
+  FontSearchWarmUp& operator=(const FontSearchWarmUp&) = delete;
+
+ private:
+  std::thread thread_;
 };
 
 // The program's font-file setting: a non-empty path wins over

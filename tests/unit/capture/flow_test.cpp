@@ -101,6 +101,35 @@ class FlowTest : public testing::Test {
   std::unique_ptr<CaptureGame> game;
 };
 
+// The application's game makes its round buffers at its first round, the
+// sizes a game made with them has, and plays the round as that one does.
+TEST_F(FlowTest, AGameWithDeferredBuffersMakesThemAtItsFirstRound) {
+  const CaptureGame plain;
+  game = std::make_unique<CaptureGame>(CaptureGame::DeferBuffers{});
+  game->Init(nullptr, &host);
+  EXPECT_TRUE(game->capturePath.empty());
+  EXPECT_TRUE(game->captureDirs.empty());
+  EXPECT_TRUE(game->bossShots.empty());
+  EXPECT_TRUE(game->stars.empty());
+  const std::vector<StateRun> deferredRuns = [&] {
+    game->StartStage("round1");
+    return RunToState(kPlay);
+  }();
+  EXPECT_EQ(game->capturePath.size(), plain.capturePath.size());
+  EXPECT_EQ(game->captureDirs.size(), plain.captureDirs.size());
+  EXPECT_EQ(game->bossShots.size(), plain.bossShots.size());
+  EXPECT_EQ(game->stars.size(), plain.stars.size());
+  // The second round keeps them (they are made once).
+  const BossShot* shots = game->bossShots.data();
+  game->StartStage("round2");
+  EXPECT_EQ(game->bossShots.data(), shots);
+
+  game = std::make_unique<CaptureGame>();
+  game->Init(nullptr, &host);
+  game->StartStage("round1");
+  EXPECT_EQ(RunToState(kPlay), deferredRuns);
+}
+
 TEST_F(FlowTest, IntroLasts4608MsWithTheClockStanding) {
   game->StartStage("round1");
   EXPECT_EQ(game->stage.stageNumber, 2);
