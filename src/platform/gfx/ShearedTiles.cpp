@@ -1,0 +1,237 @@
+#include "platform/gfx/ShearedTiles.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/gfx/RasterSetup.h"
+#include "platform/gfx/Sampling.h"
+#include "platform/gfx/SpanKernels.h"
+#include "platform/gfx/TargetBlocks.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr int kMaxWidth = 64, kMaxRows = 64;
+
+// Whether every texel of [c0, c1] x [r0, r1] (inside the texture) lies in a
+// cell known to be all clear.
+bool CellsClear(const SampleSource& tex, int64_t c0, int64_t r0, int64_t c1, int64_t r1) {
+  if (!tex.cells) return false;
+  const int64_t perRow = (tex.width + kCellSize - 1) >> kCellShift;
+  for (int64_t cy = r0 >> kCellShift; cy <= r1 >> kCellShift; ++cy)
+    for (int64_t cx = c0 >> kCellShift; cx <= c1 >> kCellShift; ++cx)
+      if (tex.cells[cy * perRow + cx] != kCellClear) return false;
+  return true;
+}
+
+// What the two triangles' set-ups would give that the tile uses: their
+// shared texture planes, the slanted edges (the first triangle's 2 -> 0 on
+// the left, the second's 1 -> 3 on the right), their pixel boxes.
+struct ShearedTile {
+  Plane S, T;
+  Edge left, right;
+  int box[2][4];  // minX, minY, maxX, maxY of each triangle, clipped
+  int64_t X[4], Y[4];
+};
+
+// The pixel box of the triangle snapped at a, b, c, as SetupTriangle
+// clips it; false when empty.
+bool Box(const RasterState& rs, int64_t xa, int64_t xb, int64_t xc, int64_t ya, int64_t yb,
+         int64_t yc, int out[4]) {
+  out[0] = static_cast<int>(std::max<int64_t>(PixelCeil(std::min({xa, xb, xc})), rs.clipX0));
+  out[1] = static_cast<int>(std::max<int64_t>(PixelCeil(std::min({ya, yb, yc})), rs.clipY0));
+  out[2] = static_cast<int>(std::min<int64_t>(PixelFloor(std::max({xa, xb, xc})), rs.clipX1 - 1));
+  out[3] = static_cast<int>(std::min<int64_t>(PixelFloor(std::max({ya, yb, yc})), rs.clipY1 - 1));
+  return out[0] <= out[2] && out[1] <= out[3];
+}
+
+// The tile's geometry and planes from its vertices; false where the quad is
+// not such a tile. Both triangles wind alike with positive area, so their
+// edges are SetupTriangle's in vertex order.
+bool SetUpTile(const RasterState& rs, const SampleSource& tex, const ScreenVertex v[4],
+               ShearedTile* out) {
+  int64_t* X = out->X;
+  int64_t* Y = out->Y;
+  for (int i = 0; i < 4; ++i) {
+    X[i] = Snap(v[i].x);
+    Y[i] = Snap(v[i].y);
+  }
+  if (Y[1] != Y[0] || Y[3] != Y[2] || Y[2] <= Y[0] || X[1] <= X[0] || X[3] - X[2] != X[1] - X[0])
+    return false;
+  if (!Box(rs, X[0], X[1], X[2], Y[0], Y[1], Y[2], out->box[0]) ||
+      !Box(rs, X[2], X[1], X[3], Y[2], Y[1], Y[3], out->box[1]))
+    return false;
+  // The filter each triangle samples with: its magnification matters only
+  // where the two filters differ.
+  const bool sameFilter = rs.magFilter == rs.minFilter;
+  bool magnify[2] = {true, true};
+  Plane S1, T1;
+  const ScreenVertex* t0[3] = {&v[0], &v[1], &v[2]};
+  const ScreenVertex* t1[3] = {&v[2], &v[1], &v[3]};
+  const int64_t X0[3] = {X[0], X[1], X[2]}, Y0[3] = {Y[0], Y[1], Y[2]};
+  const int64_t X1[3] = {X[2], X[1], X[3]}, Y1[3] = {Y[2], Y[1], Y[3]};
+  TexturePlanes(t0, X0, Y0, &out->S, &out->T, sameFilter ? nullptr : &magnify[0]);
+  if (out->S.dx != int64_t{1} << 24) return false;
+  TexturePlanes(t1, X1, Y1, &S1, &T1, sameFilter ? nullptr : &magnify[1]);
+  if (S1 != out->S || T1 != out->T || magnify[0] != magnify[1]) return false;
+  const Filter filter = magnify[0] ? rs.magFilter : rs.minFilter;
+  if (!LinearRowSampling(tex, out->T.dx, filter, rs.addressU)) return false;
+  // The left edge 2 -> 0 goes up (top-left: in); the right edge 1 -> 3 goes
+  // down (out).
+  const int64_t lx = X[0] - X[2], ly = Y[0] - Y[2];
+  out->left = {-lx * Y[2] + ly * X[2], -ly * kSubPixel, lx * kSubPixel};
+  const int64_t rx = X[3] - X[1], ry = Y[3] - Y[1];
+  out->right = {-rx * Y[1] + ry * X[1] - 1, -ry * kSubPixel, rx * kSubPixel};
+  return true;
+}
+
+}  // namespace
+
+// The diagonal splits each row between the triangles without gap or
+// overlap, so a row's columns come from the two slanted edges alone. The
+// rows are filtered into one block first and blended with one kernel call
+// per run of rows that share their columns.
+bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
+                        const SampleSource& tex, const ScreenVertex v[4]) {
+  // Cheap tests on the vertices first: most quads that are no such tile
+  // (turned sprites) fail here.
+  if (v[1].y != v[0].y || v[3].y != v[2].y) return false;
+  const uint32_t diffuse = v[0].color;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].q != v[0].q || v[i].color != diffuse || v[i].z != v[0].z) return false;
+  // Depth constant: the set-up's plane for it, at every pixel.
+  const uint16_t z = DepthOf(RoundScaled(AttrOf(v[0], kZ), kDepthScale));
+  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
+  if (!DepthPassesEverywhere(depth, z)) return false;
+  ShearedTile tile;
+  if (!SetUpTile(rs, tex, v, &tile)) return false;
+  const Plane& S = tile.S;
+  const Plane& T = tile.T;
+  const int64_t* Y = tile.Y;
+
+  // Top edge in, bottom edge out.
+  const int y0 = static_cast<int>(std::max<int64_t>(PixelCeil(Y[0]), rs.clipY0));
+  const int y1 = static_cast<int>(std::min<int64_t>(PixelCeil(Y[2]), rs.clipY1)) - 1;
+  const int minX = std::min(tile.box[0][0], tile.box[1][0]);
+  const int maxX = std::max(tile.box[0][2], tile.box[1][2]);
+  if (maxX - minX + 1 > kMaxWidth || y1 - y0 + 1 > kMaxRows) return false;
+
+  const bool writeDepth = depth && rs.depthWrite;
+  for (int k = 0; k < 2 && depth; ++k)
+    StorePendingDepth(depth, tile.box[k][0], tile.box[k][1], tile.box[k][2], tile.box[k][3]);
+  const ColorTarget& ct = targets.color;
+
+  struct Row {
+    int lo, hi;
+  };
+  Row rows[kMaxRows];
+  FilterRow filterRows[kMaxRows];
+  alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
+  bool any = false;
+  const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
+  // When clear texels leave the target alone and every texel the taps can
+  // read (those of the box's corners, and the columns and rows beside them
+  // that weigh anything) lies in clear cells, only depth is written.
+  bool untouched = false;
+  if (y0 <= y1 && ClearKeepsTarget(sp) && tex.orMask == 0 && tex.cells != nullptr) {
+    const int64_t s0 = TexelFixed(S.At(minX, y0)), s1 = TexelFixed(S.At(maxX, y0));
+    const int64_t s2 = TexelFixed(S.At(minX, y1)), s3 = TexelFixed(S.At(maxX, y1));
+    const int64_t t0 = TexelFixed(T.At(minX, y0)), t3 = TexelFixed(T.At(maxX, y1));
+    const int64_t t1 = TexelFixed(T.At(maxX, y0)), t2 = TexelFixed(T.At(minX, y1));
+    // Whole texel rows throughout: the row below weighs nothing.
+    const bool wholeRows = T.dx == 0 && (T.dy & ((int64_t{1} << 24) - 1)) == 0 && (t0 & 255) == 0;
+    const int64_t c0 = std::min({s0, s1, s2, s3}) >> 8, c1 = (std::max({s0, s1, s2, s3}) >> 8) + 1;
+    const int64_t r0 = std::min({t0, t1, t2, t3}) >> 8;
+    const int64_t r1 = (std::max({t0, t1, t2, t3}) >> 8) + (wholeRows ? 0 : 1);
+    untouched =
+        c0 >= 0 && c1 < tex.width && r0 >= 0 && r1 < tex.height && CellsClear(tex, c0, r0, c1, r1);
+  }
+  if (y0 <= y1) {
+    EdgeBound left(tile.left, y0), right(tile.right, y0);
+    const int64_t columns = tex.width - 1;
+    const uint32_t* lastPrefetched = nullptr;
+    auto prefetchTexels = [&](const uint32_t* texelRow, int n) {
+      if (texelRow == lastPrefetched) return;
+      lastPrefetched = texelRow;
+      PrefetchRows(texelRow, 0, n * 4, 1, false);
+    };
+    for (int py = y0; py <= y1; ++py) {
+      Row& row = rows[py - y0];
+      FilterRow& fr = filterRows[py - y0];
+      row.lo = static_cast<int>(std::max<int64_t>(-left.q, rs.clipX0));
+      row.hi = static_cast<int>(std::min<int64_t>(right.q, rs.clipX1 - 1));
+      left.Step();
+      right.Step();
+      fr.n = 0;
+      fr.wrap = 0;
+      if (row.lo > row.hi) continue;
+      any = true;
+      if (untouched) continue;
+      const int n = row.hi - row.lo + 1;
+      PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, 0, n * 4, 1, true);
+      if (writeDepth)
+        PrefetchRows(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, 0, n * 2, 1,
+                     true);
+      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
+      const int64_t sf = TexelFixed(S.At(row.lo, py));
+      const int64_t first = (sf >> 8) & columns;
+      const int reach = static_cast<int>(std::min<int64_t>(n + 1, tex.width - first));
+      prefetchTexels(lr.r0 + first, reach);
+      if (lr.fy != 0) prefetchTexels(lr.r1 + first, reach);  // else weighed nothing
+      fr = FilterRow{lr.r0 + first, lr.r1 + first, n, static_cast<uint32_t>(sf & 255), lr.fy, 0,
+                     first};
+      if (first + n - 1 == columns) {  // the row ends at the texture's right edge
+        fr.n = n - 1;
+        fr.wrap = 1;
+      } else if (first + n > columns) {
+        fr.n = 0;
+        fr.wrap = -1;
+      }
+    }
+    const bool avx2 = SpanKernelsUseAvx2();
+    if (avx2 && !untouched) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
+    for (int py = y0; py <= y1 && !untouched; ++py) {
+      const Row& row = rows[py - y0];
+      if (row.lo > row.hi || (avx2 && filterRows[py - y0].wrap >= 0)) continue;
+      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
+      SampleLinearRun(tex, lr, TexelFixed(S.At(row.lo, py)), row.hi - row.lo + 1,
+                      texels + (py - y0) * kMaxWidth);
+    }
+
+    const SpanKernel kernel = SelectSpanKernel(true, sp);
+    uint16_t depthLine[kMaxWidth];
+    if (writeDepth) std::fill_n(depthLine, maxX - minX + 1, z);
+    for (int py = y0; py <= y1;) {
+      const Row& row = rows[py - y0];
+      if (row.lo > row.hi) {
+        ++py;
+        continue;
+      }
+      int count = 1;
+      while (py + count <= y1 && rows[py + count - y0].lo == row.lo &&
+             rows[py + count - y0].hi == row.hi)
+        ++count;
+      const int n = row.hi - row.lo + 1;
+      if (!untouched)
+        kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
+               texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
+      if (writeDepth) {
+        uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + row.lo;
+        for (int r = 0; r < count; ++r, drow += depth->pitch)
+          std::memcpy(drow, depthLine, static_cast<size_t>(n) * sizeof(uint16_t));
+      }
+      py += count;
+    }
+  }
+  if (writeDepth) {
+    for (int k = 0; k < 2; ++k)
+      NoteDepthWrites(depth, tile.box[k][0], tile.box[k][1], tile.box[k][2], tile.box[k][3], -1);
+    if (any && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
+  }
+  return true;
+}
+
+}  // namespace gfx
