@@ -7,6 +7,7 @@
 
 #include "platform/gfx/RasterSetup.h"
 #include "platform/gfx/Sampling.h"
+#include "platform/gfx/ShearedRows.h"
 #include "platform/gfx/SpanKernels.h"
 #include "platform/gfx/TargetBlocks.h"
 
@@ -91,9 +92,10 @@ bool SetUpTile(const RasterState& rs, const SampleSource& tex, const ScreenVerte
 }  // namespace
 
 // The diagonal splits each row between the triangles without gap or
-// overlap, so a row's columns come from the two slanted edges alone. The
-// rows are filtered into one block first and blended with one kernel call
-// per run of rows that share their columns.
+// overlap, so a row's columns come from the two slanted edges alone. Rows
+// are filtered and blended in one pass (AVX2), or filtered into one block
+// first and blended with one kernel call per run of rows that share their
+// columns.
 bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
                         const SampleSource& tex, const ScreenVertex v[4]) {
   // Cheap tests on the vertices first: most quads that are no such tile
@@ -128,7 +130,6 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
     int lo, hi;
   };
   Row rows[kMaxRows];
-  FilterRow filterRows[kMaxRows];
   alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
   bool any = false;
   const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
@@ -152,78 +153,67 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
   if (y0 <= y1) {
     EdgeBound left(tile.left, y0), right(tile.right, y0);
     const int64_t columns = tex.width - 1;
-    const uint32_t* lastPrefetched = nullptr;
-    auto prefetchTexels = [&](const uint32_t* texelRow, int n) {
-      if (texelRow == lastPrefetched) return;
-      lastPrefetched = texelRow;
-      PrefetchRows(texelRow, 0, n * 4, 1, false);
-    };
+    const bool fused = SpanKernelsUseAvx2() && !untouched;
+    ShearedRow fusedRows[kMaxRows];
+    int fusedCount = 0;
     for (int py = y0; py <= y1; ++py) {
       Row& row = rows[py - y0];
-      FilterRow& fr = filterRows[py - y0];
       row.lo = static_cast<int>(std::max<int64_t>(-left.q, rs.clipX0));
       row.hi = static_cast<int>(std::min<int64_t>(right.q, rs.clipX1 - 1));
       left.Step();
       right.Step();
-      fr.n = 0;
-      fr.wrap = 0;
       if (row.lo > row.hi) continue;
       any = true;
-      if (untouched) continue;
       const int n = row.hi - row.lo + 1;
-      PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, 0, n * 4, 1, true);
+      // The rows' lines requested before any is waited on: the blending
+      // branches on texel values, so the processor cannot run ahead to them.
       if (writeDepth)
         PrefetchRows(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, 0, n * 2, 1,
                      true);
+      if (untouched) continue;
+      uint32_t* dst = ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo;
+      PrefetchRows(dst, 0, n * 4, 1, true);
       const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
       const int64_t sf = TexelFixed(S.At(row.lo, py));
       const int64_t first = (sf >> 8) & columns;
-      const int reach = static_cast<int>(std::min<int64_t>(n + 1, tex.width - first));
-      prefetchTexels(lr.r0 + first, reach);
-      if (lr.fy != 0) prefetchTexels(lr.r1 + first, reach);  // else weighed nothing
-      fr = FilterRow{lr.r0 + first, lr.r1 + first, n, static_cast<uint32_t>(sf & 255), lr.fy, 0,
-                     first};
-      if (first + n - 1 == columns) {  // the row ends at the texture's right edge
-        fr.n = n - 1;
-        fr.wrap = 1;
-      } else if (first + n > columns) {
-        fr.n = 0;
-        fr.wrap = -1;
-      }
-    }
-    const bool avx2 = SpanKernelsUseAvx2();
-    if (avx2 && !untouched) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
-    for (int py = y0; py <= y1 && !untouched; ++py) {
-      const Row& row = rows[py - y0];
-      if (row.lo > row.hi || (avx2 && filterRows[py - y0].wrap >= 0)) continue;
-      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
-      SampleLinearRun(tex, lr, TexelFixed(S.At(row.lo, py)), row.hi - row.lo + 1,
-                      texels + (py - y0) * kMaxWidth);
-    }
-
-    const SpanKernel kernel = SelectSpanKernel(true, sp);
-    uint16_t depthLine[kMaxWidth];
-    if (writeDepth) std::fill_n(depthLine, maxX - minX + 1, z);
-    for (int py = y0; py <= y1;) {
-      const Row& row = rows[py - y0];
-      if (row.lo > row.hi) {
-        ++py;
+      PrefetchRows(lr.r0 + first, 0,
+                   static_cast<int>(std::min<int64_t>(n + 1, tex.width - first)) * 4, 1, false);
+      uint32_t* rowTexels = texels + (py - y0) * kMaxWidth;
+      if (!fused) {
+        SampleLinearRun(tex, lr, sf, n, rowTexels);
         continue;
       }
-      int count = 1;
-      while (py + count <= y1 && rows[py + count - y0].lo == row.lo &&
-             rows[py + count - y0].hi == row.hi)
-        ++count;
-      const int n = row.hi - row.lo + 1;
-      if (!untouched)
-        kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
-               texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
-      if (writeDepth) {
-        uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + row.lo;
-        for (int r = 0; r < count; ++r, drow += depth->pitch)
-          std::memcpy(drow, depthLine, static_cast<size_t>(n) * sizeof(uint16_t));
+      // The row below weighing nothing and every right neighbour inside the
+      // texel row: filtered as it is blended.
+      if (lr.fy == 0 && first + n <= columns) {
+        fusedRows[fusedCount++] = {dst, lr.r0 + first, n, static_cast<uint32_t>(sf & 255), true};
+      } else {
+        SampleLinearRun(tex, lr, sf, n, rowTexels);
+        fusedRows[fusedCount++] = {dst, rowTexels, n, 0, false};
       }
-      py += count;
+    }
+    if (fused) {
+      DrawShearedRowsAvx2(fusedRows, fusedCount, sp, tex.orMask);
+    } else if (!untouched) {
+      // Rows that share their columns blended with one kernel call.
+      const SpanKernel kernel = SelectSpanKernel(true, sp);
+      for (int py = y0; py <= y1;) {
+        const Row& row = rows[py - y0];
+        int count = 1;
+        while (py + count <= y1 && rows[py + count - y0].lo == row.lo &&
+               rows[py + count - y0].hi == row.hi)
+          ++count;
+        if (row.lo <= row.hi)
+          kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
+                 texels + (py - y0) * kMaxWidth, kMaxWidth, row.hi - row.lo + 1, count, sp);
+        py += count;
+      }
+    }
+    for (int py = y0; py <= y1 && writeDepth; ++py) {
+      const Row& row = rows[py - y0];
+      if (row.lo <= row.hi)
+        std::fill_n(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo,
+                    row.hi - row.lo + 1, z);
     }
   }
   if (writeDepth) {
