@@ -1,5 +1,7 @@
 #include "platform/gfx/ShearedTiles.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +17,33 @@ namespace gfx {
 
 namespace {
 
-constexpr int kMaxWidth = 64, kMaxRows = 64;
+// A tile's rows, their texels with the right neighbour of the last, and
+// each row's lines of target or texels, stay within 128 bytes.
+constexpr int kMaxWidth = 31, kMaxRows = 64;
+constexpr int kRowRoom = kMaxWidth + 1;
+
+// Requests the lines of `bytes` (at most 128) from p on: three addresses
+// reach every line such a run can touch.
+inline void PrefetchShort(const void* p, int bytes, bool forWrite) {
+  const char* c = static_cast<const char*>(p);
+  if (forWrite) {
+    __builtin_prefetch(c, 1);
+    __builtin_prefetch(c + bytes / 2, 1);
+    __builtin_prefetch(c + bytes - 1, 1);
+  } else {
+    __builtin_prefetch(c, 0);
+    __builtin_prefetch(c + bytes / 2, 0);
+    __builtin_prefetch(c + bytes - 1, 0);
+  }
+}
+
+// Depths [0, n) at row set to z.
+inline void FillDepthRow(uint16_t* row, int n, uint16_t z) {
+  const __m128i v = _mm_set1_epi16(static_cast<int16_t>(z));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+  for (; i < n; ++i) row[i] = z;
+}
 
 // Whether every texel of [c0, c1] x [r0, r1] (inside the texture) lies in a
 // cell known to be all clear.
@@ -130,7 +158,7 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
     int lo, hi;
   };
   Row rows[kMaxRows];
-  alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
+  alignas(32) uint32_t texels[kMaxRows * kRowRoom];
   bool any = false;
   const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
   // When clear texels leave the target alone and every texel the taps can
@@ -168,28 +196,33 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
       // The rows' lines requested before any is waited on: the blending
       // branches on texel values, so the processor cannot run ahead to them.
       if (writeDepth)
-        PrefetchRows(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, 0, n * 2, 1,
-                     true);
+        PrefetchShort(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, n * 2, true);
       if (untouched) continue;
       uint32_t* dst = ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo;
-      PrefetchRows(dst, 0, n * 4, 1, true);
+      PrefetchShort(dst, n * 4, true);
       const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
       const int64_t sf = TexelFixed(S.At(row.lo, py));
       const int64_t first = (sf >> 8) & columns;
-      PrefetchRows(lr.r0 + first, 0,
-                   static_cast<int>(std::min<int64_t>(n + 1, tex.width - first)) * 4, 1, false);
-      uint32_t* rowTexels = texels + (py - y0) * kMaxWidth;
+      PrefetchShort(lr.r0 + first,
+                    static_cast<int>(std::min<int64_t>(n + 1, tex.width - first)) * 4, false);
+      uint32_t* rowTexels = texels + (py - y0) * kRowRoom;
       if (!fused) {
         SampleLinearRun(tex, lr, sf, n, rowTexels);
         continue;
       }
-      // The row below weighing nothing and every right neighbour inside the
-      // texel row: filtered as it is blended.
-      if (lr.fy == 0 && first + n <= columns) {
-        fusedRows[fusedCount++] = {dst, lr.r0 + first, n, static_cast<uint32_t>(sf & 255), true};
-      } else {
+      const uint32_t fx = static_cast<uint32_t>(sf & 255);
+      if (lr.fy != 0) {
         SampleLinearRun(tex, lr, sf, n, rowTexels);
         fusedRows[fusedCount++] = {dst, rowTexels, n, 0, false};
+      } else if (first + n <= columns) {
+        // The row below weighing nothing and every right neighbour inside
+        // the texel row: filtered as it is blended.
+        fusedRows[fusedCount++] = {dst, lr.r0 + first, n, fx, true};
+      } else {
+        // The texels wrap to the row's start (columns are a power of two):
+        // laid out in order first.
+        for (int i = 0; i <= n; ++i) rowTexels[i] = lr.r0[(first + i) & columns];
+        fusedRows[fusedCount++] = {dst, rowTexels, n, fx, true};
       }
     }
     if (fused) {
@@ -205,15 +238,15 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
           ++count;
         if (row.lo <= row.hi)
           kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
-                 texels + (py - y0) * kMaxWidth, kMaxWidth, row.hi - row.lo + 1, count, sp);
+                 texels + (py - y0) * kRowRoom, kRowRoom, row.hi - row.lo + 1, count, sp);
         py += count;
       }
     }
     for (int py = y0; py <= y1 && writeDepth; ++py) {
       const Row& row = rows[py - y0];
       if (row.lo <= row.hi)
-        std::fill_n(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo,
-                    row.hi - row.lo + 1, z);
+        FillDepthRow(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo,
+                     row.hi - row.lo + 1, z);
     }
   }
   if (writeDepth) {
