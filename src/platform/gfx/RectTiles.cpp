@@ -14,6 +14,7 @@
 #include "platform/gfx/RasterScratch.h"
 #include "platform/gfx/RasterSetup.h"
 #include "platform/gfx/Sampling.h"
+#include "platform/gfx/ShearedRows.h"
 #include "platform/gfx/SpanKernels.h"
 #include "platform/gfx/TargetBlocks.h"
 
@@ -192,6 +193,8 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   };
   Part part[3] = {{0, width}, {0, 0}, {0, 0}};
   int filteredRow = INT32_MIN;
+  bool lerpRow = false;  // the row's texels filtered as they are blended, from lerp
+  ShearedRow lerp{};
   // The target's rows requested a few ahead of the row being filtered: a
   // stretched sprite's next row starts where the processor's own prefetch
   // cannot tell, and its lines are often in no cache.
@@ -211,8 +214,17 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
         const uint32_t* r = tex.texels + static_cast<size_t>(y) * tex.width;
         for (int i = 0; i < width; ++i) texels[i] = r[tapX0[i]] | m;
       } else if (unitRun) {
-        SampleLinearRun(tex, LinearRows(tex, tf, rs.addressV), TexelFixed(S.At(rx0, 0)), width,
-                        texels.data());
+        const LinearRows rows(tex, tf, rs.addressV);
+        const int64_t sf = TexelFixed(S.At(rx0, 0));
+        const int64_t column = (sf >> 8) & (tex.width - 1);
+        // The row below weighing nothing and the right neighbours inside
+        // the texel row: filtered as it is blended.
+        lerpRow = avx2 && rows.fy == 0 && column + width < tex.width;
+        if (lerpRow) {
+          lerp = {nullptr, rows.r0 + column, 0, static_cast<uint32_t>(sf & 255), true};
+        } else {
+          SampleLinearRun(tex, rows, sf, width, texels.data());
+        }
       } else {
         const LinearRows rows(tex, tf, rs.addressV);
         if (pairs) {
@@ -288,7 +300,10 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       const int start = std::max(from, part[i].from), end = std::min(from + n, part[i].to);
       if (start >= end) continue;
       uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + start;
-      if (i == 1 && pairs && avx2)
+      if (lerpRow) {
+        const ShearedRow run{row, lerp.texels + start, end - start, lerp.fx, true};
+        DrawShearedRowsAvx2(&run, 1, sp, tex.orMask);
+      } else if (i == 1 && pairs && avx2)
         BlendAlongRowIntoAvx2(sums.data(), at.data() + start, weights.data() + start, end - start,
                               tex.orMask, sp, row, ct.pitch - (rx0 + start));
       else
