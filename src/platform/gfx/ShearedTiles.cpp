@@ -150,7 +150,15 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
   if (maxX - minX + 1 > kMaxWidth || y1 - y0 + 1 > kMaxRows) return false;
 
   const bool writeDepth = depth && rs.depthWrite;
-  for (int k = 0; k < 2 && depth; ++k)
+  // Both boxes span the same rows: where their columns meet, one box that
+  // holds both stands for them.
+  const int boxes =
+      tile.box[0][2] + 1 >= tile.box[1][0] && tile.box[1][2] + 1 >= tile.box[0][0] ? 1 : 2;
+  if (boxes == 1) {
+    tile.box[0][0] = minX;
+    tile.box[0][2] = maxX;
+  }
+  for (int k = 0; k < boxes && depth; ++k)
     StorePendingDepth(depth, tile.box[k][0], tile.box[k][1], tile.box[k][2], tile.box[k][3]);
   const ColorTarget& ct = targets.color;
 
@@ -250,7 +258,7 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
     }
   }
   if (writeDepth) {
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < boxes; ++k)
       NoteDepthWrites(depth, tile.box[k][0], tile.box[k][1], tile.box[k][2], tile.box[k][3], -1);
     if (any && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }
