@@ -42,7 +42,28 @@ struct PlaneBasis {
   }
 };
 
+// Whether texels per pixel along the screen axes make the triangle
+// magnify (else minify); s and t as the vertices give them.
+bool Magnifies(const PlaneBasis& basis, const ScreenVertex* const v[3]) {
+  double f0[3] = {v[0]->s, v[1]->s, v[2]->s}, f1[3] = {v[0]->t, v[1]->t, v[2]->t};
+  double c, sdx, sdy, tdx, tdy;
+  basis.Solve(f0, &c, &sdx, &sdy);
+  basis.Solve(f1, &c, &tdx, &tdy);
+  double rho2 = std::max(sdx * sdx + tdx * tdx, sdy * sdy + tdy * tdy);
+  return !(rho2 > 1.0);
+}
+
 }  // namespace
+
+void TexturePlanes(const ScreenVertex* const v[3], const int64_t X[3], const int64_t Y[3], Plane* s,
+                   Plane* t, bool* magnify) {
+  const PlaneBasis basis(X, Y);
+  const double fs[3] = {AttrOf(*v[0], kS), AttrOf(*v[1], kS), AttrOf(*v[2], kS)};
+  const double ft[3] = {AttrOf(*v[0], kT), AttrOf(*v[1], kT), AttrOf(*v[2], kT)};
+  *s = basis.Affine(fs, kTexScale);
+  *t = basis.Affine(ft, kTexScale);
+  if (magnify) *magnify = Magnifies(basis, v);
+}
 
 bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool textured,
                    Setup* out) {
@@ -114,17 +135,9 @@ bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool t
                       RoundScaled(out->persp[kZ].dy, kDepthScale)};
   }
 
-  out->magnify = true;
-  if (textured) {
-    // Texels per pixel along the screen axes decide magnification or
-    // minification for the whole triangle.
-    double f0[3] = {v[0]->s, v[1]->s, v[2]->s}, f1[3] = {v[0]->t, v[1]->t, v[2]->t};
-    double c, sdx, sdy, tdx, tdy;
-    solve(f0, &c, &sdx, &sdy);
-    solve(f1, &c, &tdx, &tdy);
-    double rho2 = std::max(sdx * sdx + tdx * tdx, sdy * sdy + tdy * tdy);
-    out->magnify = !(rho2 > 1.0);
-  }
+  // Texels per pixel along the screen axes decide magnification or
+  // minification for the whole triangle.
+  out->magnify = !textured || Magnifies(basis, v);
   return true;
 }
 

@@ -53,6 +53,12 @@ struct Setup {
 bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool textured,
                    Setup* out);
 
+// What SetupTriangle gives an affine triangle (snapped at X, Y, in the
+// order given) for its texture planes, and with `magnify` non-null, whether
+// it magnifies: the same bits, for less work.
+void TexturePlanes(const ScreenVertex* const v[3], const int64_t X[3], const int64_t Y[3], Plane* s,
+                   Plane* t, bool* magnify);
+
 // floor(x + 0.5) through a truncating conversion (one instruction; the
 // library's rounding functions are calls). |x| must stay below 2^62. The
 // fraction's side is as good as random, so it is added in, not branched on.

@@ -1,5 +1,5 @@
-#include "platform/gfx/RectTiles.h"
-
+// Axis-aligned rectangles drawn a block of rows at a time by the row
+// kernels (TryDrawRect): texels one to one, or stretched along the axes.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,175 +10,15 @@
 #include <vector>
 
 #include "platform/gfx/FilterBlend.h"
+#include "platform/gfx/Raster.h"
 #include "platform/gfx/RasterScratch.h"
+#include "platform/gfx/RasterSetup.h"
 #include "platform/gfx/Sampling.h"
+#include "platform/gfx/ShearedRows.h"
 #include "platform/gfx/SpanKernels.h"
 #include "platform/gfx/TargetBlocks.h"
 
 namespace gfx {
-
-namespace {
-
-// Whether every texel of [c0, c1] x [r0, r1] (inside the texture) lies in a
-// cell known to be all clear.
-bool CellsClear(const SampleSource& tex, int64_t c0, int64_t r0, int64_t c1, int64_t r1) {
-  if (!tex.cells) return false;
-  const int64_t perRow = (tex.width + kCellSize - 1) >> kCellShift;
-  for (int64_t cy = r0 >> kCellShift; cy <= r1 >> kCellShift; ++cy)
-    for (int64_t cx = c0 >> kCellShift; cx <= c1 >> kCellShift; ++cx)
-      if (tex.cells[cy * perRow + cx] != kCellClear) return false;
-  return true;
-}
-
-}  // namespace
-
-// The diagonal splits each row between the triangles without gap or
-// overlap, so a row's columns come from the two slanted edges alone. The
-// rows are filtered into one block first and blended with one kernel call
-// per run of rows that share their columns.
-bool DrawShearedTile(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
-                     const ScreenVertex v[4], const Setup su[2]) {
-  constexpr int kMaxWidth = 64, kMaxRows = 64;
-  const Plane& S = su[0].plane[kS];
-  const Plane& T = su[0].plane[kT];
-  const Plane& Z = su[0].plane[kZ];
-  if (su[0].magnify != su[1].magnify || S != su[1].plane[kS] || T != su[1].plane[kT] ||
-      Z != su[1].plane[kZ] || Z.dy != 0 || S.dx != int64_t{1} << 24)
-    return false;
-  const Filter filter = su[0].magnify ? rs.magFilter : rs.minFilter;
-  if (!LinearRowSampling(tex, T.dx, filter, rs.addressU)) return false;
-  const uint16_t z = DepthOf(Z.c);
-  DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
-  if (!DepthPassesEverywhere(depth, z)) return false;
-
-  int64_t X[4], Y[4];
-  for (int i = 0; i < 4; ++i) {
-    X[i] = Snap(v[i].x);
-    Y[i] = Snap(v[i].y);
-  }
-  if (Y[1] != Y[0] || Y[3] != Y[2] || Y[2] <= Y[0] || X[1] <= X[0] || X[3] - X[2] != X[1] - X[0])
-    return false;
-  // Top edge in, bottom edge out; the left edge is the first triangle's
-  // 2 -> 0, the right edge the second's 1 -> 3 (both wound alike, area > 0).
-  const int y0 = static_cast<int>(std::max<int64_t>(PixelCeil(Y[0]), rs.clipY0));
-  const int y1 = static_cast<int>(std::min<int64_t>(PixelCeil(Y[2]), rs.clipY1)) - 1;
-  const int minX = std::min(su[0].minX, su[1].minX), maxX = std::max(su[0].maxX, su[1].maxX);
-  if (maxX - minX + 1 > kMaxWidth || y1 - y0 + 1 > kMaxRows) return false;
-
-  const bool writeDepth = depth && rs.depthWrite;
-  for (int k = 0; k < 2 && depth; ++k)
-    StorePendingDepth(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY);
-  const ColorTarget& ct = targets.color;
-
-  struct Row {
-    int lo, hi;
-  };
-  Row rows[kMaxRows];
-  FilterRow filterRows[kMaxRows];
-  alignas(32) uint32_t texels[kMaxRows * kMaxWidth];
-  bool any = false;
-  const SpanParams sp = KernelParams(rs, &tex, DiffuseOf(su[0]), TexelsFrom::kFilter);
-  // When clear texels leave the target alone and every texel the taps can
-  // read (those of the box's corners, and the columns and rows beside them
-  // that weigh anything) lies in clear cells, only depth is written.
-  bool untouched = false;
-  if (y0 <= y1 && ClearKeepsTarget(sp) && tex.orMask == 0 && tex.cells != nullptr) {
-    const int64_t s0 = TexelFixed(S.At(minX, y0)), s1 = TexelFixed(S.At(maxX, y0));
-    const int64_t s2 = TexelFixed(S.At(minX, y1)), s3 = TexelFixed(S.At(maxX, y1));
-    const int64_t t0 = TexelFixed(T.At(minX, y0)), t3 = TexelFixed(T.At(maxX, y1));
-    const int64_t t1 = TexelFixed(T.At(maxX, y0)), t2 = TexelFixed(T.At(minX, y1));
-    // Whole texel rows throughout: the row below weighs nothing.
-    const bool wholeRows = T.dx == 0 && (T.dy & ((int64_t{1} << 24) - 1)) == 0 && (t0 & 255) == 0;
-    const int64_t c0 = std::min({s0, s1, s2, s3}) >> 8, c1 = (std::max({s0, s1, s2, s3}) >> 8) + 1;
-    const int64_t r0 = std::min({t0, t1, t2, t3}) >> 8;
-    const int64_t r1 = (std::max({t0, t1, t2, t3}) >> 8) + (wholeRows ? 0 : 1);
-    untouched =
-        c0 >= 0 && c1 < tex.width && r0 >= 0 && r1 < tex.height && CellsClear(tex, c0, r0, c1, r1);
-  }
-  if (y0 <= y1) {
-    EdgeBound left(su[0].edge[2], y0), right(su[1].edge[1], y0);
-    const int64_t columns = tex.width - 1;
-    const uint32_t* lastPrefetched = nullptr;
-    auto prefetchTexels = [&](const uint32_t* texelRow, int n) {
-      if (texelRow == lastPrefetched) return;
-      lastPrefetched = texelRow;
-      PrefetchRows(texelRow, 0, n * 4, 1, false);
-    };
-    for (int py = y0; py <= y1; ++py) {
-      Row& row = rows[py - y0];
-      FilterRow& fr = filterRows[py - y0];
-      row.lo = static_cast<int>(std::max<int64_t>(-left.q, rs.clipX0));
-      row.hi = static_cast<int>(std::min<int64_t>(right.q, rs.clipX1 - 1));
-      left.Step();
-      right.Step();
-      fr.n = 0;
-      fr.wrap = 0;
-      if (row.lo > row.hi) continue;
-      any = true;
-      if (untouched) continue;
-      const int n = row.hi - row.lo + 1;
-      PrefetchRows(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, 0, n * 4, 1, true);
-      if (writeDepth)
-        PrefetchRows(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, 0, n * 2, 1,
-                     true);
-      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
-      const int64_t sf = TexelFixed(S.At(row.lo, py));
-      const int64_t first = (sf >> 8) & columns;
-      const int reach = static_cast<int>(std::min<int64_t>(n + 1, tex.width - first));
-      prefetchTexels(lr.r0 + first, reach);
-      if (lr.fy != 0) prefetchTexels(lr.r1 + first, reach);  // else weighed nothing
-      fr = FilterRow{lr.r0 + first, lr.r1 + first, n, static_cast<uint32_t>(sf & 255), lr.fy, 0,
-                     first};
-      if (first + n - 1 == columns) {  // the row ends at the texture's right edge
-        fr.n = n - 1;
-        fr.wrap = 1;
-      } else if (first + n > columns) {
-        fr.n = 0;
-        fr.wrap = -1;
-      }
-    }
-    const bool avx2 = SpanKernelsUseAvx2();
-    if (avx2 && !untouched) FilterRowsAvx2(filterRows, y1 - y0 + 1, tex.orMask, texels, kMaxWidth);
-    for (int py = y0; py <= y1 && !untouched; ++py) {
-      const Row& row = rows[py - y0];
-      if (row.lo > row.hi || (avx2 && filterRows[py - y0].wrap >= 0)) continue;
-      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
-      SampleLinearRun(tex, lr, TexelFixed(S.At(row.lo, py)), row.hi - row.lo + 1,
-                      texels + (py - y0) * kMaxWidth);
-    }
-
-    const SpanKernel kernel = SelectSpanKernel(true, sp);
-    uint16_t depthLine[kMaxWidth];
-    if (writeDepth) std::fill_n(depthLine, maxX - minX + 1, z);
-    for (int py = y0; py <= y1;) {
-      const Row& row = rows[py - y0];
-      if (row.lo > row.hi) {
-        ++py;
-        continue;
-      }
-      int count = 1;
-      while (py + count <= y1 && rows[py + count - y0].lo == row.lo &&
-             rows[py + count - y0].hi == row.hi)
-        ++count;
-      const int n = row.hi - row.lo + 1;
-      if (!untouched)
-        kernel(ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo, ct.pitch,
-               texels + (py - y0) * kMaxWidth, kMaxWidth, n, count, sp);
-      if (writeDepth) {
-        uint16_t* drow = depth->values + static_cast<size_t>(py) * depth->pitch + row.lo;
-        for (int r = 0; r < count; ++r, drow += depth->pitch)
-          std::memcpy(drow, depthLine, static_cast<size_t>(n) * sizeof(uint16_t));
-      }
-      py += count;
-    }
-  }
-  if (writeDepth) {
-    for (int k = 0; k < 2; ++k)
-      NoteDepthWrites(depth, su[k].minX, su[k].minY, su[k].maxX, su[k].maxY, -1);
-    if (any && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
-  }
-  return true;
-}
 
 namespace {
 
@@ -353,6 +193,8 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   };
   Part part[3] = {{0, width}, {0, 0}, {0, 0}};
   int filteredRow = INT32_MIN;
+  bool lerpRow = false;  // the row's texels filtered as they are blended, from lerp
+  ShearedRow lerp{};
   // The target's rows requested a few ahead of the row being filtered: a
   // stretched sprite's next row starts where the processor's own prefetch
   // cannot tell, and its lines are often in no cache.
@@ -372,8 +214,17 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
         const uint32_t* r = tex.texels + static_cast<size_t>(y) * tex.width;
         for (int i = 0; i < width; ++i) texels[i] = r[tapX0[i]] | m;
       } else if (unitRun) {
-        SampleLinearRun(tex, LinearRows(tex, tf, rs.addressV), TexelFixed(S.At(rx0, 0)), width,
-                        texels.data());
+        const LinearRows rows(tex, tf, rs.addressV);
+        const int64_t sf = TexelFixed(S.At(rx0, 0));
+        const int64_t column = (sf >> 8) & (tex.width - 1);
+        // The row below weighing nothing and the right neighbours inside
+        // the texel row: filtered as it is blended.
+        lerpRow = avx2 && rows.fy == 0 && column + width < tex.width;
+        if (lerpRow) {
+          lerp = {nullptr, rows.r0 + column, 0, static_cast<uint32_t>(sf & 255), true};
+        } else {
+          SampleLinearRun(tex, rows, sf, width, texels.data());
+        }
       } else {
         const LinearRows rows(tex, tf, rs.addressV);
         if (pairs) {
@@ -449,7 +300,10 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
       const int start = std::max(from, part[i].from), end = std::min(from + n, part[i].to);
       if (start >= end) continue;
       uint32_t* row = ct.pixels + static_cast<size_t>(py) * ct.pitch + rx0 + start;
-      if (i == 1 && pairs && avx2)
+      if (lerpRow) {
+        const ShearedRow run{row, lerp.texels + start, end - start, lerp.fx, true};
+        DrawShearedRowsAvx2(&run, 1, sp, tex.orMask);
+      } else if (i == 1 && pairs && avx2)
         BlendAlongRowIntoAvx2(sums.data(), at.data() + start, weights.data() + start, end - start,
                               tex.orMask, sp, row, ct.pitch - (rx0 + start));
       else

@@ -11,8 +11,8 @@
 #include "platform/gfx/Raster.h"
 #include "platform/gfx/RasterScratch.h"
 #include "platform/gfx/RasterSetup.h"
-#include "platform/gfx/RectTiles.h"
 #include "platform/gfx/Sampling.h"
+#include "platform/gfx/ShearedTiles.h"
 #include "platform/gfx/SpanKernels.h"
 #include "platform/gfx/TargetBlocks.h"
 
@@ -354,6 +354,7 @@ void DrawTriangle(const RasterState& rs, const RasterTargets& targets, const Sam
 void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
                    const ScreenVertex v[4]) {
   if (TryDrawRect(rs, targets, tex, v)) return;
+  if (tex && TryDrawShearedQuad(rs, targets, *tex, v)) return;
   const ScreenVertex* t0[3] = {&v[0], &v[1], &v[2]};
   const ScreenVertex* t1[3] = {&v[2], &v[1], &v[3]};
   Setup su[2];
@@ -362,7 +363,6 @@ void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const Sa
   const bool depthUsed = DepthUsed(rs, targets);
   auto spans = [depthUsed](const Setup& s) { return s.affine && ShadedAlongRows(s, depthUsed); };
   if (has0 && has1 && spans(su[0]) && spans(su[1]) && DiffuseOf(su[0]) == DiffuseOf(su[1])) {
-    if (tex && DrawShearedTile(rs, targets, *tex, v, su)) return;
     if (tex && DrawFilteredSpans(rs, targets, *tex, su, 2)) return;
     DrawRowSpans(rs, targets, tex, su, 2);
     return;

@@ -1036,6 +1036,56 @@ TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
   SetSpanKernelsAvx2Allowed(true);
 }
 
+// Tile rows read one texel per pixel from a power-of-two texture, shifted by
+// a fraction of a pixel: as sheared tiles and as rectangles, their texel
+// runs ending just inside the texture's right edge, on it, just past it
+// (the last right neighbour wrapping to column 0), starting past it, and on
+// a texture narrower than a run. Texel rows whole or not, the target's
+// depth mixed, clipped or not.
+TEST_F(GfxRasterSpans, RowsAtTheTexturesRightEdgeMatchThePerPixelPath) {
+  const int picks[] = {0, 1, 3, 5};  // 64 x 32 with and without alpha, 256 x 16 opaque, 16 x 16
+  int iteration = 0;
+  for (bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    for (int pick : picks) {
+      const SampleSource* tex = &textures[size_t(pick)].source;
+      for (int end : {-2, -1, 0, 1, 2, 17}) {  // the run's last column from the right edge
+        for (bool sheared : {true, false}) {
+          for (int repeat = 0; repeat < 12; ++repeat, ++iteration) {
+            RasterState rs = RandomState();
+            rs.addressU = Address::Wrap;
+            rs.magFilter = rs.minFilter = Filter::Linear;
+            const double top = Fraction() * 4 - 2;
+            const double bottom = sheared ? top + Fraction() * 2 - 1 : top;
+            const double x = double(int(rng() % 40)) - 0.5, y = double(int(rng() % 40)) - 4.5;
+            const double s0 = double(tex->width - 16 + end);
+            const double t0 = double(rng() % 8) + (rng() % 3 == 0 ? Fraction() : 0.0);
+            const uint32_t diffuse = RandomDiffuse();
+            const double z = RandomZ();
+            const ScreenVertex v[4] = {{x + top, y, z, 1, s0, t0, diffuse},
+                                       {x + top + 16, y, z, 1, s0 + 16, t0, diffuse},
+                                       {x + bottom, y + 16, z, 1, s0, t0 + 16, diffuse},
+                                       {x + bottom + 16, y + 16, z, 1, s0 + 16, t0 + 16, diffuse}};
+            Buffers fast = RandomBuffers();
+            Buffers slow = fast;
+            DepthTarget fd, sd;
+            const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
+            DrawStripQuad(rs, ft, tex, v);
+            DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
+            DrawTrianglePerPixel(rs, st, tex, v[2], v[1], v[3]);
+            // Rectangles keep depth in blocks their own way.
+            ExpectSame(fast, slow, sheared && std::fabs(top - bottom) > 0.01,
+                       "iteration " + std::to_string(iteration) + " texture " +
+                           std::to_string(pick) + " end " + std::to_string(end) + " avx2 " +
+                           std::to_string(avx2));
+          }
+        }
+      }
+    }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
 // Sprites turned by any angle or not turned, as the action game draws its
 // stars, bullets, fragments and halos: a cell of a texture, mostly well
 // inside it (every texel read without addressing) but at times across its

@@ -1,0 +1,105 @@
+// The wave tiles' rows filtered and blended in one pass, compiled for AVX2
+// function by function and only called once the processor has been seen to
+// support it.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "platform/gfx/PixelOpsAvx2.h"
+#include "platform/gfx/Sampling.h"
+#include "platform/gfx/ShearedRows.h"
+
+namespace gfx {
+
+namespace {
+
+using avx2::Consts;
+
+// Eight texels of the linear filter with the vertical fraction 0: per
+// channel (left * (256 - fx) + right * fx + 128) >> 8, which is Bilinear's
+// (sum * 256 + 32768) >> 16. The sums stay below 2^16.
+ZONAR_AVX2 inline __m256i LerpHalf(__m256i left, __m256i right, __m256i w0, __m256i w1) {
+  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(left, w0), _mm256_mullo_epi16(right, w1));
+  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+ZONAR_AVX2 inline __m256i Lerp8(const uint32_t* p, __m256i w0, __m256i w1) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+  return _mm256_packus_epi16(
+      LerpHalf(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), w0, w1),
+      LerpHalf(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), w0, w1));
+}
+
+// Eight pixels at dst from eight texels, as the row kernels' steps do.
+template <bool Mod, int Kind>
+ZONAR_AVX2 inline void Put8(uint32_t* dst, __m256i src, const Consts& c) {
+  if constexpr (Mod) src = avx2::Modulate8(src, c);
+  __m256i* out = reinterpret_cast<__m256i*>(dst);
+  if constexpr (Kind == kBlendReplace) {
+    _mm256_storeu_si256(out, src);
+  } else {
+    if constexpr (Kind == kBlendNormal) {
+      const __m256i alpha = _mm256_and_si256(src, c.alphaMask);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, c.alphaMask)) == -1) {
+        _mm256_storeu_si256(out, src);
+        return;
+      }
+    }
+    // Normal or additive, a source of alpha 0 changes nothing.
+    if (Kind != kBlendGeneric && _mm256_testz_si256(src, c.alphaMask)) return;
+    if constexpr (Kind == kBlendAdd)
+      _mm256_storeu_si256(out, avx2::Add8(src, _mm256_loadu_si256(out)));
+    else
+      _mm256_storeu_si256(out, avx2::Blend8<Kind>(src, _mm256_loadu_si256(out), c));
+  }
+}
+
+template <bool Mod, int Kind>
+ZONAR_AVX2 void Rows(const ShearedRow* rows, int count, const SpanParams& sp, uint32_t orMask) {
+  const Consts c = avx2::MakeConsts(sp);
+  const __m256i m = _mm256_set1_epi32(static_cast<int>(orMask));
+  for (int r = 0; r < count; ++r) {
+    const ShearedRow& row = rows[r];
+    const __m256i w0 = _mm256_set1_epi16(static_cast<int16_t>(256 - row.fx));
+    const __m256i w1 = _mm256_set1_epi16(static_cast<int16_t>(row.fx));
+    int i = 0;
+    if (row.lerp) {
+      for (; i + 8 <= row.n; i += 8)
+        Put8<Mod, Kind>(row.dst + i, _mm256_or_si256(Lerp8(row.texels + i, w0, w1), m), c);
+    } else {
+      for (; i + 8 <= row.n; i += 8)
+        Put8<Mod, Kind>(row.dst + i,
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.texels + i)), c);
+    }
+    if (i < row.n) {  // the last few, one step through a copy
+      alignas(32) uint32_t d[8] = {}, t[8] = {};
+      const int left = row.n - i;
+      CopyFew(d, row.dst + i, left);
+      const uint32_t* p = row.texels + i;
+      for (int k = 0; k < left; ++k)
+        t[k] = row.lerp ? Bilinear(p[k] | orMask, p[k + 1] | orMask, 0, 0, row.fx, 0) : p[k];
+      Put8<Mod, Kind>(d, _mm256_load_si256(reinterpret_cast<const __m256i*>(t)), c);
+      CopyFew(row.dst + i, d, left);
+    }
+  }
+}
+
+using RowsFn = void (*)(const ShearedRow*, int, const SpanParams&, uint32_t);
+
+template <bool Mod>
+constexpr RowsFn kKinds[4] = {&Rows<Mod, kBlendReplace>, &Rows<Mod, kBlendNormal>,
+                              &Rows<Mod, kBlendGeneric>, &Rows<Mod, kBlendAdd>};
+
+}  // namespace
+
+void DrawShearedRowsAvx2(const ShearedRow* rows, int count, const SpanParams& sp, uint32_t orMask) {
+  const int kind = BlendKind(sp);
+  if (sp.diffuse != 0xFFFFFFFFu)
+    kKinds<true>[kind](rows, count, sp, orMask);
+  else
+    kKinds<false>[kind](rows, count, sp, orMask);
+}
+
+}  // namespace gfx
