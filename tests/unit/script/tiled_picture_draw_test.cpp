@@ -72,9 +72,7 @@ struct Screen {
     device = gfx::CreateSoftwareDevice(config);
     // Two textures' worth of tiles.
     picture.Build(device.get(), 300, 260);
-    CImage staging;
-    EXPECT_TRUE(staging.Create(256, 256));
-    picture.Upload(Pattern(300, 260, 9), staging);
+    picture.Upload(Pattern(300, 260, 9));
     marker.Set(0, 0, 16, 16, 0, 0, 0.0625f, 0.0625f, &picture.textures[0]);
   }
 
@@ -112,8 +110,6 @@ TEST(TiledPictureDrawTest, EveryChangeLooksAsTheTilesDrawnOneByOne) {
     std::function<void(TiledPicture&)> change;
     bool newStamp;
   };
-  CImage staging;
-  ASSERT_TRUE(staging.Create(256, 256));
   const std::vector<Step> steps = {
       {"first", 20, 30, nullptr, true},
       {"still", 20, 30, nullptr, false},
@@ -126,7 +122,7 @@ TEST(TiledPictureDrawTest, EveryChangeLooksAsTheTilesDrawnOneByOne) {
       {"moved off the pixel grid", 23.5f, 29.25f, nullptr, true},
       {"partly off screen", -150, 450, nullptr, true},
       {"new contents", -150, 450,
-       [&staging](TiledPicture& p) { p.Upload(Pattern(300, 260, 77), staging); }, false},
+       [](TiledPicture& p) { p.Upload(Pattern(300, 260, 77)); }, false},
       {"still", -150, 450, nullptr, false},
       {"opaque again", 0, 0, [](TiledPicture& p) { p.SetAlpha(255); }, true},
   };
@@ -147,13 +143,11 @@ TEST(TiledPictureDrawTest, EveryChangeLooksAsTheTilesDrawnOneByOne) {
 TEST(TiledPictureDrawTest, TexturesMadeAgainAreSeen) {
   Screen batched(true), single(false);
   ASSERT_NE(batched.device, nullptr);
-  CImage staging;
-  ASSERT_TRUE(staging.Create(256, 256));
   for (int f = 0; f < 3; ++f) {
     if (f == 1) {
       for (Screen* s : {&batched, &single}) {
         s->picture.Release();
-        s->picture.Upload(Pattern(300, 260, 150), staging);  // makes the textures again
+        s->picture.Upload(Pattern(300, 260, 150));  // makes the textures again
       }
     }
     for (Screen* s : {&batched, &single}) s->Frame(8, 8);
