@@ -121,8 +121,7 @@ TEST(TiledPictureDrawTest, EveryChangeLooksAsTheTilesDrawnOneByOne) {
       {"moved", 23, 30, nullptr, true},
       {"moved off the pixel grid", 23.5f, 29.25f, nullptr, true},
       {"partly off screen", -150, 450, nullptr, true},
-      {"new contents", -150, 450,
-       [](TiledPicture& p) { p.Upload(Pattern(300, 260, 77)); }, false},
+      {"new contents", -150, 450, [](TiledPicture& p) { p.Upload(Pattern(300, 260, 77)); }, false},
       {"still", -150, 450, nullptr, false},
       {"opaque again", 0, 0, [](TiledPicture& p) { p.SetAlpha(255); }, true},
   };
