@@ -1,5 +1,6 @@
 #include "audio/COggStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,9 @@ namespace {
 
 constexpr int kHandshakeWaitMs = 2000;
 constexpr int kIdlePauseMs = 8;
+// With nothing to do until a half has played, the thread sleeps until about
+// then (at most this long); a volume change, a fade or a stop wakes it.
+constexpr int kLongIdlePauseMs = 250;
 constexpr int kRefillPauseMs = 1;
 constexpr int kStopPollMs = 10;
 
@@ -198,11 +202,13 @@ void COggStream::FadeOut(int kind) {
   fadeLevel = 0.0f;
   lastFadeTick = os::TimeMs();
   fading = true;
+  turns.Wake();
 }
 
 void COggStream::SetVolume(int percent) {
   if (percent < 0) percent = 0;
   volume = static_cast<float>(percent < 100 ? percent + 1 : 100);
+  if (playing) turns.Wake();
 }
 
 void COggStream::ApplyVolume(float* applied, bool force) {
@@ -230,6 +236,18 @@ void COggStream::EndThread(bool signalStopped) {
   playing = false;
   if (signalStopped) stopped.Set();
   turns.Leave();
+}
+
+// How long the thread may sleep before the play position reaches the next
+// half: a little past it, so the half's event is set when the thread looks.
+int COggStream::IdlePauseMs() {
+  const uint32_t half = static_cast<uint32_t>(bufferSize / 2);
+  const uint32_t rate = format.avgBytesPerSec;
+  if (half == 0 || rate == 0) return kIdlePauseMs;
+  const uint32_t position = buffer->GetCurrentPosition() % static_cast<uint32_t>(bufferSize);
+  const uint32_t left = half - position % half;
+  const uint64_t ms = static_cast<uint64_t>(left) * 1000 / rate + 2;
+  return static_cast<int>(std::clamp<uint64_t>(ms, kIdlePauseMs, kLongIdlePauseMs));
 }
 
 void COggStream::StreamThread() {
@@ -277,7 +295,7 @@ void COggStream::StreamThread() {
 
     if (!refill) {
       ApplyVolume(&appliedVolume, false);
-      turns.Pause(kIdlePauseMs);
+      turns.Pause(fading ? kIdlePauseMs : IdlePauseMs());
       continue;
     }
 

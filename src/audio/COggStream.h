@@ -72,6 +72,7 @@ class COggStream {
   void ReleaseAll();
   void StreamThread();
   void ApplyVolume(float* applied, bool force);
+  int IdlePauseMs();
   void EndThread(bool signalStopped);
 
   audio::SoundTurns turns;

@@ -8,6 +8,7 @@
 
 #include "audio/COggStream.h"
 #include "audio/CSoundEffect.h"
+#include "audio/SoundLevel.h"
 #include "platform/audio/Event.h"
 #include "unit/audio/SoundTestSupport.h"
 
@@ -246,6 +247,41 @@ TEST(SoundCard, PlaysInRealTimeOnSdlsDummyDriver) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_GT(b->GetCurrentPosition(), 0u);
+}
+
+// On a sound card nobody steps the stream's thread: between halves it
+// sleeps long, so a fade or a volume change must wake it.
+TEST(SoundCard, AStreamFollowsAFadeAndAVolumeChangeAtOnce) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = audio::CreateSoundCardDevice();
+  unsetenv("SDL_AUDIODRIVER");
+  if (!device) GTEST_SKIP() << "SDL has no dummy audio driver here";
+  COggStream stream;
+  stream.SetDevice(device.get());
+  ASSERT_EQ(stream.Open(soundtest::Fixture("long.ogg")), 0);
+  ASSERT_TRUE(stream.Play(true));
+  using Clock = std::chrono::steady_clock;
+  const auto within = [](auto done, std::chrono::milliseconds limit) {
+    const auto until = Clock::now() + limit;
+    while (!done() && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  };
+  // Well inside a half, where the thread has gone to sleep.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  stream.FadeOut(2);  // ticks every 33 ms
+  EXPECT_TRUE(within([&] { return stream.fadeLevel > 0.0f; }, std::chrono::milliseconds(150)));
+  stream.SetVolume(30);  // a running fade takes the new volume at its next tick
+  // Between a tick (level at the fade's last step) and the change itself.
+  EXPECT_TRUE(within(
+      [&] {
+        const float fade = stream.fadeLevel, level = stream.level;
+        return level <= LevelLaw(31, fade - 1.0f) + 1.0f && level >= LevelLaw(31, fade) - 1.0f;
+      },
+      std::chrono::milliseconds(150)));
+  stream.Stop();
+  EXPECT_FALSE(stream.IsPlaying());
+  stream.SetDevice(nullptr);
 }
 
 }  // namespace
