@@ -90,6 +90,29 @@ ZONAR_AVX2 inline __m256i Add8(__m256i src, __m256i d) {
   return _mm256_adds_epu8(weighed, d);
 }
 
+// Eight finished source pixels blended into dst by the span's blend kind.
+template <int Kind>
+ZONAR_AVX2 inline void Store8(uint32_t* dst, __m256i src, const Consts& c) {
+  __m256i* out = reinterpret_cast<__m256i*>(dst);
+  if constexpr (Kind == kBlendReplace) {
+    _mm256_storeu_si256(out, src);
+  } else {
+    if constexpr (Kind == kBlendNormal) {
+      const __m256i alpha = _mm256_and_si256(src, c.alphaMask);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, c.alphaMask)) == -1) {
+        _mm256_storeu_si256(out, src);
+        return;
+      }
+    }
+    // Normal or additive, a source of alpha 0 changes nothing.
+    if (Kind != kBlendGeneric && _mm256_testz_si256(src, c.alphaMask)) return;
+    if constexpr (Kind == kBlendAdd)
+      _mm256_storeu_si256(out, Add8(src, _mm256_loadu_si256(out)));
+    else
+      _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
+  }
+}
+
 }  // namespace gfx::avx2
 
 #endif

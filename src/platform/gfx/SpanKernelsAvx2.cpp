@@ -28,24 +28,7 @@ ZONAR_AVX2 inline void Step8(uint32_t* dst, const uint32_t* texels, const Consts
     (void)texels;
     src = c.source;
   }
-  __m256i* out = reinterpret_cast<__m256i*>(dst);
-  if constexpr (Kind == kBlendReplace) {
-    _mm256_storeu_si256(out, src);
-  } else {
-    if constexpr (Kind == kBlendNormal) {
-      __m256i alpha = _mm256_and_si256(src, c.alphaMask);
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, c.alphaMask)) == -1) {
-        _mm256_storeu_si256(out, src);
-        return;
-      }
-    }
-    // Normal or additive, a source of alpha 0 changes nothing.
-    if (Kind != kBlendGeneric && _mm256_testz_si256(src, c.alphaMask)) return;
-    if constexpr (Kind == kBlendAdd)
-      _mm256_storeu_si256(out, avx2::Add8(src, _mm256_loadu_si256(out)));
-    else
-      _mm256_storeu_si256(out, Blend8<Kind>(src, _mm256_loadu_si256(out), c));
-  }
+  avx2::Store8<Kind>(dst, src, c);
 }
 
 template <bool Textured, bool Mod, int Kind>
