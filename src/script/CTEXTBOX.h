@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Device.h"
 #include "platform/text/GlyphFont.h"
@@ -100,6 +101,10 @@ class CTEXTBOX {
   BitmapFont bitmapFont;
   bool bitmapFontLoaded = false;
   text::GlyphFont font;  // the story font, opened by Create
+  CTexture windowBg[2];  // the window's pictures, which its tiles show
+  // The window's tiles go to the device as one batch, which keeps its stamp
+  // while every quad stays as it was.
+  uint64_t WindowStamp() const { return windowStamp; }
 
  private:
   // Renders one character (1 or 2 bytes at `ch`) into the work image and
@@ -111,10 +116,18 @@ class CTEXTBOX {
   void DrawStyled(CTexture* sheet, int cellX, int cellY, float px, float py, int a,
                   const int (*offsets)[2], int offsetCount);
   void DrawEffect(int32_t frameMs);
-  void DrawWindowPiece(int wx, int wy, int w, int h, float px, float py, float pw, float ph, int a);
+  // Appends the quad of window piece (wx, wy, w, h) drawn at (px, py, pw, ph).
+  void AddWindowPiece(int wx, int wy, int w, int h, float px, float py, float pw, float ph, int a,
+                      std::vector<gfx::BatchQuad>* out);
+  void SubmitWindow();
 
   gfx::Device* device = nullptr;
-  CTexture windowBg[2];
+  std::vector<gfx::BatchQuad> windowQuads, effectQuads;
+  gfx::Texture* windowTextures[2] = {};
+  uint64_t windowStamp = 0;  // 0: windowQuads to be made
+  bool windowStill = false;  // windowQuads: the whole window at (drawnX, drawnY, drawnAlpha)
+  float drawnX = 0, drawnY = 0;
+  int drawnAlpha = 0;
   CTexture table;   // text_table1.png: glyphs 64..95, the name, the marker
   CTexture sheetA;  // glyphs 0..63
   CImage16 work;

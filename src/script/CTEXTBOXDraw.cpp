@@ -1,6 +1,9 @@
 // The message window's frame: window tiles, glyphs with their text style,
 // the name plate, the click marker, and the tile effects that hide and show
 // the window.
+#include <cstring>
+
+#include "resources/CheckResult.h"
 #include "resources/SheetLayout.h"
 #include "script/CTEXTBOX.h"
 
@@ -16,25 +19,52 @@ constexpr int kOutline[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
 }  // namespace
 
-void CTEXTBOX::DrawWindowPiece(int wx, int wy, int w, int h, float px, float py, float pw, float ph,
-                               int a) {
+void CTEXTBOX::AddWindowPiece(int wx, int wy, int w, int h, float px, float py, float pw, float ph,
+                              int a, std::vector<gfx::BatchQuad>* out) {
   int picture = 0, sx = 0, sy = 0;
   textbox_sheet::WindowSource(wx, wy, &picture, &sx, &sy);
-  CTexture* tex = &windowBg[picture];
   sprite.Set(px, py, pw, ph, static_cast<float>(sx) * kTexel, static_cast<float>(sy) * kTexel,
-             static_cast<float>(sx + w) * kTexel, static_cast<float>(sy + h) * kTexel, tex);
+             static_cast<float>(sx + w) * kTexel, static_cast<float>(sy + h) * kTexel,
+             &windowBg[picture]);
   sprite.SetColor(0xFFFFFF);
   sprite.SetAlpha(a);
-  sprite.Draw(device, px, py, pw, ph);
+  gfx::BatchQuad& q = out->emplace_back();
+  sprite.ToQuad(px, py, pw, ph, &q);
+  q.texture = static_cast<uint32_t>(picture);
 }
 
 void CTEXTBOX::DrawWindowTiles(int a) {
-  for (int row = 0; row < 4; ++row) {
-    for (int col = 0; col < 25; ++col) {
-      DrawWindowPiece(col * kCell, row * kCell, kCell, kCell, x + static_cast<float>(col * kCell),
-                      y + static_cast<float>(row * kCell), kCell, kCell, a);
+  if (windowStamp == 0 || !windowStill || std::memcmp(&x, &drawnX, sizeof x) != 0 ||
+      std::memcmp(&y, &drawnY, sizeof y) != 0 || a != drawnAlpha) {
+    windowQuads.clear();
+    for (int row = 0; row < 4; ++row) {
+      for (int col = 0; col < 25; ++col) {
+        AddWindowPiece(col * kCell, row * kCell, kCell, kCell, x + static_cast<float>(col * kCell),
+                       y + static_cast<float>(row * kCell), kCell, kCell, a, &windowQuads);
+      }
     }
+    windowStamp = gfx::NewBatchStamp();
+    windowStill = true;
+    drawnX = x;
+    drawnY = y;
+    drawnAlpha = a;
   }
+  SubmitWindow();
+}
+
+void CTEXTBOX::SubmitWindow() {
+  if (device == nullptr || windowQuads.empty()) return;
+  // Textures made again keep their place: the device notices new ones.
+  for (int i = 0; i < 2; ++i) windowTextures[i] = windowBg[i].Get();
+  gfx::QuadBatch batch;
+  batch.textures = windowTextures;
+  batch.textureCount = 2;
+  batch.quads = windowQuads.data();
+  batch.quadCount = static_cast<int>(windowQuads.size());
+  batch.stamp = windowStamp;
+  CheckResult(device->DrawQuadBatch(batch));
+  // As the pieces' own draws would have left it.
+  boundTexture = &windowBg[windowQuads.back().texture];
 }
 
 void CTEXTBOX::DrawGlyphSprite(CTexture* sheet, int cellX, int cellY, float px, float py,
@@ -120,6 +150,7 @@ void CTEXTBOX::DrawEffect(int32_t frameMs) {
   const int a = alpha / 5 * 4;
   int drawn = 0;
   int whole = 0;
+  effectQuads.clear();
   for (int r = 0; r < kEffectRows; ++r) {
     for (int c = 0; c < kEffectColumns; ++c) {
       const int t = r * kEffectColumns + c;
@@ -128,7 +159,7 @@ void CTEXTBOX::DrawEffect(int32_t frameMs) {
       if (tileDelay[t] >= 0) {
         tileDelay[t] -= frameMs;
         if (hide) {
-          DrawWindowPiece(c * 16, r * 16, 16, 16, tx, ty + y, 16, 16, a);
+          AddWindowPiece(c * 16, r * 16, 16, 16, tx, ty + y, 16, 16, a, &effectQuads);
           ++drawn;
         }
         continue;
@@ -140,7 +171,7 @@ void CTEXTBOX::DrawEffect(int32_t frameMs) {
       }
       if (!hide && tileValue[t] > 254) {
         tileValue[t] = 255;
-        DrawWindowPiece(c * 16, r * 16, 16, 16, tx, ty + y, 16, 16, a);
+        AddWindowPiece(c * 16, r * 16, 16, 16, tx, ty + y, 16, 16, a, &effectQuads);
         ++whole;
         continue;
       }
@@ -160,8 +191,18 @@ void CTEXTBOX::DrawEffect(int32_t frameMs) {
       ++drawn;
       // Past the middle of a kind 2/3 tile its size would turn negative: a
       // tile that small shows nothing, but still counts as drawn.
-      if (pw > 0.0f && ph > 0.0f) DrawWindowPiece(c * 16, r * 16, 16, 16, px, py, pw, ph, a);
+      if (pw > 0.0f && ph > 0.0f)
+        AddWindowPiece(c * 16, r * 16, 16, 16, px, py, pw, ph, a, &effectQuads);
     }
   }
+  // A tile still waiting to move looks the same frame after frame.
+  if (windowStill || effectQuads.size() != windowQuads.size() ||
+      std::memcmp(effectQuads.data(), windowQuads.data(),
+                  effectQuads.size() * sizeof(gfx::BatchQuad)) != 0) {
+    windowQuads.swap(effectQuads);
+    windowStamp = gfx::NewBatchStamp();
+    windowStill = false;
+  }
+  SubmitWindow();
   if (hide ? drawn == 0 : whole == kEffectRows * kEffectColumns) effectRunning = false;
 }

@@ -1,5 +1,6 @@
 #include "platform/gfx/BatchDraw.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -72,8 +73,22 @@ void DrawBatchQuads(const Command& c, const BatchTexture* textures, const BatchQ
   uint32_t current = UINT32_MAX;
   SampleSource sample;
   const SampleSource* tex = nullptr;
-  const int count = c.key.primitiveCount;
-  for (int i = 0; i < count; ++i) {
+  int begin = 0, count = c.key.primitiveCount;
+  if (c.boxes && c.spans && c.spanCount > 0) {
+    // Only the quads of the bands the clip reaches can meet it.
+    if (rs.clipY1 <= rs.clipY0) return;
+    const int32_t last = QuadBand(rs.clipY1 - 1, c.spanCount);
+    begin = count;
+    int end = 0;
+    for (int32_t k = QuadBand(rs.clipY0, c.spanCount); k <= last; ++k) {
+      const QuadSpan& s = c.spans[k];
+      if (s.end == 0) continue;
+      begin = std::min(begin, static_cast<int>(s.first));
+      end = std::max(end, static_cast<int>(s.end));
+    }
+    count = std::min(count, end);
+  }
+  for (int i = begin; i < count; ++i) {
     const BatchQuad& q = quads[i];
     if (q.texture >= c.key.batchTextures) continue;
     // Drawn in part, a frame clips its batches to a few blocks.

@@ -87,6 +87,8 @@ FrameRecorder::Appended FrameRecorder::Append(const Command& c, const void* vert
   if (kept) {
     stored.quads = kept->quads.data();
     stored.boxes = kept->boxes.data();
+    stored.spans = kept->spans.data();
+    stored.spanCount = static_cast<int32_t>(kept->spans.size());
   }
   if (c.key.vertexBytes) bytes_.Append(vertices, c.key.vertexBytes);
   if (mode_ != Mode::Matching) return Appended::Stored;
@@ -123,11 +125,32 @@ const FrameRecorder::QuadSlot* FrameRecorder::KeepQuads(uint64_t stamp, const Ba
     slot.quads.assign(quads, quads + n);
     slot.boxes.resize(n);
     for (size_t i = 0; i < n; ++i) slot.boxes[i] = BoxOf(quads[i]);
+    SpansOf(slot.boxes.data(), n, &slot.spans);
     slot.stamp = stamp;
     slot.inCurrent = true;
     return &slot;
   }
   return nullptr;
+}
+
+void SpansOf(const QuadBox* boxes, size_t count, std::vector<QuadSpan>* out) {
+  int32_t bottom = 0;
+  for (size_t i = 0; i < count; ++i) bottom = std::max(bottom, boxes[i].y1);
+  const int32_t bands =
+      std::clamp(bottom / kQuadBandRows + (bottom % kQuadBandRows != 0), 1, kMaxQuadBands);
+  out->assign(static_cast<size_t>(bands), QuadSpan{INT32_MAX, 0});
+  for (size_t i = 0; i < count; ++i) {
+    const QuadBox& b = boxes[i];
+    if (b.y1 <= b.y0) continue;
+    const int32_t index = static_cast<int32_t>(i);
+    for (int32_t k = QuadBand(b.y0, bands), last = QuadBand(b.y1 - 1, bands); k <= last; ++k) {
+      QuadSpan& s = (*out)[static_cast<size_t>(k)];
+      s.first = std::min(s.first, index);
+      s.end = index + 1;
+    }
+  }
+  for (QuadSpan& s : *out)
+    if (s.end == 0) s.first = 0;
 }
 
 QuadBox BoxOf(const BatchQuad& q) {

@@ -20,6 +20,7 @@
 // kMaxRecordingPause, and a frame that repeats in full ends the pauses.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,24 @@ struct QuadBox {
 };
 QuadBox BoxOf(const BatchQuad& q);
 
+// Where in a batch the quads meeting a band of kQuadBandRows pixel rows
+// lie: [first, end) holds every one of them (and maybe others between).
+// Band b covers rows [b * kQuadBandRows, (b + 1) * kQuadBandRows), the first
+// band also every row above and the last every row below, so that a
+// partial redraw visits only the quads of its clip's bands.
+struct QuadSpan {
+  int32_t first, end;
+};
+constexpr int32_t kQuadBandRows = 16;
+constexpr int32_t kMaxQuadBands = 512;
+// The band of pixel row y among count bands.
+inline int32_t QuadBand(int32_t y, int32_t count) {
+  return y < 0 ? 0 : std::min(y / kQuadBandRows, count - 1);
+}
+// One span per band for these boxes: as many bands as reach the lowest box,
+// at least one and at most kMaxQuadBands.
+void SpansOf(const QuadBox* boxes, size_t count, std::vector<QuadSpan>* out);
+
 struct Command {
   CommandKey key;
   SurfaceImpl* target = nullptr;
@@ -90,7 +109,9 @@ struct Command {
   // A recorded batch's quads, which the recorder keeps while a recorded
   // frame uses them (see FrameRecorder::Append).
   const BatchQuad* quads = nullptr;
-  const QuadBox* boxes = nullptr;  // one per quad
+  const QuadBox* boxes = nullptr;   // one per quad
+  const QuadSpan* spans = nullptr;  // with boxes: spanCount of them
+  int32_t spanCount = 0;
 };
 
 // The vertex bytes of a recording, appended draw by draw: grown by doubling
@@ -194,6 +215,7 @@ class FrameRecorder {
     uint64_t stamp = 0;
     std::vector<BatchQuad> quads;
     std::vector<QuadBox> boxes;
+    std::vector<QuadSpan> spans;
     bool inCurrent = false, inPrevious = false;
   };
   // Where a batch's quads are kept; null when every place is taken.

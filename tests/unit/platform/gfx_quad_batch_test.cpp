@@ -268,6 +268,41 @@ TEST(QuadBatchTest, ChangedBatchesAreDrawnAgainAndStillOnesAreNot) {
   EXPECT_GE(batched.presenter.changed, 2);
 }
 
+// A partial redraw visits only the quads of the rows it redraws: quads out
+// of row order, overlapping, reaching over many rows, above and far below
+// the target must still all be drawn where the changed blocks meet them,
+// in their order.
+TEST(QuadBatchTest, PartialRedrawsMeetEveryQuadOfTheirRows) {
+  Scene batched, single;
+  ASSERT_NE(batched.device, nullptr);
+  std::vector<BatchQuad> quads = Picture(2, 3, 230);
+  quads.insert(quads.begin() + 5, Tile(60, 70, 30, 1, 200, 0, 0, 1));  // lower, earlier
+  quads.push_back(Tile(10, 2, 70, 0, 120, 0, 0, 1));                   // upper, later, over many
+  quads.push_back(Tile(-30000, -30000, 60000, 1, 60));                 // every row
+  quads.push_back(Tile(20, -50, 30, 0, 255, 0, 0, 1));                 // above the target
+  quads.push_back(Tile(20, 9000, 30, 0, 255, 0, 0, 1));                // far below it
+  quads.push_back(Tile(100, 40, 40, 2, 150, 0, 0, 1, Blend::One, Blend::One));  // untextured
+  const uint64_t stamp = NewBatchStamp();
+  struct Place {
+    float x, y;
+  };
+  // The marker in each corner, between bands and across a band's edge.
+  const Place places[] = {{3, 2}, {140, 100}, {70, 40}, {140, 4}, {2, 105}, {50, 57}};
+  for (const Place& p : places) {
+    // Long enough still for the device to compare frames again.
+    for (int k = 0; k < 12; ++k) {
+      for (Scene* s : {&batched, &single}) {
+        s->Begin();
+        s->Batch(quads, stamp, s == &single);
+        s->Follower(p.x, p.y);
+        s->End();
+      }
+      ASSERT_EQ(batched.presenter.frame, single.presenter.frame) << p.x << "," << p.y << " " << k;
+    }
+  }
+  EXPECT_GE(batched.presenter.changed, 5);
+}
+
 // The textures' contents changed in place, the stamp kept: the device sees
 // it by itself.
 TEST(QuadBatchTest, TexturesFilledAgainInPlaceAreSeen) {
