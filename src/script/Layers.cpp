@@ -113,6 +113,15 @@ void TiledPicture::SetTileAlpha(size_t tile, int alpha) {
   stamp = 0;
 }
 
+// A tile whose texture could not be made stays blank, as the log says
+// (drawn untextured it would be a white square). A texture is made again
+// only after Release, which also drops the batch.
+namespace {
+bool HasTexture(const CSprite& tile) {
+  return tile.texture != nullptr && tile.texture->Get() != nullptr;
+}
+}  // namespace
+
 void TiledPicture::MakeBatch(float x, float y) {
   drawnX = x;
   drawnY = y;
@@ -128,7 +137,7 @@ void TiledPicture::MakeBatch(float x, float y) {
       const float tx = x + static_cast<float>(col) * size;
       if (tx <= -size || tx >= static_cast<float>(kBgWidth)) continue;
       const CSprite& s = tiles[static_cast<size_t>(row * columns + col)];
-      if ((s.alpha[0] | s.alpha[1] | s.alpha[2] | s.alpha[3]) == 0) continue;
+      if ((s.alpha[0] | s.alpha[1] | s.alpha[2] | s.alpha[3]) == 0 || !HasTexture(s)) continue;
       gfx::BatchQuad& q = quads.emplace_back();
       s.ToQuad(tx, ty, size, size, &q);
       // Tiles share a few textures, in runs.
@@ -170,7 +179,8 @@ void TiledPicture::DrawWaved(gfx::Device* target, float x, float y, const Raster
   const int count = static_cast<int>(tiles.size());
   for (int k = 0; k < count; ++k) {
     CSprite& tile = tiles[k];
-    if ((tile.alpha[0] | tile.alpha[1] | tile.alpha[2] | tile.alpha[3]) == 0) continue;
+    if ((tile.alpha[0] | tile.alpha[1] | tile.alpha[2] | tile.alpha[3]) == 0 || !HasTexture(tile))
+      continue;
     const int row = k / columns;
     const float left = x + static_cast<float>((k % columns) * kTileSize);
     const float top = y + static_cast<float>(row * kTileSize);

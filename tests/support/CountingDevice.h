@@ -19,11 +19,13 @@ class CountingDevice : public gfx::Device {
   int draws = 0;  // a batch counts its quads
   int batches = 0;
   gfx::Blend lastSrc = gfx::Blend::One, lastDst = gfx::Blend::Zero;
+  bool refuseTextures = false;  // as when memory runs out
 
   gfx::CoopLevel TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
   gfx::Result Reset(const gfx::PresentParams& p) override { return inner_->Reset(p); }
   gfx::Result CreateTexture(int w, int h, gfx::Format f, gfx::Pool pool, bool rt,
                             std::unique_ptr<gfx::Texture>* out) override {
+    if (refuseTextures) return gfx::E_OutOfMemory;
     return inner_->CreateTexture(w, h, f, pool, rt, out);
   }
   gfx::Result CreateDepthSurface(int w, int h, std::unique_ptr<gfx::Surface>* out) override {

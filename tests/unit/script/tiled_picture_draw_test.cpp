@@ -13,7 +13,9 @@
 #include "platform/gfx/Device.h"
 #include "resources/CImage.h"
 #include "resources/CSprite.h"
+#include "resources/Log.h"
 #include "script/Layers.h"
+#include "support/CountingDevice.h"
 
 namespace {
 
@@ -152,6 +154,28 @@ TEST(TiledPictureDrawTest, TexturesMadeAgainAreSeen) {
     for (Screen* s : {&batched, &single}) s->Frame(8, 8);
     ASSERT_EQ(batched.presenter.frame, single.presenter.frame) << "frame " << f;
   }
+}
+
+// Textures that cannot be made (memory ran out): the picture stays blank,
+// as the log says, flat or waved, instead of showing white tiles.
+TEST(TiledPictureDrawTest, APictureWithoutTexturesDrawsNothing) {
+  testsupport::CountingDevice device;
+  device.refuseTextures = true;
+  std::vector<std::string> failures;
+  CaptureLogFailures(&failures);
+  TiledPicture picture;
+  picture.Build(&device, 300, 260);
+  picture.Upload(Pattern(300, 260, 5));
+  picture.Draw(&device, 0, 0);
+  RasterWave wave;
+  wave.remainingMs = 90;
+  wave.degreesPerRow = 10;
+  wave.amplitudeMilli = 2500;
+  picture.DrawWaved(&device, 0, 0, wave);
+  CaptureLogFailures(nullptr);
+  EXPECT_EQ(device.draws, 0);
+  ASSERT_FALSE(failures.empty());
+  EXPECT_NE(failures[0].find("layer textures not made"), std::string::npos) << failures[0];
 }
 
 }  // namespace
