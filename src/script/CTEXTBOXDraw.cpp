@@ -197,8 +197,8 @@ void CTEXTBOX::DrawEffect(int32_t frameMs) {
   }
   // A tile still waiting to move looks the same frame after frame.
   if (windowStill || effectQuads.size() != windowQuads.size() ||
-      std::memcmp(effectQuads.data(), windowQuads.data(),
-                  effectQuads.size() * sizeof(gfx::BatchQuad)) != 0) {
+      (!effectQuads.empty() && std::memcmp(effectQuads.data(), windowQuads.data(),
+                                           effectQuads.size() * sizeof(gfx::BatchQuad)) != 0)) {
     windowQuads.swap(effectQuads);
     windowStamp = gfx::NewBatchStamp();
     windowStill = false;

@@ -176,6 +176,7 @@ bool FrameRecorder::SameCommand(const Command& a, const uint8_t* aBytes, const C
   if (n && std::memcmp(aBytes + a.vertexOffset, bBytes + b.vertexOffset, n) != 0) return false;
   // The same stamp is the same quads; without one they are compared.
   return b.key.kind != CommandKey::Kind::DrawBatch || b.key.batchStamp != 0 || a.quads == b.quads ||
+         b.key.primitiveCount == 0 ||
          std::memcmp(a.quads, b.quads, size_t(b.key.primitiveCount) * sizeof(BatchQuad)) == 0;
 }
 

@@ -132,6 +132,7 @@ class ByteLog {
   // Zero bytes up to the next multiple of `align` (a power of two).
   void Pad(size_t align) {
     const size_t n = (align - (size_ & (align - 1))) & (align - 1);
+    if (n == 0) return;
     if (n > capacity_ - size_) Grow(size_ + n);
     std::memset(data_.get() + size_, 0, n);
     size_ += n;
