@@ -71,10 +71,6 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
                        "", os::MessageIcon::None);
     return -1;
   }
-  // fontconfig and the first screen's pictures are made ready on threads of
-  // their own while the window and the sound are set up.
-  const text::FontSearchWarmUp fontSearch;
-  const PngPrefetchScope prefetch(systemArchive, CADV::StartupPictureNames(), kPrefetchThreads);
   AppData appData;
   if (!LoadAppData(&appData)) {
     os::ShowMessageBox(text::J("アプリケーション初期化情報の取得に失敗しました。"), "",
@@ -99,6 +95,13 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   commandLine = commandLineText;
   if (app.InitInstance(run) == 0) return app.initFailureCode;
   instanceMutex.SetWindowReady(true);
+  // fontconfig and the first screen's pictures are made ready on threads of
+  // their own while the game sets up the title. Not sooner: setting up the
+  // window and the sound may fork (a session bus or sound server started
+  // on demand), and a child forked while other threads hold locks can hang
+  // before it runs its program.
+  const text::FontSearchWarmUp fontSearch;
+  const PngPrefetchScope prefetch(systemArchive, CADV::StartupPictureNames(), kPrefetchThreads);
 
   app.Init();
 
