@@ -170,3 +170,15 @@ bool CSprite::Submit(gfx::Device* device) {
   CheckResult(device->DrawTL(gfx::Primitive::TriangleStrip, 2, vertices));
   return true;
 }
+
+void SubmitQuadBatch(gfx::Device& device, gfx::Texture* const* textures, int textureCount,
+                     const std::vector<gfx::BatchQuad>& quads, uint64_t stamp) {
+  if (quads.empty()) return;
+  gfx::QuadBatch batch;
+  batch.textures = textures;
+  batch.textureCount = textureCount;
+  batch.quads = quads.data();
+  batch.quadCount = static_cast<int>(quads.size());
+  batch.stamp = stamp;
+  CheckResult(device.DrawQuadBatch(batch));
+}

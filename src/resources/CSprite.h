@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gfx/Device.h"
 
@@ -64,3 +65,9 @@ class CSprite {
   // What Submit fills in (texture coordinates only with a texture).
   void Fill(gfx::VertexTL v[4]) const;
 };
+
+// Hands the device quads (each naming one of textures by index) as one
+// batch under stamp (see gfx::QuadBatch); a failure is logged. Nothing is
+// drawn for no quads.
+void SubmitQuadBatch(gfx::Device& device, gfx::Texture* const* textures, int textureCount,
+                     const std::vector<gfx::BatchQuad>& quads, uint64_t stamp);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "resources/CheckResult.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 
@@ -113,13 +112,8 @@ void SystemPicture::Draw(gfx::Device* device, float x, float y, uint32_t rgb, in
   }
   batchTextures.resize(textures.size());
   for (size_t t = 0; t < textures.size(); ++t) batchTextures[t] = textures[t].Get();
-  gfx::QuadBatch batch;
-  batch.textures = batchTextures.data();
-  batch.textureCount = static_cast<int>(batchTextures.size());
-  batch.quads = quads.data();
-  batch.quadCount = static_cast<int>(quads.size());
-  batch.stamp = stamp;
-  CheckResult(device->DrawQuadBatch(batch));
+  SubmitQuadBatch(*device, batchTextures.data(), static_cast<int>(batchTextures.size()), quads,
+                  stamp);
   // As the pieces' own draws would have left it.
   boundTexture = pieces.back().sprite.texture;
 }

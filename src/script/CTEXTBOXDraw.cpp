@@ -3,7 +3,6 @@
 // the window.
 #include <cstring>
 
-#include "resources/CheckResult.h"
 #include "resources/SheetLayout.h"
 #include "script/CTEXTBOX.h"
 
@@ -56,13 +55,7 @@ void CTEXTBOX::SubmitWindow() {
   if (device == nullptr || windowQuads.empty()) return;
   // Textures made again keep their place: the device notices new ones.
   for (int i = 0; i < 2; ++i) windowTextures[i] = windowBg[i].Get();
-  gfx::QuadBatch batch;
-  batch.textures = windowTextures;
-  batch.textureCount = 2;
-  batch.quads = windowQuads.data();
-  batch.quadCount = static_cast<int>(windowQuads.size());
-  batch.stamp = windowStamp;
-  CheckResult(device->DrawQuadBatch(batch));
+  SubmitQuadBatch(*device, windowTextures, 2, windowQuads, windowStamp);
   // As the pieces' own draws would have left it.
   boundTexture = &windowBg[windowQuads.back().texture];
 }

@@ -8,7 +8,6 @@
 
 #include "platform/os/Os.h"
 #include "platform/text/Encoding.h"
-#include "resources/CheckResult.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "saved/SystemData.h"
@@ -163,13 +162,8 @@ void TiledPicture::Draw(gfx::Device* target, float x, float y) {
   batchTextures.resize(quadTextures.size());
   for (size_t i = 0; i < quadTextures.size(); ++i)
     batchTextures[i] = quadTextures[i] ? quadTextures[i]->Get() : nullptr;
-  gfx::QuadBatch batch;
-  batch.textures = batchTextures.data();
-  batch.textureCount = static_cast<int>(batchTextures.size());
-  batch.quads = quads.data();
-  batch.quadCount = static_cast<int>(quads.size());
-  batch.stamp = stamp;
-  CheckResult(target->DrawQuadBatch(batch));
+  SubmitQuadBatch(*target, batchTextures.data(), static_cast<int>(batchTextures.size()), quads,
+                  stamp);
   // As the tiles' own draws would have left it.
   boundTexture = quadTextures[quads.back().texture];
 }

@@ -13,38 +13,13 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/DirtyRegion.h"
+#include "support/KeepingPresenter.h"
 
 namespace {
 
 using namespace gfx;
 
 constexpr int kW = 320, kH = 240;
-
-class FramePresenter : public Presenter {
- public:
-  bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override {
-    frame.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(&frame[static_cast<size_t>(y) * width],
-                  reinterpret_cast<const uint8_t*>(pixels) + y * pitch, width * 4);
-    return true;
-  }
-  // Takes only the rectangles: were a changed pixel outside them, the kept
-  // frame would differ from a whole redraw's.
-  bool PresentChanged(const uint32_t* pixels, int width, int height, int pitch,
-                      const ChangedRect* rects, size_t count) override {
-    EXPECT_EQ(frame.size(), static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < count; ++i)
-      for (int y = rects[i].y0; y < rects[i].y1; ++y)
-        std::memcpy(&frame[static_cast<size_t>(y) * width + rects[i].x0],
-                    reinterpret_cast<const uint8_t*>(pixels) + y * pitch + rects[i].x0 * 4,
-                    static_cast<size_t>(rects[i].x1 - rects[i].x0) * 4);
-    ++changedCount;
-    return true;
-  }
-  std::vector<uint32_t> frame;
-  int changedCount = 0;
-};
 
 // One device with the scene's textures.
 struct Player {
@@ -139,7 +114,7 @@ struct Player {
     ASSERT_EQ(device->Present(), Ok);
   }
 
-  FramePresenter presenter;
+  testsupport::KeepingPresenter presenter;
   std::unique_ptr<Device> device;
   std::unique_ptr<Texture> tiles, glyph, sprite, marker;
 };
@@ -168,8 +143,8 @@ TEST_P(GfxChangedBlocksTest, EveryFrameMatchesAWholeRedraw) {
     ASSERT_EQ(reused.presenter.frame, whole.presenter.frame) << "frame " << f;
   }
   // Most frames went the short way (the rest changed too much or stood still).
-  EXPECT_GT(reused.presenter.changedCount, 45);
-  EXPECT_EQ(whole.presenter.changedCount, 0);
+  EXPECT_GT(reused.presenter.changed, 45);
+  EXPECT_EQ(whole.presenter.changed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackBuffers, GfxChangedBlocksTest,

@@ -10,41 +10,13 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "support/KeepingPresenter.h"
 
 namespace {
 
 using namespace gfx;
 
 constexpr int kW = 160, kH = 120;
-
-class KeepingPresenter : public Presenter {
- public:
-  bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override {
-    frame.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(&frame[static_cast<size_t>(y) * width],
-                  reinterpret_cast<const uint8_t*>(pixels) + y * pitch, width * 4);
-    ++whole;
-    return true;
-  }
-  bool PresentSameFrame() override {
-    ++same;
-    return true;
-  }
-  bool PresentChanged(const uint32_t* pixels, int width, int height, int pitch,
-                      const ChangedRect* rects, size_t count) override {
-    for (size_t i = 0; i < count; ++i)
-      for (int y = rects[i].y0; y < rects[i].y1; ++y)
-        std::memcpy(&frame[static_cast<size_t>(y) * width + rects[i].x0],
-                    reinterpret_cast<const uint8_t*>(pixels) + y * pitch + rects[i].x0 * 4,
-                    static_cast<size_t>(rects[i].x1 - rects[i].x0) * 4);
-    (void)height;
-    ++changed;
-    return true;
-  }
-  std::vector<uint32_t> frame;
-  int whole = 0, same = 0, changed = 0;
-};
 
 std::unique_ptr<Texture> MakeTexture(Device& device, int w, int h, uint32_t seed) {
   std::unique_ptr<Texture> tex;
@@ -114,7 +86,7 @@ struct Scene {
     ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, q), Ok);
   }
 
-  KeepingPresenter presenter;
+  testsupport::KeepingPresenter presenter;
   std::unique_ptr<Device> device;
   std::unique_ptr<Texture> textures[2];
 };

@@ -14,31 +14,9 @@
 #include "resources/CSprite.h"
 #include "resources/SheetLayout.h"
 #include "script/CTEXTBOX.h"
+#include "support/KeepingPresenter.h"
 
 namespace {
-
-class KeepingPresenter : public gfx::Presenter {
- public:
-  bool PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override {
-    frame.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(&frame[static_cast<size_t>(y) * width],
-                  reinterpret_cast<const uint8_t*>(pixels) + y * pitch, width * 4);
-    return true;
-  }
-  bool PresentChanged(const uint32_t* pixels, int width, int, int pitch, const ChangedRect* rects,
-                      size_t count) override {
-    for (size_t i = 0; i < count; ++i)
-      for (int y = rects[i].y0; y < rects[i].y1; ++y)
-        std::memcpy(&frame[static_cast<size_t>(y) * width + rects[i].x0],
-                    reinterpret_cast<const uint8_t*>(pixels) + y * pitch + rects[i].x0 * 4,
-                    static_cast<size_t>(rects[i].x1 - rects[i].x0) * 4);
-    ++changed;
-    return true;
-  }
-  std::vector<uint32_t> frame;
-  int changed = 0;
-};
 
 CImage Pattern(uint32_t seed) {
   CImage image;
@@ -108,7 +86,7 @@ struct Screen {
   }
 
   bool batched;
-  KeepingPresenter presenter;
+  testsupport::KeepingPresenter presenter;
   std::unique_ptr<gfx::Device> device;
   CTEXTBOX box;
   CSprite marker;
