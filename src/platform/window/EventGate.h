@@ -12,7 +12,7 @@ namespace window {
 
 class EventGate {
  public:
-  static constexpr int64_t kPumpAtLeastEveryUs = 100000;
+  static constexpr int64_t kPumpAtLeastEveryUs = 250000;
 
   // One look at `nowUs`. waiting(): whether anything is known to wait;
   // asked only when the pump is not due anyway. Once a pump has begun,
