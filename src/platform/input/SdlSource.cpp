@@ -128,7 +128,9 @@ class SdlSource final : public Source {
   }
 
   void UpdatePads() override {
-    if (joysticksInited_) SDL_JoystickUpdate();
+    // Pads are opened once, at start: with none open, the update would only
+    // look for newly plugged ones (device polls every frame) that nobody opens.
+    if (joysticksInited_ && !pads_.empty()) SDL_JoystickUpdate();
   }
 
   bool ReadPad(int index, PadState* out) override {

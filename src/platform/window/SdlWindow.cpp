@@ -5,9 +5,12 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/os/ClockPacing.h"
+#include "platform/window/EventGate.h"
 #include "platform/window/SdlScreen.h"
 #include "platform/window/WindowBackends.h"
 #include "platform/window/WindowPictures.h"
+#include "platform/window/X11Pending.h"
 
 namespace window {
 namespace {
@@ -80,6 +83,8 @@ class SdlWindow final : public Window {
   bool videoInited_ = false;
   SDL_Window* window_ = nullptr;
   SdlScreen screen_;
+  X11Pending pending_;  // unusable off X11: then every look pumps
+  EventGate gate_;
   int refreshRate_ = -1;  // -1: not asked yet
   SDL_Cursor* cursor_ = nullptr;
   bool fullscreen_ = false;
@@ -146,6 +151,7 @@ bool SdlWindow::Create(const std::string& titleUtf8, int x, int y) {
     window_ = nullptr;
     return false;
   }
+  pending_.Open(window_);
   return true;
 }
 
@@ -171,6 +177,8 @@ void SdlWindow::Destroy() {
     cursor_ = nullptr;
   }
   screen_.Close();
+  pending_.Close();
+  gate_ = EventGate{};
   refreshRate_ = -1;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -191,8 +199,19 @@ Rect SdlWindow::OuterRect() {
 
 bool SdlWindow::PollEvent(Event* out) {
   if (!videoInited_) return false;
+  // What SDL has queued itself (window changes it made, sound devices,
+  // pads) or the X connection has waiting is taken at once; otherwise the
+  // pump runs only when it is due.
+  if (pending_.Usable() && !gate_.PumpNow(os::MonotonicUs(), [this] {
+        return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || pending_.EventsWaiting();
+      })) {
+    return false;
+  }
   SDL_Event e;
-  if (SDL_PollEvent(&e) == 0) return false;
+  if (SDL_PollEvent(&e) == 0) {
+    gate_.Emptied();
+    return false;
+  }
   out->kind = Event::Kind::Other;
   switch (e.type) {
     case SDL_QUIT: out->kind = Event::Kind::Close; break;
