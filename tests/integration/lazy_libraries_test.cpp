@@ -100,10 +100,12 @@ TEST(LazyLibraries, AWindowRunWithoutSdlSaysWhyAndEndsAsWithoutADisplay) {
   std::filesystem::create_directories(junk);
   { std::ofstream(junk + "/libSDL2-2.0.so.0") << "not a library\n"; }
   const std::vector<std::string> args = {"--game-dir", game, "--frames", "5", "--log-stderr"};
-  const auto noDisplay =
-      testsupport::RunProcess(ZONAR_BIN, args, {"SDL_VIDEODRIVER=x11", "DISPLAY=:59999"});
+  // A video driver SDL does not have: its video fails at once (a display
+  // that is not there would have SDL reach the session bus first, whose
+  // library keeps memory the leak checker reports).
+  const auto noDisplay = testsupport::RunProcess(ZONAR_BIN, args, {"SDL_VIDEODRIVER=zonar-none"});
   const auto noSdl = testsupport::RunProcess(
-      ZONAR_BIN, args, {"SDL_VIDEODRIVER=x11", "DISPLAY=:59999", "LD_LIBRARY_PATH=" + junk});
+      ZONAR_BIN, args, {"SDL_VIDEODRIVER=zonar-none", "LD_LIBRARY_PATH=" + junk});
   ASSERT_NE(noDisplay.exitCode, -1000) << noDisplay.err;
   EXPECT_EQ(noSdl.exitCode, noDisplay.exitCode) << noSdl.err;
   EXPECT_NE(noSdl.err.find("SDL2 cannot be loaded (" + junk + "/libSDL2-2.0.so.0: "),
