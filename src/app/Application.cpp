@@ -5,6 +5,7 @@
 #include "audio/SoundSettings.h"
 #include "input/CInput.h"
 #include "platform/os/Os.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/text/Encoding.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
@@ -48,7 +49,10 @@ int Application::InitInstance(const RunOptions& run) {
   const window::Rect work = mainWindow->WorkArea();
   const int x = work.right / 2 - window::kClientWidth / 2;
   const int y = work.bottom / 2 - window::kClientHeight / 2;
-  if (!mainWindow->Create(text::SjisToUtf8(appTitle), x, y)) return 0;
+  if (!mainWindow->Create(text::SjisToUtf8(appTitle), x, y)) {
+    if (const std::string why = sdl::LoadFailure(); !why.empty()) Log(kLogFailure, why);
+    return 0;
+  }
   if (!run.screenshots.empty()) mainWindow->KeepFrames(true);
 
   // Every data file is addressed relative to the game directory.

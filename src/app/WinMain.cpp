@@ -1,12 +1,14 @@
 #include "app/WinMain.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/Application.h"
 #include "app/Globals.h"
 #include "input/CInput.h"
 #include "platform/os/ClockPacing.h"
 #include "platform/os/Os.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FontFace.h"
 #include "platform/window/Window.h"
@@ -93,15 +95,22 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   Log(kLogNotice, appTitle + " " + kVersionText + text::J("を起動しました。"));
 
   commandLine = commandLineText;
+  // fontconfig and the first screen's pictures are made ready on threads of
+  // their own while the game starts. Setting up the window and the sound
+  // may fork (a session bus or sound server started on demand), and a child
+  // forked while other threads hold locks can hang before it runs its
+  // program: in a window the threads work while SDL loads, and rest from
+  // the window's set-up to the device's.
+  std::optional<text::FontSearchWarmUp> fontSearch(std::in_place);
+  const PngPrefetchScope prefetch(systemArchive, CADV::StartupPictureNames(), kPrefetchThreads);
+  if (!run.headless) {
+    sdl::Loaded();
+    fontSearch.reset();
+    PngPrefetch::Pause();
+  }
   if (app.InitInstance(run) == 0) return app.initFailureCode;
   instanceMutex.SetWindowReady(true);
-  // fontconfig and the first screen's pictures are made ready on threads of
-  // their own while the game sets up the title. Not sooner: setting up the
-  // window and the sound may fork (a session bus or sound server started
-  // on demand), and a child forked while other threads hold locks can hang
-  // before it runs its program.
-  const text::FontSearchWarmUp fontSearch;
-  const PngPrefetchScope prefetch(systemArchive, CADV::StartupPictureNames(), kPrefetchThreads);
+  PngPrefetch::Resume(kPrefetchThreads);
 
   app.Init();
 

@@ -12,6 +12,7 @@
 #include "app/WinMain.h"
 #include "platform/input/InputScript.h"
 #include "platform/os/Os.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "resources/Log.h"
 
 namespace {
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
       return 2;
     case ParsedCommandLine::Action::Run:
     case ParsedCommandLine::Action::Lint: break;
+  }
+  // The window needs SDL: its libraries load while the archives and the
+  // settings are read.
+  if (parsed.action == ParsedCommandLine::Action::Run && !parsed.options.headless) {
+    sdl::StartLoading();
   }
   // A bad input script stops the run before anything starts.
   if (!parsed.options.inputScript.empty()) {

@@ -17,6 +17,7 @@ struct Job {
   bool started = false;
   bool done = false;
   bool taken = false;
+  bool abandoned = false;  // asked for while paused: its taker decoded it
   int result = -1;
   PngPicture picture;
 };
@@ -30,7 +31,8 @@ struct State {
   std::vector<Job> jobs;
   size_t next = 0;
   bool stopping = false;
-  int waiting = 0;  // takers waiting for a worker; Stop waits for them
+  bool paused = false;  // no workers until Resume; the decoded pictures stay
+  int waiting = 0;      // takers waiting for a worker; Stop waits for them
 
   std::vector<std::thread> workers;
 };
@@ -42,9 +44,10 @@ State& Shared() {
 
 void Work(State& st) {
   std::unique_lock<std::mutex> lock(st.mutex);
-  while (!st.stopping) {
+  while (!st.stopping && !st.paused) {
     if (st.next >= st.jobs.size()) break;
     Job& job = st.jobs[st.next++];
+    if (job.abandoned) continue;
     job.started = true;
     const PackArchive& archive = *st.archive;
     const std::string name = job.name;
@@ -70,6 +73,7 @@ void PngPrefetch::Start(const PackArchive& archive, std::vector<std::string> nam
   for (size_t i = 0; i < names.size(); ++i) st.jobs[i].name = PackArchive::FoldName(names[i]);
   st.next = 0;
   st.stopping = false;
+  st.paused = false;
   const size_t count = std::min<size_t>(static_cast<size_t>(std::max(threads, 0)), names.size());
   for (size_t i = 0; i < count; ++i) {
     try {
@@ -99,6 +103,37 @@ void PngPrefetch::Stop() {
   st.next = 0;
 }
 
+void PngPrefetch::Pause() {
+  State& st = Shared();
+  std::vector<std::thread> workers;
+  {
+    const std::lock_guard<std::mutex> lock(st.mutex);
+    if (st.jobs.empty()) return;
+    st.paused = true;
+    workers.swap(st.workers);
+  }
+  st.jobDone.notify_all();
+  for (std::thread& t : workers) t.join();
+}
+
+void PngPrefetch::Resume(int threads) {
+  State& st = Shared();
+  const std::lock_guard<std::mutex> lock(st.mutex);
+  if (!st.paused) return;
+  st.paused = false;
+  const size_t left = st.jobs.size() - st.next;
+  const size_t count = std::min<size_t>(static_cast<size_t>(std::max(threads, 0)), left);
+  for (size_t i = 0; i < count; ++i) {
+    try {
+      st.workers.emplace_back(Work, std::ref(st));
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  // With no worker the pictures not started are decoded by their callers.
+  if (st.workers.empty()) st.paused = true;
+}
+
 bool PngPrefetch::Take(const PackArchive& archive, const std::string& name, PngPicture* out) {
   State& st = Shared();
   std::unique_lock<std::mutex> lock(st.mutex);
@@ -108,12 +143,15 @@ bool PngPrefetch::Take(const PackArchive& archive, const std::string& name, PngP
     if (job.taken || job.name != folded) continue;
     job.taken = true;
     // Not started yet: the workers are on the pictures listed before it,
-    // and one comes to it next unless the prefetch is stopping.
+    // and one comes to it next unless the prefetch is stopping or paused.
     ++st.waiting;
-    st.jobDone.wait(lock, [&] { return job.done || (!job.started && st.stopping); });
+    st.jobDone.wait(lock, [&] { return job.done || (!job.started && (st.stopping || st.paused)); });
     --st.waiting;
     st.jobDone.notify_all();
-    if (!job.done) return false;
+    if (!job.done) {
+      job.abandoned = true;
+      return false;
+    }
     if (job.result != 0) return false;
     *out = std::move(job.picture);
     return true;

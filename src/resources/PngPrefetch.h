@@ -23,10 +23,17 @@ class PngPrefetch {
   // Stops the workers (a picture in hand is finished first), joins them and
   // drops every picture not taken.
   static void Stop();
+  // Lets the workers finish the pictures in hand and joins them, keeping
+  // what they decoded: for a stretch where the process must have no other
+  // thread. A picture asked for meanwhile is taken when decoded and
+  // otherwise left to its caller. Resume starts `threads` workers on the
+  // pictures not yet begun.
+  static void Pause();
+  static void Resume(int threads);
   // The picture `name` of `archive` when it is on the list and decoded
   // well (waiting for a worker to finish it): moved into *out, and true.
   // False when it is not on the list, was taken before, failed or was not
-  // started before a stop: the caller decodes it itself.
+  // started before a stop or a pause: the caller decodes it itself.
   static bool Take(const PackArchive& archive, const std::string& name, PngPicture* out);
 };
 

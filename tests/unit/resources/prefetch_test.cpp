@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,60 @@ TEST_F(PrefetchTest, TakersInAnyOrderGetTheirOwnPictures) {
     }
     PngPrefetch::Stop();
   }
+}
+
+// The threads of this process.
+size_t ThreadCount() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// A pause leaves the process with no worker at all, keeps what was
+// decoded, hands the pictures not begun to their callers while it lasts,
+// and a resume goes on with the rest: every caller gets its own picture.
+TEST_F(PrefetchTest, APauseJoinsTheWorkersAndAResumeGoesOn) {
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> names;
+  for (int i = 0; i < 16; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Q%02d.PNG", i);
+    names.push_back(name);
+    files.push_back({names.back(), testsupport::EncodePng(200 + i, 40, Gradient(200 + i, 40, i))});
+  }
+  PackArchive many;
+  MakeArchive(dir / "many.pkd", files, &many);
+  std::vector<Loaded> expected;
+  for (const std::string& n : names) expected.push_back(LoadDirect(many, n));
+  const auto check = [&](int i) {
+    CImage image;
+    ASSERT_EQ(image.LoadPng(names[i], many), 0) << names[i];
+    EXPECT_EQ(image.Width(), expected[i].width) << names[i];
+    EXPECT_EQ(PixelsOf(image), expected[i].pixels) << names[i];
+  };
+
+  const size_t threadsBefore = ThreadCount();
+  PngPrefetch::Start(many, names, 2);
+  check(0);
+  PngPrefetch::Pause();
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+  // While paused, a picture not begun is its caller's: no hang, no failure.
+  check(15);
+  PngPrefetch::Pause();  // a second pause changes nothing
+  PngPrefetch::Resume(2);
+  for (int i = 1; i < 15; ++i) check(i);
+  PngPrefetch::Stop();
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+
+  // With nothing running, a pause and a resume start nothing.
+  PngPrefetch::Pause();
+  PngPrefetch::Resume(2);
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+  PngPicture taken;
+  EXPECT_FALSE(PngPrefetch::Take(many, names[3], &taken));
 }
 
 }  // namespace
