@@ -149,7 +149,10 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
   const int maxX = std::max(tile.box[0][2], tile.box[1][2]);
   if (maxX - minX + 1 > kMaxWidth || y1 - y0 + 1 > kMaxRows) return false;
 
-  const bool writeDepth = depth && rs.depthWrite;
+  // Blocks that hold z throughout already (a layer over the layer before, at
+  // the same depth) need none of its depths stored.
+  const bool writeDepth =
+      depth && rs.depthWrite && !(y0 <= y1 && BlocksHold(*depth, minX, y0, maxX, y1, z));
   // Both boxes span the same rows: where their columns meet, one box that
   // holds both stands for them.
   const int boxes =
@@ -158,7 +161,7 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
     tile.box[0][0] = minX;
     tile.box[0][2] = maxX;
   }
-  for (int k = 0; k < boxes && depth; ++k)
+  for (int k = 0; k < boxes && writeDepth; ++k)
     StorePendingDepth(depth, tile.box[k][0], tile.box[k][1], tile.box[k][2], tile.box[k][3]);
   const ColorTarget& ct = targets.color;
 
@@ -258,8 +261,11 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
     }
   }
   if (writeDepth) {
-    for (int k = 0; k < boxes; ++k)
-      NoteDepthWrites(depth, tile.box[k][0], tile.box[k][1], tile.box[k][2], tile.box[k][3], -1);
+    for (int k = 0; k < boxes; ++k) {
+      const int* b = tile.box[k];
+      NoteDepthWrites(depth, b[0], b[1], b[2], b[3], z);
+      NoteFilledDepthBlocks(depth, b[0], b[1], b[2], b[3], z);
+    }
     if (any && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }
   return true;
