@@ -22,18 +22,19 @@ namespace {
 constexpr int kMaxWidth = 31, kMaxRows = 64;
 constexpr int kRowRoom = kMaxWidth + 1;
 
-// Requests the lines of `bytes` (at most 128) from p on: three addresses
-// reach every line such a run can touch.
+// Requests the lines of `bytes` (at most 128) from p on: its first and
+// last byte reach every line of a run of at most 64 bytes, and the middle
+// one the third line a longer run can touch.
 inline void PrefetchShort(const void* p, int bytes, bool forWrite) {
   const char* c = static_cast<const char*>(p);
   if (forWrite) {
     __builtin_prefetch(c, 1);
-    __builtin_prefetch(c + bytes / 2, 1);
     __builtin_prefetch(c + bytes - 1, 1);
+    if (bytes > 64) __builtin_prefetch(c + bytes / 2, 1);
   } else {
     __builtin_prefetch(c, 0);
-    __builtin_prefetch(c + bytes / 2, 0);
     __builtin_prefetch(c + bytes - 1, 0);
+    if (bytes > 64) __builtin_prefetch(c + bytes / 2, 0);
   }
 }
 
@@ -204,11 +205,12 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
       if (row.lo > row.hi) continue;
       any = true;
       const int n = row.hi - row.lo + 1;
+      // Depth stores need not wait for their lines.
+      if (writeDepth)
+        FillDepthRow(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, n, z);
+      if (untouched) continue;
       // The rows' lines requested before any is waited on: the blending
       // branches on texel values, so the processor cannot run ahead to them.
-      if (writeDepth)
-        PrefetchShort(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, n * 2, true);
-      if (untouched) continue;
       uint32_t* dst = ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo;
       PrefetchShort(dst, n * 4, true);
       const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
@@ -252,12 +254,6 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
                  texels + (py - y0) * kRowRoom, kRowRoom, row.hi - row.lo + 1, count, sp);
         py += count;
       }
-    }
-    for (int py = y0; py <= y1 && writeDepth; ++py) {
-      const Row& row = rows[py - y0];
-      if (row.lo <= row.hi)
-        FillDepthRow(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo,
-                     row.hi - row.lo + 1, z);
     }
   }
   if (writeDepth) {

@@ -108,7 +108,12 @@ void FillDepth(DepthTarget* depth, int x0, int y0, int width, int rows, uint16_t
       store = true;
     }
   }
-  if (store) StoreDepth(depth, x0, y0, x1, y1, z);
+  if (!store) return;
+  StoreDepth(depth, x0, y0, x1, y1, z);
+  // A sprite off the blocks' grid never covers a block alone: once the
+  // sprites around it have, the block is known to hold z again, and the
+  // layers drawn over it at z store nothing (the quake's shifted picture).
+  NoteFilledDepthBlocks(depth, x0, y0, x1 - 1, y1 - 1, z);
 }
 
 void NoteFilledDepthBlocks(DepthTarget* depth, int x0, int y0, int x1, int y1, uint16_t z) {
