@@ -935,7 +935,11 @@ TEST_F(GfxRasterSpans, ShearedQuadsMatchThePerPixelPath) {
     for (int iter = 0; iter < 1500; ++iter) {
       const RasterState rs = RandomState();
       const SampleSource* tex = RandomTexture();
-      const double w = rng() % 3 ? 16 : 1 + rng() % 30, h = rng() % 3 ? 16 : 1 + rng() % 30;
+      const double h = rng() % 3 ? 16 : 1 + rng() % 30;
+      // Now and then a width of no whole number of pixels, its texels still
+      // one per pixel: the right edge's columns are not the left one's moved.
+      const double w = (rng() % 3 ? 16 : 1 + rng() % 30) +
+                       (rng() % 4 == 0 ? double(1 + rng() % 255) / 256.0 : 0.0);
       const double x = double(int(rng() % 100) - 20) - 0.5, y = double(int(rng() % 80) - 20) - 0.5;
       // Shifts as the engine computes them in single precision, or none.
       const double top = rng() % 5 ? float(3.0 * std::sin(double(rng() % 360))) : 0.0;
