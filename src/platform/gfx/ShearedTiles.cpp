@@ -22,19 +22,18 @@ namespace {
 constexpr int kMaxWidth = 31, kMaxRows = 64;
 constexpr int kRowRoom = kMaxWidth + 1;
 
-// Requests the lines of `bytes` (at most 128) from p on: its first and
-// last byte reach every line of a run of at most 64 bytes, and the middle
-// one the third line a longer run can touch.
+// Requests the lines of `bytes` (at most 128) from p on: three addresses
+// reach every line such a run can touch.
 inline void PrefetchShort(const void* p, int bytes, bool forWrite) {
   const char* c = static_cast<const char*>(p);
   if (forWrite) {
     __builtin_prefetch(c, 1);
+    __builtin_prefetch(c + bytes / 2, 1);
     __builtin_prefetch(c + bytes - 1, 1);
-    if (bytes > 64) __builtin_prefetch(c + bytes / 2, 1);
   } else {
     __builtin_prefetch(c, 0);
+    __builtin_prefetch(c + bytes / 2, 0);
     __builtin_prefetch(c + bytes - 1, 0);
-    if (bytes > 64) __builtin_prefetch(c + bytes / 2, 0);
   }
 }
 
