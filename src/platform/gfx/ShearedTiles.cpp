@@ -149,7 +149,10 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
   const int maxX = std::max(tile.box[0][2], tile.box[1][2]);
   if (maxX - minX + 1 > kMaxWidth || y1 - y0 + 1 > kMaxRows) return false;
 
-  const bool writeDepth = depth && rs.depthWrite;
+  // Blocks that hold z throughout already (a layer over the layer before, at
+  // the same depth) need none of its depths stored.
+  const bool writeDepth =
+      depth && rs.depthWrite && !(y0 <= y1 && BlocksHold(*depth, minX, y0, maxX, y1, z));
   // Both boxes span the same rows: where their columns meet, one box that
   // holds both stands for them.
   const int boxes =
@@ -158,7 +161,7 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
     tile.box[0][0] = minX;
     tile.box[0][2] = maxX;
   }
-  for (int k = 0; k < boxes && depth; ++k)
+  for (int k = 0; k < boxes && writeDepth; ++k)
     StorePendingDepth(depth, tile.box[k][0], tile.box[k][1], tile.box[k][2], tile.box[k][3]);
   const ColorTarget& ct = targets.color;
 
@@ -188,6 +191,11 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
   }
   if (y0 <= y1) {
     EdgeBound left(tile.left, y0), right(tile.right, y0);
+    // The right edge is the left one moved by the width: a whole number of
+    // pixels (the usual tile), it bounds every row that many pixels on.
+    const int64_t width = tile.X[1] - tile.X[0];
+    const bool wholeWidth = (width & (kSubPixel - 1)) == 0;
+    const int64_t lastColumn = (width >> kSubPixelBits) - 1;
     const int64_t columns = tex.width - 1;
     const bool fused = SpanKernelsUseAvx2() && !untouched;
     ShearedRow fusedRows[kMaxRows];
@@ -195,41 +203,45 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
     for (int py = y0; py <= y1; ++py) {
       Row& row = rows[py - y0];
       row.lo = static_cast<int>(std::max<int64_t>(-left.q, rs.clipX0));
-      row.hi = static_cast<int>(std::min<int64_t>(right.q, rs.clipX1 - 1));
+      const int64_t rightBound = wholeWidth ? lastColumn - left.q : right.q;
+      row.hi = static_cast<int>(std::min<int64_t>(rightBound, rs.clipX1 - 1));
       left.Step();
-      right.Step();
+      if (!wholeWidth) right.Step();
       if (row.lo > row.hi) continue;
       any = true;
       const int n = row.hi - row.lo + 1;
+      // Depth stores need not wait for their lines.
+      if (writeDepth)
+        FillDepthRow(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, n, z);
+      if (untouched) continue;
       // The rows' lines requested before any is waited on: the blending
       // branches on texel values, so the processor cannot run ahead to them.
-      if (writeDepth)
-        PrefetchShort(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo, n * 2, true);
-      if (untouched) continue;
       uint32_t* dst = ct.pixels + static_cast<size_t>(py) * ct.pitch + row.lo;
       PrefetchShort(dst, n * 4, true);
-      const LinearRows lr(tex, TexelFixed(T.At(row.lo, py)), rs.addressV);
+      const int64_t tf = TexelFixed(T.At(row.lo, py));
       const int64_t sf = TexelFixed(S.At(row.lo, py));
       const int64_t first = (sf >> 8) & columns;
-      PrefetchShort(lr.r0 + first,
-                    static_cast<int>(std::min<int64_t>(n + 1, tex.width - first)) * 4, false);
+      // The texel row LinearRows takes first; the one below only where it
+      // weighs anything.
+      const uint32_t* r0 =
+          tex.texels + static_cast<size_t>(AddressOf(tf >> 8, tex.height, rs.addressV)) * tex.width;
+      PrefetchShort(r0 + first, static_cast<int>(std::min<int64_t>(n + 1, tex.width - first)) * 4,
+                    false);
       uint32_t* rowTexels = texels + (py - y0) * kRowRoom;
-      if (!fused) {
-        SampleLinearRun(tex, lr, sf, n, rowTexels);
+      if (!fused || (tf & 255) != 0) {
+        SampleLinearRun(tex, LinearRows(tex, tf, rs.addressV), sf, n, rowTexels);
+        if (fused) fusedRows[fusedCount++] = {dst, rowTexels, n, 0, false};
         continue;
       }
       const uint32_t fx = static_cast<uint32_t>(sf & 255);
-      if (lr.fy != 0) {
-        SampleLinearRun(tex, lr, sf, n, rowTexels);
-        fusedRows[fusedCount++] = {dst, rowTexels, n, 0, false};
-      } else if (first + n <= columns) {
+      if (first + n <= columns) {
         // The row below weighing nothing and every right neighbour inside
         // the texel row: filtered as it is blended.
-        fusedRows[fusedCount++] = {dst, lr.r0 + first, n, fx, true};
+        fusedRows[fusedCount++] = {dst, r0 + first, n, fx, true};
       } else {
         // The texels wrap to the row's start (columns are a power of two):
         // laid out in order first.
-        for (int i = 0; i <= n; ++i) rowTexels[i] = lr.r0[(first + i) & columns];
+        for (int i = 0; i <= n; ++i) rowTexels[i] = r0[(first + i) & columns];
         fusedRows[fusedCount++] = {dst, rowTexels, n, fx, true};
       }
     }
@@ -250,16 +262,13 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
         py += count;
       }
     }
-    for (int py = y0; py <= y1 && writeDepth; ++py) {
-      const Row& row = rows[py - y0];
-      if (row.lo <= row.hi)
-        FillDepthRow(depth->values + static_cast<size_t>(py) * depth->pitch + row.lo,
-                     row.hi - row.lo + 1, z);
-    }
   }
   if (writeDepth) {
-    for (int k = 0; k < boxes; ++k)
-      NoteDepthWrites(depth, tile.box[k][0], tile.box[k][1], tile.box[k][2], tile.box[k][3], -1);
+    for (int k = 0; k < boxes; ++k) {
+      const int* b = tile.box[k];
+      NoteDepthWrites(depth, b[0], b[1], b[2], b[3], z);
+      NoteFilledDepthBlocks(depth, b[0], b[1], b[2], b[3], z);
+    }
     if (any && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }
   return true;

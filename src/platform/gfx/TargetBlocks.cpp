@@ -1,5 +1,7 @@
 #include "platform/gfx/TargetBlocks.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +33,26 @@ BlockBox BlockAt(const DepthTarget* depth, int bx, int by) {
   constexpr int size = 1 << kDepthBlockShift;
   const int left = bx * size, top = by * size;
   return {left, top, std::min(left + size, depth->width), std::min(top + size, depth->height)};
+}
+
+// Whether every stored depth of b holds z; the first row that differs ends
+// the reading, so a block still partly uncovered costs little.
+bool StoredBlockHolds(const DepthTarget* depth, const BlockBox& b, uint16_t z) {
+  constexpr int size = 1 << kDepthBlockShift;
+  const __m128i v = _mm_set1_epi16(static_cast<int16_t>(z));
+  const uint16_t* row = depth->values + static_cast<size_t>(b.top) * depth->pitch + b.left;
+  for (int y = b.top; y < b.bottom; ++y, row += depth->pitch) {
+    if (b.right - b.left == size) {
+      const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+      const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8));
+      const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(lo, v), _mm_cmpeq_epi16(hi, v));
+      if (_mm_movemask_epi8(same) != 0xFFFF) return false;
+    } else {
+      for (int x = 0; x < b.right - b.left; ++x)
+        if (row[x] != z) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -86,7 +108,20 @@ void FillDepth(DepthTarget* depth, int x0, int y0, int width, int rows, uint16_t
       store = true;
     }
   }
-  if (store) StoreDepth(depth, x0, y0, x1, y1, z);
+  if (!store) return;
+  StoreDepth(depth, x0, y0, x1, y1, z);
+  // A sprite off the blocks' grid never covers a block alone: once the
+  // sprites around it have, the block is known to hold z again, and the
+  // layers drawn over it at z store nothing (the quake's shifted picture).
+  NoteFilledDepthBlocks(depth, x0, y0, x1 - 1, y1 - 1, z);
+}
+
+void NoteFilledDepthBlocks(DepthTarget* depth, int x0, int y0, int x1, int y1, uint16_t z) {
+  for (int by = y0 >> kDepthBlockShift; by <= y1 >> kDepthBlockShift; ++by)
+    for (int bx = x0 >> kDepthBlockShift; bx <= x1 >> kDepthBlockShift; ++bx) {
+      int32_t& block = depth->blocks[by * depth->blocksPerRow + bx];
+      if (block < 0 && StoredBlockHolds(depth, BlockAt(depth, bx, by), z)) block = z;
+    }
 }
 
 void StorePendingDepth(DepthTarget* depth, int x0, int y0, int x1, int y1) {

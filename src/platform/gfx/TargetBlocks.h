@@ -56,6 +56,24 @@ inline void NoteDepthWrites(DepthTarget* depth, int x0, int y0, int x1, int y1, 
     }
 }
 
+// Whether every depth block that meets [x0, x1] x [y0, y1] (inclusive)
+// holds z throughout, stored or pending: writing z there changes nothing.
+inline bool BlocksHold(const DepthTarget& depth, int x0, int y0, int x1, int y1, uint16_t z) {
+  for (int by = y0 >> kDepthBlockShift; by <= y1 >> kDepthBlockShift; ++by) {
+    const int32_t* row = depth.blocks + by * depth.blocksPerRow;
+    for (int bx = x0 >> kDepthBlockShift; bx <= x1 >> kDepthBlockShift; ++bx)
+      if ((row[bx] & ~kDepthBlockPending) != int32_t{z}) return false;
+  }
+  return true;
+}
+
+// After depths inside [x0, x1] x [y0, y1] (inclusive) were written with z
+// and NoteDepthWrites(..., z) was called for the box: the blocks there whose
+// stored depths now all hold z are known to, so that later draws at z over
+// them (the wave effect's layers, drawn over its background in sheared
+// tiles that never cover a block alone) can skip their depth stores.
+void NoteFilledDepthBlocks(DepthTarget* depth, int x0, int y0, int x1, int y1, uint16_t z);
+
 // Whether depth z passes everywhere (no depth test, or z at or below every
 // stored depth), so that no depth need be read.
 inline bool DepthPassesEverywhere(const DepthTarget* depth, uint16_t z) {

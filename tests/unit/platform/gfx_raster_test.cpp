@@ -799,18 +799,30 @@ class GfxRasterSpans : public ::testing::Test {
         }
       return out;
     }
+    // Every block that names one stored value holds it at each of its pixels.
+    bool BlocksTruthful() const {
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const int32_t block = blocks[(y / 16) * kBlocksX + x / 16];
+          if (block >= 0 && (block & kDepthBlockPending) == 0 && depth[y * kW + x] != block)
+            return false;
+        }
+      return true;
+    }
     bool BoundHolds() const {
       const std::vector<uint16_t> d = Depths();
       return minBound <= *std::min_element(d.begin(), d.end());
     }
   };
 
-  // The same picture and depths; with `exact`, the same depth bookkeeping too.
+  // The same picture and depths, the blocks true to them; with `exact`, the
+  // same depth bookkeeping too.
   static void ExpectSame(const Buffers& fast, const Buffers& slow, bool exact,
                          const std::string& where) {
     ASSERT_EQ(fast.color, slow.color) << where;
     ASSERT_EQ(fast.Depths(), slow.Depths()) << where;
     ASSERT_TRUE(fast.BoundHolds()) << where;
+    ASSERT_TRUE(fast.BlocksTruthful()) << where;
     if (!exact) return;
     ASSERT_EQ(fast.depth, slow.depth) << where;
     ASSERT_EQ(fast.blocks, slow.blocks) << where;
@@ -923,7 +935,11 @@ TEST_F(GfxRasterSpans, ShearedQuadsMatchThePerPixelPath) {
     for (int iter = 0; iter < 1500; ++iter) {
       const RasterState rs = RandomState();
       const SampleSource* tex = RandomTexture();
-      const double w = rng() % 3 ? 16 : 1 + rng() % 30, h = rng() % 3 ? 16 : 1 + rng() % 30;
+      const double h = rng() % 3 ? 16 : 1 + rng() % 30;
+      // Now and then a width of no whole number of pixels, its texels still
+      // one per pixel: the right edge's columns are not the left one's moved.
+      const double w = (rng() % 3 ? 16 : 1 + rng() % 30) +
+                       (rng() % 4 == 0 ? double(1 + rng() % 255) / 256.0 : 0.0);
       const double x = double(int(rng() % 100) - 20) - 0.5, y = double(int(rng() % 80) - 20) - 0.5;
       // Shifts as the engine computes them in single precision, or none.
       const double top = rng() % 5 ? float(3.0 * std::sin(double(rng() % 360))) : 0.0;
@@ -945,8 +961,8 @@ TEST_F(GfxRasterSpans, ShearedQuadsMatchThePerPixelPath) {
       DrawStripQuad(rs, ft, tex, v);
       DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
       DrawTrianglePerPixel(rs, st, tex, v[2], v[1], v[3]);
-      // Rectangles keep depth in blocks their own way.
-      ExpectSame(fast, slow, top != bottom && std::fabs(top - bottom) > 0.01,
+      // Rectangles and sheared quads keep depth in blocks their own way.
+      ExpectSame(fast, slow, false,
                  "iteration " + std::to_string(iter) + " avx2 " + std::to_string(avx2));
     }
   }
@@ -1003,7 +1019,6 @@ TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
       DepthTarget fd, sd;
       const RasterTargets ft = fast.Targets(&fd), st = slow.Targets(&sd);
       const float phase = float(rng() % 360);
-      bool rectangles = false;  // rectangles keep depth in blocks their own way
       for (int layer = 0; layer < 3; ++layer) {
         // Power-of-two columns.
         const SampleSource* tex =
@@ -1019,7 +1034,6 @@ TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
             const float bottom = 2.5f * std::sin(float(ty + 1) * 0.35f + phase);
             const double x = tx * 16 - 0.5, y = ty * 16 - 0.5;
             const double s0 = sx + tx * 16, t0 = sy + ty * 16;
-            rectangles |= std::fabs(top - bottom) <= 0.01f;
             const ScreenVertex v[4] = {{x + top, y, 0, 1, s0, t0, diffuse},
                                        {x + top + 16, y, 0, 1, s0 + 16, t0, diffuse},
                                        {x + bottom, y + 16, 0, 1, s0, t0 + 16, diffuse},
@@ -1029,7 +1043,8 @@ TEST_F(GfxRasterSpans, WaveTileFramesMatchThePerPixelPath) {
             DrawTrianglePerPixel(rs, st, tex, v[2], v[1], v[3]);
           }
       }
-      ExpectSame(fast, slow, !rectangles,
+      // Rectangles and sheared tiles keep depth in blocks their own way.
+      ExpectSame(fast, slow, false,
                  "frame " + std::to_string(frame) + " avx2 " + std::to_string(avx2));
     }
   }
@@ -1073,8 +1088,8 @@ TEST_F(GfxRasterSpans, RowsAtTheTexturesRightEdgeMatchThePerPixelPath) {
             DrawStripQuad(rs, ft, tex, v);
             DrawTrianglePerPixel(rs, st, tex, v[0], v[1], v[2]);
             DrawTrianglePerPixel(rs, st, tex, v[2], v[1], v[3]);
-            // Rectangles keep depth in blocks their own way.
-            ExpectSame(fast, slow, sheared && std::fabs(top - bottom) > 0.01,
+            // Rectangles and sheared quads keep depth in blocks their own way.
+            ExpectSame(fast, slow, false,
                        "iteration " + std::to_string(iteration) + " texture " +
                            std::to_string(pick) + " end " + std::to_string(end) + " avx2 " +
                            std::to_string(avx2));
