@@ -73,7 +73,7 @@
   X(Load, SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window), nullptr)            \
   X(Load, SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo * info),              \
     (window, info), SDL_FALSE)                                                                     \
-  X(Quiet, SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType),           \
+  X(Quiet, SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType),          \
     SDL_FALSE)                                                                                     \
   X(Load, int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)                                     \
   X(Load, void, SDL_JoystickClose, (SDL_Joystick * joystick), (joystick), (void)0)                 \
