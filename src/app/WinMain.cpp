@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/Application.h"
+#include "app/CheckedBuild.h"
 #include "app/Globals.h"
 #include "input/CInput.h"
 #include "platform/os/ClockPacing.h"
@@ -97,14 +98,15 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   commandLine = commandLineText;
   // fontconfig and the first screen's pictures are made ready on threads of
   // their own while the game starts. Setting up the window and the sound
-  // may fork (a session bus or sound server started on demand), and a child
-  // forked while other threads hold locks can hang before it runs its
-  // program: in a window the threads work while SDL loads, and rest from
-  // the window's set-up to the device's.
+  // may fork (a session bus or sound server started on demand). The C
+  // library keeps its allocator and loader consistent across a fork, but a
+  // sanitizer's allocator is not: a child forked while another thread holds
+  // its lock hangs before it runs its program. So in those builds the
+  // threads rest from the window's set-up to the device's.
   std::optional<text::FontSearchWarmUp> fontSearch(std::in_place);
   const PngPrefetchScope prefetch(systemArchive, CADV::StartupPictureNames(), kPrefetchThreads);
-  if (!run.headless) {
-    sdl::Loaded();
+  if (!run.headless) sdl::Loaded();
+  if (!run.headless && kCheckedBuild) {
     fontSearch.reset();
     PngPrefetch::Pause();
   }

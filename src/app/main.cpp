@@ -7,28 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckedBuild.h"
 #include "app/CommandLine.h"
 #include "app/Lint.h"
 #include "app/WinMain.h"
 #include "platform/input/InputScript.h"
 #include "platform/os/Os.h"
 #include "platform/sdl/SdlLibrary.h"
+#include "platform/window/Window.h"
 #include "resources/Log.h"
 
 namespace {
-
-// Leak checkers judge the process at its normal end, so their builds take it.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kCheckedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kCheckedBuild = true;
-#else
-constexpr bool kCheckedBuild = false;
-#endif
-#else
-constexpr bool kCheckedBuild = false;
-#endif
 
 // Once the game has ended, every file it writes is written and closed, the
 // window is gone and the instance guard has let go; what remains is memory
@@ -63,6 +52,7 @@ int main(int argc, char** argv) {
   // The window needs SDL: its libraries load while the archives and the
   // settings are read.
   if (parsed.action == ParsedCommandLine::Action::Run && !parsed.options.headless) {
+    window::PrepareEnvironment();
     sdl::StartLoading();
   }
   // A bad input script stops the run before anything starts.

@@ -104,14 +104,7 @@ bool SdlWindow::InitVideo() {
   // comes only from signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  // The game takes no text input, so Xlib need not read the locale's
-  // compose table for the input method SDL opens with the video (about ten
-  // milliseconds of the start). A table the player names is still read.
-  const bool composeSkipped =
-      std::getenv("XCOMPOSEFILE") == nullptr && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
-  const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (composeSkipped) unsetenv("XCOMPOSEFILE");
-  if (!up) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoInited_ = true;
   return true;
 }

@@ -85,6 +85,14 @@ class Window : public gfx::Presenter {
 // surface otherwise; ZONAR_PRESENT=renderer or =surface forces one way.
 std::unique_ptr<Window> CreateWindow(bool headless);
 
+// Settles what the window system's libraries read from the environment,
+// once, before the process starts any thread (the environment must not
+// change while another thread may read it). The game takes no text input,
+// so Xlib need not read the locale's compose table for the input method
+// SDL opens with the video, about ten milliseconds of the start; a table
+// the player names is still read.
+void PrepareEnvironment();
+
 // Writes an 800 x 600 frame as a PNG file. False on failure.
 bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, int width,
                    int height);

@@ -23,6 +23,10 @@ std::unique_ptr<Window> CreateWindow(bool headless) {
   return headless ? CreateHeadlessWindow() : CreateSdlWindow();
 }
 
+void PrepareEnvironment() {
+  if (std::getenv("XCOMPOSEFILE") == nullptr) setenv("XCOMPOSEFILE", "/dev/null", 0);
+}
+
 bool DesktopFormatOverride(gfx::Format* out) {
   const char* value = std::getenv("ZONAR_DESKTOP_BPP");
   if (value == nullptr) return false;
