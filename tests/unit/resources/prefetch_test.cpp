@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/Os.h"
@@ -173,6 +175,17 @@ size_t ThreadCount() {
   return n;
 }
 
+// The threads of this process once those that were joined are gone: a
+// joined thread may still be listed for a moment while the kernel reaps it.
+size_t ThreadCountSettled(size_t expected) {
+  size_t n = ThreadCount();
+  for (int i = 0; i < 200 && n > expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    n = ThreadCount();
+  }
+  return n;
+}
+
 // A pause leaves the process with no worker at all, keeps what was
 // decoded, hands the pictures not begun to their callers while it lasts,
 // and a resume goes on with the rest: every caller gets its own picture.
@@ -200,19 +213,19 @@ TEST_F(PrefetchTest, APauseJoinsTheWorkersAndAResumeGoesOn) {
   PngPrefetch::Start(many, names, 2);
   check(0);
   PngPrefetch::Pause();
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(ThreadCountSettled(threadsBefore), threadsBefore);
   // While paused, a picture not begun is its caller's: no hang, no failure.
   check(15);
   PngPrefetch::Pause();  // a second pause changes nothing
   PngPrefetch::Resume(2);
   for (int i = 1; i < 15; ++i) check(i);
   PngPrefetch::Stop();
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(ThreadCountSettled(threadsBefore), threadsBefore);
 
   // With nothing running, a pause and a resume start nothing.
   PngPrefetch::Pause();
   PngPrefetch::Resume(2);
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(ThreadCountSettled(threadsBefore), threadsBefore);
   PngPicture taken;
   EXPECT_FALSE(PngPrefetch::Take(many, names[3], &taken));
 }
