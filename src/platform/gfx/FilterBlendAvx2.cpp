@@ -62,7 +62,6 @@ template <bool Mod, int Kind, class Stepper>
 ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const uint32_t* r0,
                            Stepper su, Stepper tv) {
   const uint32_t* r1 = r0 + x.texPitch;
-  const __m256i low8 = _mm256_set1_epi32(255);
   alignas(32) uint32_t index[8];
   // Kept in locals: the stores to the target could alias them, and they
   // would be read again at every step.
@@ -99,8 +98,7 @@ ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const 
                            x.c.alphaMask))
       continue;
     Halves src;
-    Bilinear8Halves(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8), x.bk,
-                    &src.lo, &src.hi);
+    Bilinear8Weighed(a, b, cc, d, SpreadFraction(sf), FractionPair(tf), x.bk, &src.lo, &src.hi);
     src = {_mm256_or_si256(src.lo, x.mask16), _mm256_or_si256(src.hi, x.mask16)};
     if constexpr (Mod) src = Modulate16(src, x.c, x.k);
     __m256i* at = reinterpret_cast<__m256i*>(out);

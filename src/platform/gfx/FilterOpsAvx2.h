@@ -67,19 +67,16 @@ ZONAR_AVX2 inline BilinearConsts MakeBilinearConsts() {
   return k;
 }
 
-// Bilinear8 before its last pack: pixels 0, 1 | 4, 5 in lo and 2, 3 | 6, 7
-// in hi, a channel (at most 255) to a 16-bit lane, as the byte unpacks of
-// the packed pixels would leave them.
-ZONAR_AVX2 inline void Bilinear8Halves(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
-                                       __m256i fy, const BilinearConsts& k, __m256i* lo,
-                                       __m256i* hi) {
+// Bilinear8Halves by weights worked out already. w1: each pixel's fx in both halves of its lane;
+// wy: its (256 - fy, fy).
+ZONAR_AVX2 inline void Bilinear8Weighed(__m256i a, __m256i b, __m256i c, __m256i d, __m256i w1,
+                                        __m256i wy, const BilinearConsts& k, __m256i* lo,
+                                        __m256i* hi) {
   const __m256i z = _mm256_setzero_si256();
-  const __m256i full = k.full;
   // A weight per pixel as 16-bit lanes for its four channels, in the order
   // the byte unpacks leave the pixels: lo holds pixels 0, 1 | 4, 5, hi
   // pixels 2, 3 | 6, 7.
   // 256 - fx in both halves is 256 in both less fx in both.
-  const __m256i w1 = Spread16(fx);
   const __m256i w0 = _mm256_sub_epi32(k.fulls, w1);
   const __m256i wx0lo = _mm256_unpacklo_epi32(w0, w0), wx0hi = _mm256_unpackhi_epi32(w0, w0);
   const __m256i wx1lo = _mm256_unpacklo_epi32(w1, w1), wx1hi = _mm256_unpackhi_epi32(w1, w1);
@@ -91,15 +88,40 @@ ZONAR_AVX2 inline void Bilinear8Halves(__m256i a, __m256i b, __m256i c, __m256i 
       RowSums8(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(d, z), wx0lo, wx1lo, k.bias);
   const __m256i h1hi =
       RowSums8(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(d, z), wx0hi, wx1hi, k.bias);
-  // (256 - fy, fy) as a pair per pixel, then one pixel's pair in each of its
-  // four channels: p0 holds pixels 0 | 4, p1 1 | 5, p2 2 | 6, p3 3 | 7.
-  const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
+  // One pixel's pair in each of its four channels: p0 holds pixels 0 | 4,
+  // p1 1 | 5, p2 2 | 6, p3 3 | 7.
   const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), PickPixel<0>(wy), k.round);
   const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), PickPixel<1>(wy), k.round);
   const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), PickPixel<2>(wy), k.round);
   const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), PickPixel<3>(wy), k.round);
   *lo = _mm256_packs_epi32(p0, p1);
   *hi = _mm256_packs_epi32(p2, p3);
+}
+
+// Bilinear8 before its last pack: pixels 0, 1 | 4, 5 in lo and 2, 3 | 6, 7
+// in hi, a channel (at most 255) to a 16-bit lane, as the byte unpacks of
+// the packed pixels would leave them.
+ZONAR_AVX2 inline void Bilinear8Halves(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
+                                       __m256i fy, const BilinearConsts& k, __m256i* lo,
+                                       __m256i* hi) {
+  // (256 - fy, fy) as a pair per pixel.
+  const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(k.full, fy), _mm256_slli_epi32(fy, 16));
+  Bilinear8Weighed(a, b, c, d, Spread16(fx), wy, k, lo, hi);
+}
+
+// The fractions of texel coordinates (TexelFixed, in 32-bit lanes) as
+// Bilinear8Weighed takes them: the low byte in both halves of each lane,
+// and (256 - f, f).
+ZONAR_AVX2 inline __m256i SpreadFraction(__m256i fixed) {
+  const __m256i low = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0,
+                                       -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+  return _mm256_shuffle_epi8(fixed, low);
+}
+
+ZONAR_AVX2 inline __m256i FractionPair(__m256i fixed) {
+  // f in both halves, the low one made -f, then 256 added to it.
+  const __m256i sign = _mm256_set1_epi32(0x0001FFFF), full = _mm256_set1_epi32(256);
+  return _mm256_add_epi16(_mm256_sign_epi16(SpreadFraction(fixed), sign), full);
 }
 
 // Bilinear for eight pixels whose four texels each are gathered in a, b
