@@ -33,8 +33,12 @@ void HoldUntil(BusyRound& r, std::initializer_list<int> actions,
   r.Hold({});
 }
 
+// The timed frame apart, so that an instruction count can be taken of it
+// alone (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+__attribute__((noinline)) void TimedFrame(BusyRound& r) { r.Frame(); }
+
 void RoundFrame(benchmark::State& state, bool busy, int sparkleCount, bool everything = false,
-                bool avx2 = true) {
+                bool avx2 = true, bool spread = false) {
   gfx::SetSpanKernelsAvx2Allowed(avx2);
   BusyRound r;
   if (!r.Ready()) {
@@ -78,6 +82,20 @@ void RoundFrame(benchmark::State& state, bool busy, int sparkleCount, bool every
     // The bonus's 612 stars, sparks all along the cut, explosions, and the
     // boss's volley: bullets spread round it and lasers with whole trails.
     g.StartBonusStars();
+    if (spread) {
+      // A few seconds on, the stars are no longer stacked at three points:
+      // each is somewhere of its own over the field, at its own turn.
+      for (int k = 0; k < kStarCount; ++k) {
+        Star& s = g.stars[static_cast<size_t>(k)];
+        if (!s.active) continue;
+        s.x = static_cast<float>(24 + (k * 389) % 752);
+        s.y = static_cast<float>(24 + (k * 211) % 552);
+        // None so near the boss that it would hit it and not be drawn.
+        if (std::hypot(s.x - g.boss.x, s.y - g.boss.y) < 80) s.x = std::fmod(s.x + 200, 800);
+        s.history.fill({s.x, s.y});
+        s.spinMs = (k * 137) % 3600;
+      }
+    }
     for (int k = 0; k + 1 < g.trail.count && k < 60; ++k) {
       const Cell a = g.trail.points[static_cast<size_t>(k)];
       const Cell b = g.trail.points[static_cast<size_t>(k + 1)];
@@ -123,10 +141,11 @@ void RoundFrame(benchmark::State& state, bool busy, int sparkleCount, bool every
       r.game->bossShots = shots;
     }
     const auto t0 = Clock::now();
-    r.Frame();
+    TimedFrame(r);
     const auto t1 = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
+  if (everything) state.counters["stars"] = r.game->starsInFlight;
   state.SetLabel(gfx::SpanKernelsUseAvx2() ? "avx2" : "sse2");
   gfx::SetSpanKernelsAvx2Allowed(true);
 }
@@ -141,6 +160,10 @@ BENCHMARK_CAPTURE(RoundFrame, all_sparkles, true, 256)
 // the cut, explosions, the boss with a volley of bullets and lasers, the
 // sixteen enemies.
 BENCHMARK_CAPTURE(RoundFrame, everything, true, 48, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The same a few seconds later, the stars spread over the field.
+BENCHMARK_CAPTURE(RoundFrame, everything_spread, true, 48, true, true, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // The same on the SSE2 kernels, as on a processor without AVX2.

@@ -16,28 +16,32 @@ namespace {
 
 using namespace avx2;
 
-// The source over the eight pixels d, as the row kernels' steps put it:
-// false when they stay as they are. keepOnClear: ClearKeepsTarget.
+// The source, in halves as the filters leave it, over the eight pixels d
+// as the row kernels' steps put it: false when they stay as they are.
+// keepOnClear: ClearKeepsTarget.
 template <int Kind>
-ZONAR_AVX2 inline bool Blended8(__m256i src, __m256i d, const Consts& c, bool keepOnClear,
-                                __m256i* out) {
+ZONAR_AVX2 inline bool Blended16(Halves src, __m256i d, const Consts& c, const HalvesConsts& k,
+                                 bool keepOnClear, __m256i* out) {
   if constexpr (Kind == kBlendReplace) {
-    *out = src;
+    *out = Pack(src);
     return true;
   } else {
+    const __m256i alpha = k.alpha;
     if constexpr (Kind == kBlendNormal) {
-      const __m256i alpha = _mm256_and_si256(src, c.alphaMask);
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, c.alphaMask)) == -1) {
-        *out = src;
+      // Both halves' alphas 255: their AND is 255 in every alpha lane.
+      const __m256i both = _mm256_and_si256(_mm256_and_si256(src.lo, src.hi), alpha);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(both, alpha)) == -1) {
+        *out = Pack(src);
         return true;
       }
     }
-    if ((Kind != kBlendGeneric || keepOnClear) && _mm256_testz_si256(src, c.alphaMask))
+    if ((Kind != kBlendGeneric || keepOnClear) &&
+        _mm256_testz_si256(_mm256_or_si256(src.lo, src.hi), alpha))
       return false;
     if constexpr (Kind == kBlendAdd)
-      *out = Add8(src, d);
+      *out = Add16(src, d, k);
     else
-      *out = Blend8<Kind>(src, d, c);
+      *out = Blend16<Kind>(src, d, c, k);
     return true;
   }
 }
@@ -45,8 +49,10 @@ ZONAR_AVX2 inline bool Blended8(__m256i src, __m256i d, const Consts& c, bool ke
 // What every run of a draw shares, its constants set up once.
 struct RunShared {
   Consts c;
+  HalvesConsts k;
+  BilinearConsts bk;
   bool keepOnClear, skipClear, whiteKeeps;
-  __m256i mask, pitch;
+  __m256i mask16, pitch;  // mask16: the texels' orMask in halves
   int texPitch;
 };
 
@@ -56,7 +62,6 @@ template <bool Mod, int Kind, class Stepper>
 ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const uint32_t* r0,
                            Stepper su, Stepper tv) {
   const uint32_t* r1 = r0 + x.texPitch;
-  const __m256i low8 = _mm256_set1_epi32(255);
   alignas(32) uint32_t index[8];
   // Kept in locals: the stores to the target could alias them, and they
   // would be read again at every step.
@@ -92,26 +97,27 @@ ZONAR_AVX2 inline void Run(const RunShared& x, const FilterBlendRun& run, const 
         _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(cc, d)),
                            x.c.alphaMask))
       continue;
-    __m256i src = _mm256_or_si256(
-        Bilinear8(a, b, cc, d, _mm256_and_si256(sf, low8), _mm256_and_si256(tf, low8)), x.mask);
-    if constexpr (Mod) src = Modulate8(src, x.c);
+    Halves src;
+    Bilinear8Weighed(a, b, cc, d, SpreadFraction(sf), FractionPair(tf), x.bk, &src.lo, &src.hi);
+    src = {_mm256_or_si256(src.lo, x.mask16), _mm256_or_si256(src.hi, x.mask16)};
+    if constexpr (Mod) src = Modulate16(src, x.c, x.k);
     __m256i* at = reinterpret_cast<__m256i*>(out);
     if (left >= 8) {
       __m256i v;
-      if (Blended8<Kind>(src, _mm256_loadu_si256(at), x.c, keepOnClear, &v))
+      if (Blended16<Kind>(src, _mm256_loadu_si256(at), x.c, x.k, keepOnClear, &v))
         _mm256_storeu_si256(at, v);
     } else if (room >= k + 8) {
       // The pixels past the run, in the same row, written back unchanged.
       const __m256i was = _mm256_loadu_si256(at);
       __m256i v;
-      if (Blended8<Kind>(src, was, x.c, keepOnClear, &v))
+      if (Blended16<Kind>(src, was, x.c, x.k, keepOnClear, &v))
         _mm256_storeu_si256(at, _mm256_blendv_epi8(v, was, beyond));
     } else {
       alignas(32) uint32_t tail[8] = {};
       CopyFew(tail, out, left);
       __m256i v;
       const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-      if (Blended8<Kind>(src, was, x.c, keepOnClear, &v)) {
+      if (Blended16<Kind>(src, was, x.c, x.k, keepOnClear, &v)) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(tail), v);
         CopyFew(out, tail, left);
       }
@@ -123,12 +129,15 @@ template <bool Mod, int Kind>
 ZONAR_AVX2 void Runs(const FilterBlendParams& p, const FilterBlendRun* runs, int count) {
   RunShared x;
   x.c = MakeConsts(p.sp);
+  x.k = MakeHalvesConsts();
+  x.bk = MakeBilinearConsts();
   x.keepOnClear = ClearKeepsTarget(p.sp);
   // Eight pixels whose texels are all clear (none is, with an orMask) then
   // need no filtering: they leave their pixels as they are.
   x.skipClear = x.keepOnClear && p.orMask == 0;
   x.whiteKeeps = Kind != kBlendReplace && p.sp.dstBlend == Blend::One;
-  x.mask = _mm256_set1_epi32(static_cast<int>(p.orMask));
+  x.mask16 =
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(p.orMask)), _mm256_setzero_si256());
   x.pitch = _mm256_set1_epi32(p.pitch);
   x.texPitch = p.pitch;
   for (int i = 0; i < count; ++i) {
@@ -149,14 +158,16 @@ template <bool Mod, int Kind>
 ZONAR_AVX2 void AlongRowInto(const uint16_t* v, const int32_t* at, const uint32_t* weights, int n,
                              uint32_t m, const SpanParams& sp, uint32_t* dst, int room) {
   const Consts c = MakeConsts(sp);
+  const HalvesConsts hk = MakeHalvesConsts();
   const bool keepOnClear = ClearKeepsTarget(sp);
-  const __m256i mask = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i mask16 =
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(m)), _mm256_setzero_si256());
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int k = 0; k < n; k += 8) {
     const int left = n - k;
-    __m256i src;
+    Halves src;
     if (left >= 8) {
-      src = AlongRow8(v, at + k, weights + k);
+      AlongRow8Halves(v, at + k, weights + k, &src.lo, &src.hi);
     } else {  // the last few, their places and weights copied out
       alignas(32) int32_t places[8];
       alignas(32) uint32_t pairs[8];
@@ -164,27 +175,27 @@ ZONAR_AVX2 void AlongRowInto(const uint16_t* v, const int32_t* at, const uint32_
         places[i] = at[k + std::min(i, left - 1)];
         pairs[i] = weights[k + std::min(i, left - 1)];
       }
-      src = AlongRow8(v, places, pairs);
+      AlongRow8Halves(v, places, pairs, &src.lo, &src.hi);
     }
-    src = _mm256_or_si256(src, mask);
-    if constexpr (Mod) src = Modulate8(src, c);
+    src = {_mm256_or_si256(src.lo, mask16), _mm256_or_si256(src.hi, mask16)};
+    if constexpr (Mod) src = Modulate16(src, c, hk);
     __m256i* out = reinterpret_cast<__m256i*>(dst + k);
     __m256i blended;
     if (left >= 8) {
-      if (Blended8<Kind>(src, _mm256_loadu_si256(out), c, keepOnClear, &blended))
+      if (Blended16<Kind>(src, _mm256_loadu_si256(out), c, hk, keepOnClear, &blended))
         _mm256_storeu_si256(out, blended);
     } else if (room >= k + 8) {
       // The pixels past the row's part, in the same row, written back as
       // they were.
       const __m256i was = _mm256_loadu_si256(out);
       const __m256i beyond = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(left - 1));
-      if (Blended8<Kind>(src, was, c, keepOnClear, &blended))
+      if (Blended16<Kind>(src, was, c, hk, keepOnClear, &blended))
         _mm256_storeu_si256(out, _mm256_blendv_epi8(blended, was, beyond));
     } else {
       alignas(32) uint32_t tail[8] = {};
       CopyFew(tail, dst + k, left);
       const __m256i was = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-      if (Blended8<Kind>(src, was, c, keepOnClear, &blended)) {
+      if (Blended16<Kind>(src, was, c, hk, keepOnClear, &blended)) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(tail), blended);
         CopyFew(dst + k, tail, left);
       }

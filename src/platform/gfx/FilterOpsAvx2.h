@@ -40,36 +40,97 @@ ZONAR_AVX2 inline __m256i PickPixel(__m256i v) {
   return _mm256_shuffle_epi32(v, P * 0x55);
 }
 
-// Bilinear for eight pixels whose four texels each are gathered in a, b
-// (right), c (below), d, by per-pixel fractions fx and fy.
-ZONAR_AVX2 inline __m256i Bilinear8(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
-                                    __m256i fy) {
+// RowSums8 and Weigh8 by constants given.
+ZONAR_AVX2 inline __m256i RowSums8(__m256i left, __m256i right, __m256i wx0, __m256i wx1,
+                                   __m256i bias) {
+  return _mm256_xor_si256(
+      _mm256_add_epi16(_mm256_mullo_epi16(left, wx0), _mm256_mullo_epi16(right, wx1)), bias);
+}
+
+ZONAR_AVX2 inline __m256i Weigh8(__m256i h0h1, __m256i wy, __m256i round) {
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(h0h1, wy), round), 16);
+}
+
+// Bilinear8's constants, made opaque (as MakeHalvesConsts' are).
+struct BilinearConsts {
+  __m256i full, fulls, bias, round;
+};
+
+ZONAR_AVX2 inline BilinearConsts PlainBilinearConsts() {
+  return {_mm256_set1_epi32(256), _mm256_set1_epi32(0x01000100),
+          _mm256_set1_epi16(static_cast<int16_t>(0x8000)), _mm256_set1_epi32(32768 * 256 + 32768)};
+}
+
+ZONAR_AVX2 inline BilinearConsts MakeBilinearConsts() {
+  BilinearConsts k = PlainBilinearConsts();
+  asm("" : "+x"(k.full), "+x"(k.fulls), "+x"(k.bias), "+x"(k.round));
+  return k;
+}
+
+// Bilinear8Halves by weights worked out already. w1: each pixel's fx in both halves of its lane;
+// wy: its (256 - fy, fy).
+ZONAR_AVX2 inline void Bilinear8Weighed(__m256i a, __m256i b, __m256i c, __m256i d, __m256i w1,
+                                        __m256i wy, const BilinearConsts& k, __m256i* lo,
+                                        __m256i* hi) {
   const __m256i z = _mm256_setzero_si256();
-  const __m256i full = _mm256_set1_epi32(256);
   // A weight per pixel as 16-bit lanes for its four channels, in the order
   // the byte unpacks leave the pixels: lo holds pixels 0, 1 | 4, 5, hi
   // pixels 2, 3 | 6, 7.
   // 256 - fx in both halves is 256 in both less fx in both.
-  const __m256i w1 = Spread16(fx);
-  const __m256i w0 = _mm256_sub_epi32(_mm256_set1_epi32(0x01000100), w1);
+  const __m256i w0 = _mm256_sub_epi32(k.fulls, w1);
   const __m256i wx0lo = _mm256_unpacklo_epi32(w0, w0), wx0hi = _mm256_unpackhi_epi32(w0, w0);
   const __m256i wx1lo = _mm256_unpacklo_epi32(w1, w1), wx1hi = _mm256_unpackhi_epi32(w1, w1);
   const __m256i h0lo =
-      RowSums8(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), wx0lo, wx1lo);
+      RowSums8(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), wx0lo, wx1lo, k.bias);
   const __m256i h0hi =
-      RowSums8(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), wx0hi, wx1hi);
+      RowSums8(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), wx0hi, wx1hi, k.bias);
   const __m256i h1lo =
-      RowSums8(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(d, z), wx0lo, wx1lo);
+      RowSums8(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(d, z), wx0lo, wx1lo, k.bias);
   const __m256i h1hi =
-      RowSums8(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(d, z), wx0hi, wx1hi);
-  // (256 - fy, fy) as a pair per pixel, then one pixel's pair in each of its
-  // four channels: p0 holds pixels 0 | 4, p1 1 | 5, p2 2 | 6, p3 3 | 7.
-  const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
-  const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), PickPixel<0>(wy));
-  const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), PickPixel<1>(wy));
-  const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), PickPixel<2>(wy));
-  const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), PickPixel<3>(wy));
-  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+      RowSums8(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(d, z), wx0hi, wx1hi, k.bias);
+  // One pixel's pair in each of its four channels: p0 holds pixels 0 | 4,
+  // p1 1 | 5, p2 2 | 6, p3 3 | 7.
+  const __m256i p0 = Weigh8(_mm256_unpacklo_epi16(h0lo, h1lo), PickPixel<0>(wy), k.round);
+  const __m256i p1 = Weigh8(_mm256_unpackhi_epi16(h0lo, h1lo), PickPixel<1>(wy), k.round);
+  const __m256i p2 = Weigh8(_mm256_unpacklo_epi16(h0hi, h1hi), PickPixel<2>(wy), k.round);
+  const __m256i p3 = Weigh8(_mm256_unpackhi_epi16(h0hi, h1hi), PickPixel<3>(wy), k.round);
+  *lo = _mm256_packs_epi32(p0, p1);
+  *hi = _mm256_packs_epi32(p2, p3);
+}
+
+// Bilinear8 before its last pack: pixels 0, 1 | 4, 5 in lo and 2, 3 | 6, 7
+// in hi, a channel (at most 255) to a 16-bit lane, as the byte unpacks of
+// the packed pixels would leave them.
+ZONAR_AVX2 inline void Bilinear8Halves(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
+                                       __m256i fy, const BilinearConsts& k, __m256i* lo,
+                                       __m256i* hi) {
+  // (256 - fy, fy) as a pair per pixel.
+  const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(k.full, fy), _mm256_slli_epi32(fy, 16));
+  Bilinear8Weighed(a, b, c, d, Spread16(fx), wy, k, lo, hi);
+}
+
+// The fractions of texel coordinates (TexelFixed, in 32-bit lanes) as
+// Bilinear8Weighed takes them: the low byte in both halves of each lane,
+// and (256 - f, f).
+ZONAR_AVX2 inline __m256i SpreadFraction(__m256i fixed) {
+  const __m256i low = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0,
+                                       -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+  return _mm256_shuffle_epi8(fixed, low);
+}
+
+ZONAR_AVX2 inline __m256i FractionPair(__m256i fixed) {
+  // f in both halves, the low one made -f, then 256 added to it.
+  const __m256i sign = _mm256_set1_epi32(0x0001FFFF), full = _mm256_set1_epi32(256);
+  return _mm256_add_epi16(_mm256_sign_epi16(SpreadFraction(fixed), sign), full);
+}
+
+// Bilinear for eight pixels whose four texels each are gathered in a, b
+// (right), c (below), d, by per-pixel fractions fx and fy.
+ZONAR_AVX2 inline __m256i Bilinear8(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
+                                    __m256i fy) {
+  __m256i lo, hi;
+  Bilinear8Halves(a, b, c, d, fx, fy, PlainBilinearConsts(), &lo, &hi);
+  return _mm256_packus_epi16(lo, hi);
 }
 
 ZONAR_AVX2 inline __m256i Load8(const void* p) {
@@ -142,13 +203,22 @@ ZONAR_AVX2 inline __m256i AlongRowPixel(const uint16_t* v, int32_t i, int32_t j,
 // Eight pixels from BlendColumns' sums v: pixel i weighs column at[i] and
 // the next by the pair in weights[i], as BlendAlongRow takes them; the
 // texels' orMask not applied.
-ZONAR_AVX2 inline __m256i AlongRow8(const uint16_t* v, const int32_t* at, const uint32_t* weights) {
+// In 16-bit halves, as Bilinear8Halves leaves them.
+ZONAR_AVX2 inline void AlongRow8Halves(const uint16_t* v, const int32_t* at,
+                                       const uint32_t* weights, __m256i* lo, __m256i* hi) {
   const __m256i w = Load8(weights);
   const __m256i p0 = AlongRowPixel(v, at[0], at[4], PickPixel<0>(w));
   const __m256i p1 = AlongRowPixel(v, at[1], at[5], PickPixel<1>(w));
   const __m256i p2 = AlongRowPixel(v, at[2], at[6], PickPixel<2>(w));
   const __m256i p3 = AlongRowPixel(v, at[3], at[7], PickPixel<3>(w));
-  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+  *lo = _mm256_packs_epi32(p0, p1);
+  *hi = _mm256_packs_epi32(p2, p3);
+}
+
+ZONAR_AVX2 inline __m256i AlongRow8(const uint16_t* v, const int32_t* at, const uint32_t* weights) {
+  __m256i lo, hi;
+  AlongRow8Halves(v, at, weights, &lo, &hi);
+  return _mm256_packus_epi16(lo, hi);
 }
 
 // TexelFixed of s, s + ds, ..., s + 7 ds in 32-bit lanes, then of the next

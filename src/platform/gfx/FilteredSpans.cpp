@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/FilterBlend.h"
 #include "platform/gfx/RasterScratch.h"
+#include "platform/gfx/RowColumns.h"
 #include "platform/gfx/Sampling.h"
 #include "platform/gfx/SpanKernels.h"
 
@@ -229,19 +231,24 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
 
   const int minY = std::min(su[0].minY, su[count - 1].minY);
   const int maxY = std::max(su[0].maxY, su[count - 1].maxY);
-  RowWalker walker[2] = {RowWalker(su[0], su[0].minY),
-                         RowWalker(su[count - 1], su[count - 1].minY)};
-  // The rows' columns walked a block of rows at a time, in a loop of their
-  // own (the edges' state stays in registers), then drawn.
+  // The rows' columns worked out a block of rows at a time, four rows a
+  // step, or where the edges' values are too large for that, walked row
+  // by row (the edges' state kept in registers); then drawn.
   constexpr int kRows = 64;
-  struct Span {
-    int x0, x1;  // x0 > x1: none
-  };
+  const bool quick[2] = {RowColumnsFit(su[0]), RowColumnsFit(su[count - 1])};
+  std::optional<RowWalker> walker[2];
+  for (int k = 0; k < count; ++k)
+    if (!quick[k]) walker[k].emplace(su[k], su[k].minY);
+  using Span = ColumnSpan;
   Span spans[2][kRows];
   for (int from = minY; from <= maxY; from += kRows) {
     const int rows = std::min(kRows, maxY - from + 1);
     for (int k = 0; k < count; ++k) {
-      RowWalker edges = walker[k];  // a local the compiler keeps in registers
+      if (quick[k]) {
+        RowColumnsAvx2(su[k], from, rows, spans[k]);
+        continue;
+      }
+      RowWalker edges = *walker[k];  // a local the compiler keeps in registers
       const int top = su[k].minY, bottom = su[k].maxY;
       for (int i = 0; i < rows; ++i) {
         const int py = from + i;
@@ -251,7 +258,7 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
           span.x1 = 0;
         }
       }
-      walker[k] = edges;
+      *walker[k] = edges;
     }
     for (int i = 0; i < rows; ++i) {
       const int py = from + i;

@@ -113,6 +113,77 @@ ZONAR_AVX2 inline void Store8(uint32_t* dst, __m256i src, const Consts& c) {
   }
 }
 
+// Eight source pixels in 16-bit halves, a channel (at most 255) to a lane,
+// as the byte unpacks leave them: lo holds pixels 0, 1 | 4, 5, hi pixels
+// 2, 3 | 6, 7. A filter's result kept so for the modulate and the blend,
+// which would unpack it again: the same bytes, without the packs between.
+struct Halves {
+  __m256i lo, hi;
+};
+
+ZONAR_AVX2 inline __m256i Pack(Halves s) { return _mm256_packus_epi16(s.lo, s.hi); }
+
+// The constants of the steps on halves, made opaque: a loop short of
+// registers then reads them from memory as operands, where it would
+// otherwise build each anew at every step.
+struct HalvesConsts {
+  __m256i half, k257, alpha, alphaPick;
+};
+
+ZONAR_AVX2 inline HalvesConsts MakeHalvesConsts() {
+  HalvesConsts k{_mm256_set1_epi16(128), _mm256_set1_epi16(257),
+                 _mm256_set1_epi64x(0x00FF000000000000),
+                 _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+                                  7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15)};
+  asm("" : "+x"(k.half), "+x"(k.k257), "+x"(k.alpha), "+x"(k.alphaPick));
+  return k;
+}
+
+// Mul8y by the constants in k.
+ZONAR_AVX2 inline __m256i Mul8y(__m256i x, __m256i y, const HalvesConsts& k) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), k.half), k.k257);
+}
+
+// AlphaLanes in one shuffle.
+ZONAR_AVX2 inline __m256i AlphaLanes(__m256i x16, const HalvesConsts& k) {
+  return _mm256_shuffle_epi8(x16, k.alphaPick);
+}
+
+// Modulate8 of halves.
+ZONAR_AVX2 inline Halves Modulate16(Halves s, const Consts& c, const HalvesConsts& k) {
+  return {Mul8y(s.lo, c.diff16, k), Mul8y(s.hi, c.diff16, k)};
+}
+
+// Blend8 of a source in halves.
+template <int Kind>
+ZONAR_AVX2 inline __m256i Blend16(Halves s, __m256i d, const Consts& c, const HalvesConsts& k) {
+  const __m256i z = _mm256_setzero_si256();
+  __m256i dlo = _mm256_unpacklo_epi8(d, z), dhi = _mm256_unpackhi_epi8(d, z);
+  __m256i alo = AlphaLanes(s.lo, k), ahi = AlphaLanes(s.hi, k);
+  __m256i flo, fhi, glo, ghi;
+  if constexpr (Kind == kBlendNormal) {
+    flo = alo;
+    fhi = ahi;
+    glo = _mm256_sub_epi16(c.c255, alo);
+    ghi = _mm256_sub_epi16(c.c255, ahi);
+  } else {
+    flo = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, alo), c.fc);
+    fhi = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, ahi), c.fc);
+    glo = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, alo), c.gc);
+    ghi = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, ahi), c.gc);
+  }
+  __m256i lo = _mm256_add_epi16(Mul8y(s.lo, flo, k), Mul8y(dlo, glo, k));
+  __m256i hi = _mm256_add_epi16(Mul8y(s.hi, fhi, k), Mul8y(dhi, ghi, k));
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// Add8 of a source in halves.
+ZONAR_AVX2 inline __m256i Add16(Halves s, __m256i d, const HalvesConsts& k) {
+  const __m256i weighed =
+      _mm256_packus_epi16(Mul8y(s.lo, AlphaLanes(s.lo, k), k), Mul8y(s.hi, AlphaLanes(s.hi, k), k));
+  return _mm256_adds_epu8(weighed, d);
+}
+
 }  // namespace gfx::avx2
 
 #endif

@@ -17,6 +17,7 @@
 #include "platform/gfx/ShearedRows.h"
 #include "platform/gfx/SpanKernels.h"
 #include "platform/gfx/TargetBlocks.h"
+#include "platform/gfx/UnclearRows.h"
 
 namespace gfx {
 
@@ -188,6 +189,8 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
   // texels are not all clear are filtered and blended. A row's texels are
   // those of its parts: pixels [part[i].from, part[i].to).
   const bool skipClear = pairs && ClearKeepsTarget(sp) && tex.orMask == 0;
+  const UnclearSpan* unclearRows =
+      skipClear ? UnclearRowSpans(tex, first, last, ry1 - ry0 + 1) : nullptr;
   struct Part {
     int from, to;
   };
@@ -232,7 +235,17 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
           int lo = 0, hi = texelColumns - 1;
           int rowFrom = pairFrom, rowTo = pairTo;
           if (skipClear) {
-            if (!UnclearColumns(rows.r0 + first, rows.r1 + first, texelColumns, &lo, &hi)) {
+            bool unclear;
+            if (unclearRows) {
+              const UnclearSpan both = BothRows(unclearRows[(rows.r0 - tex.texels) / tex.width],
+                                                unclearRows[(rows.r1 - tex.texels) / tex.width]);
+              lo = both.lo;
+              hi = both.hi;
+              unclear = lo <= hi;
+            } else {
+              unclear = UnclearColumns(rows.r0 + first, rows.r1 + first, texelColumns, &lo, &hi);
+            }
+            if (!unclear) {
               rowTo = rowFrom;
             } else if (order != 0) {
               // The pixels reading columns lo .. hi are one stretch.
