@@ -53,6 +53,24 @@ ZONAR_AVX2 inline __m256i Modulate8(__m256i src, const Consts& c) {
   return _mm256_packus_epi16(lo, hi);
 }
 
+// The source's and the target's factors from the source's alpha in halves:
+// kBlendNormal for source alpha and its inverse, kBlendGeneric for any pair.
+template <int Kind>
+ZONAR_AVX2 inline void BlendFactors(__m256i alo, __m256i ahi, const Consts& c, __m256i* flo,
+                                    __m256i* fhi, __m256i* glo, __m256i* ghi) {
+  if constexpr (Kind == kBlendNormal) {
+    *flo = alo;
+    *fhi = ahi;
+    *glo = _mm256_sub_epi16(c.c255, alo);
+    *ghi = _mm256_sub_epi16(c.c255, ahi);
+  } else {
+    *flo = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, alo), c.fc);
+    *fhi = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, ahi), c.fc);
+    *glo = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, alo), c.gc);
+    *ghi = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, ahi), c.gc);
+  }
+}
+
 // The source blended over the eight target pixels d: kBlendNormal for
 // source alpha and its inverse, kBlendGeneric for any pair of factors.
 template <int Kind>
@@ -62,17 +80,7 @@ ZONAR_AVX2 inline __m256i Blend8(__m256i src, __m256i d, const Consts& c) {
   __m256i dlo = _mm256_unpacklo_epi8(d, z), dhi = _mm256_unpackhi_epi8(d, z);
   __m256i alo = AlphaLanes(slo), ahi = AlphaLanes(shi);
   __m256i flo, fhi, glo, ghi;
-  if constexpr (Kind == kBlendNormal) {
-    flo = alo;
-    fhi = ahi;
-    glo = _mm256_sub_epi16(c.c255, alo);
-    ghi = _mm256_sub_epi16(c.c255, ahi);
-  } else {
-    flo = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, alo), c.fc);
-    fhi = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, ahi), c.fc);
-    glo = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, alo), c.gc);
-    ghi = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, ahi), c.gc);
-  }
+  BlendFactors<Kind>(alo, ahi, c, &flo, &fhi, &glo, &ghi);
   __m256i lo = _mm256_add_epi16(Mul8y(slo, flo), Mul8y(dlo, glo));
   __m256i hi = _mm256_add_epi16(Mul8y(shi, fhi), Mul8y(dhi, ghi));
   return _mm256_packus_epi16(lo, hi);
@@ -161,17 +169,7 @@ ZONAR_AVX2 inline __m256i Blend16(Halves s, __m256i d, const Consts& c, const Ha
   __m256i dlo = _mm256_unpacklo_epi8(d, z), dhi = _mm256_unpackhi_epi8(d, z);
   __m256i alo = AlphaLanes(s.lo, k), ahi = AlphaLanes(s.hi, k);
   __m256i flo, fhi, glo, ghi;
-  if constexpr (Kind == kBlendNormal) {
-    flo = alo;
-    fhi = ahi;
-    glo = _mm256_sub_epi16(c.c255, alo);
-    ghi = _mm256_sub_epi16(c.c255, ahi);
-  } else {
-    flo = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, alo), c.fc);
-    fhi = _mm256_add_epi16(_mm256_mullo_epi16(c.fk, ahi), c.fc);
-    glo = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, alo), c.gc);
-    ghi = _mm256_add_epi16(_mm256_mullo_epi16(c.gk, ahi), c.gc);
-  }
+  BlendFactors<Kind>(alo, ahi, c, &flo, &fhi, &glo, &ghi);
   __m256i lo = _mm256_add_epi16(Mul8y(s.lo, flo, k), Mul8y(dlo, glo, k));
   __m256i hi = _mm256_add_epi16(Mul8y(s.hi, fhi, k), Mul8y(dhi, ghi, k));
   return _mm256_packus_epi16(lo, hi);
