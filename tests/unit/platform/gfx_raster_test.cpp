@@ -771,6 +771,23 @@ TEST_F(GfxRasterTest, UniformCellsDrawAsTheirTexels) {
   EXPECT_EQ(Pixel(8, 8), 0xFF20C040u);
 }
 
+// A w x h quad turned by angle about (cx, cy), its corners where float
+// vertices put them, showing the texels from (s0, t0) to (s0 + cw, t0 + ch).
+void TurnedQuad(double cx, double cy, double w, double h, double angle, double s0, double t0,
+                double cw, double ch, double z, uint32_t diffuse, ScreenVertex v[4]) {
+  const double c = std::cos(angle), n = std::sin(angle);
+  for (int i = 0; i < 4; ++i) {
+    const double dx = (i & 1 ? 0.5 : -0.5) * w, dy = (i & 2 ? 0.5 : -0.5) * h;
+    v[i] = {double(float(cx + dx * c - dy * n)),
+            double(float(cy + dx * n + dy * c)),
+            z,
+            1,
+            s0 + (i & 1 ? cw : 0),
+            t0 + (i & 2 ? ch : 0),
+            diffuse};
+  }
+}
+
 // The row-span paths (sheared sprite quads, triangles of constant colour)
 // against the per-pixel path, straight on the rasterizer: colour, depth
 // values, depth blocks and the depth bound must all come out the same.
@@ -1165,18 +1182,8 @@ TEST_F(GfxRasterSpans, TurnedSpritesMatchThePerPixelPath) {
           inside ? 1 + Fraction() * (tex->height - 2 - ch) : double(int(rng() % 40) - 10);
       const uint32_t diffuse = RandomDiffuse();
       const double z = RandomZ();
-      const double c = std::cos(angle), n = std::sin(angle);
       ScreenVertex v[4];
-      for (int i = 0; i < 4; ++i) {
-        const double dx = (i & 1 ? 0.5 : -0.5) * w, dy = (i & 2 ? 0.5 : -0.5) * h;
-        v[i] = {double(float(cx + dx * c - dy * n)),
-                double(float(cy + dx * n + dy * c)),
-                z,
-                1,
-                s0 + (i & 1 ? cw : 0),
-                t0 + (i & 2 ? ch : 0),
-                diffuse};
-      }
+      TurnedQuad(cx, cy, w, h, angle, s0, t0, cw, ch, z, diffuse, v);
       Buffers fast = RandomBuffers();
       if (rng() % 6 == 0) {  // where additive effects have piled up: white, but for a few
         for (uint32_t& p : fast.color) p = rng() % 16 ? 0xFFFFFFFFu : uint32_t(rng());
@@ -1285,20 +1292,11 @@ TEST_F(GfxRasterSpans, LongTurnedRowsMatchThePerPixelPath) {
       const double w = 20 + rng() % 52, h = 2 + rng() % 6;
       const double cw = std::min(w * perPixel, 250.0), ch = std::min(h * perPixel, 12.0);
       const double s0 = 1 + Fraction() * (254 - cw), t0 = 1 + Fraction() * (14 - ch);
-      const double angle = (Fraction() - 0.5) * 0.2, c = std::cos(angle), n = std::sin(angle);
+      const double angle = (Fraction() - 0.5) * 0.2;
       const double cx = kW / 2.0 + Fraction(), cy = kH / 2.0 + Fraction();
       const uint32_t diffuse = RandomDiffuse();
       ScreenVertex v[4];
-      for (int i = 0; i < 4; ++i) {
-        const double dx = (i & 1 ? 0.5 : -0.5) * w, dy = (i & 2 ? 0.5 : -0.5) * h;
-        v[i] = {double(float(cx + dx * c - dy * n)),
-                double(float(cy + dx * n + dy * c)),
-                0,
-                1,
-                s0 + (i & 1 ? cw : 0),
-                t0 + (i & 2 ? ch : 0),
-                diffuse};
-      }
+      TurnedQuad(cx, cy, w, h, angle, s0, t0, cw, ch, 0, diffuse, v);
       Buffers fast = RandomBuffers();
       Buffers slow = fast;
       DepthTarget fd, sd;
