@@ -11,6 +11,10 @@
 
 namespace {
 
+// The timed frame apart, so that an instruction count can be taken of it
+// alone (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+__attribute__((noinline)) void TimedFrame(testsupport::BusyStory& story) { story.Frame(); }
+
 void StoryFrame(benchmark::State& state, const std::string& effect, bool still) {
   static int title = 0;
   testsupport::BusyStory story("bench_story" + std::to_string(title++),
@@ -21,7 +25,7 @@ void StoryFrame(benchmark::State& state, const std::string& effect, bool still) 
   }
   systemRecord.textSpeed = 7;  // the whole message at once
   for (int i = 0; i < 60; ++i) story.Frame(!still && i == 40);
-  for (auto _ : state) story.Frame();
+  for (auto _ : state) TimedFrame(story);
   state.counters["scriptState"] = story.adv->scriptState;
 }
 
