@@ -1,6 +1,7 @@
 #include "platform/gfx/DirtyRegion.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -89,6 +90,19 @@ bool GeometryBounds(const Geometry& geometry, PixelRect* out) {
 void BatchBounds(const Command& c, Geometry* geometry, PixelRect* out) {
   const PixelRect clip = ClipOf(c.key.rs);
   PixelRect all;
+  if (c.boxes) {
+    // The boxes kept with the quads bound them as well (a changed batch
+    // of a whole screen's tiles would otherwise be set up quad by quad).
+    QuadBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int i = 0; i < c.key.primitiveCount; ++i) {
+      if (c.quads[i].texture >= c.key.batchTextures) continue;  // not drawn
+      const QuadBox& b = c.boxes[i];
+      box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1),
+             std::max(box.y1, b.y1)};
+    }
+    *out = Intersect(clip, {box.x0, box.y0, box.x1, box.y1});
+    return;
+  }
   for (int i = 0; i < c.key.primitiveCount; ++i) {
     const BatchQuad& q = c.quads[i];
     if (q.texture >= c.key.batchTextures) continue;  // not drawn

@@ -1,8 +1,11 @@
 #include "platform/gfx/FrameReuse.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -154,16 +157,27 @@ void SpansOf(const QuadBox* boxes, size_t count, std::vector<QuadSpan>* out) {
 }
 
 QuadBox BoxOf(const BatchQuad& q) {
+  // The four vertices' x and y two at a time: a new batch of a whole
+  // screen's tiles takes thousands of these.
+  static_assert(offsetof(VertexTL, x) == 0 && offsetof(VertexTL, y) == 4);
   const VertexTL* v = q.v;
-  float x0 = v[0].x, y0 = v[0].y, x1 = v[0].x, y1 = v[0].y;
-  for (int k = 0; k < 4; ++k) {
-    if (!std::isfinite(v[k].x) || !std::isfinite(v[k].y))
-      return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    x0 = std::min(x0, v[k].x);
-    y0 = std::min(y0, v[k].y);
-    x1 = std::max(x1, v[k].x);
-    y1 = std::max(y1, v[k].y);
-  }
+  const auto pair = [](const VertexTL& a, const VertexTL& b) {
+    return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(&a.x)),
+                                      reinterpret_cast<const double*>(&b.x)));
+  };
+  const __m128 p01 = pair(v[0], v[1]), p23 = pair(v[2], v[3]);
+  // An exponent of all ones: infinite or not a number.
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  const __m128i e01 = _mm_and_si128(_mm_castps_si128(p01), exponent);
+  const __m128i e23 = _mm_and_si128(_mm_castps_si128(p23), exponent);
+  if (_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi32(e01, exponent), _mm_cmpeq_epi32(e23, exponent))) != 0)
+    return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  __m128 lo = _mm_min_ps(p01, p23), hi = _mm_max_ps(p01, p23);
+  lo = _mm_min_ps(lo, _mm_movehl_ps(lo, lo));
+  hi = _mm_max_ps(hi, _mm_movehl_ps(hi, hi));
+  const float x0 = _mm_cvtss_f32(lo), y0 = _mm_cvtss_f32(_mm_shuffle_ps(lo, lo, 1));
+  const float x1 = _mm_cvtss_f32(hi), y1 = _mm_cvtss_f32(_mm_shuffle_ps(hi, hi, 1));
   auto at = [](double d) { return static_cast<int32_t>(std::clamp(d, -kGuardBand, kGuardBand)); };
   return {at(std::floor(x0)) - 1, at(std::floor(y0)) - 1, at(std::ceil(x1)) + 2,
           at(std::ceil(y1)) + 2};

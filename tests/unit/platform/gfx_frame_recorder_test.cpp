@@ -1,8 +1,12 @@
 // The frame recorder's choice of which frames to record and compare: a frame
 // repeating its reference is matched to the end; frames that keep changing
 // pause recording for a while, and the pauses end once frames repeat again.
+// The boxes kept of a batch's quads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -75,6 +79,51 @@ TEST_F(FrameRecorderTest, AFullRepeatEndsThePauses) {
   EXPECT_EQ(Frames("zzzzzzzz"), "--LSSSSS");
   // After the repeat, a single change costs one unrecorded frame only.
   EXPECT_EQ(Frames("yyy"), "M-L");
+}
+
+// A batch quad's box as the vertices' bounds, a pixel's margin either way,
+// worked out plainly: partial redraws skip the quads whose box misses them.
+QuadBox PlainBox(const BatchQuad& q) {
+  float x0 = q.v[0].x, y0 = q.v[0].y, x1 = x0, y1 = y0;
+  for (const VertexTL& v : q.v) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y))
+      return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    x0 = std::min(x0, v.x);
+    y0 = std::min(y0, v.y);
+    x1 = std::max(x1, v.x);
+    y1 = std::max(y1, v.y);
+  }
+  auto at = [](double d) { return static_cast<int32_t>(std::clamp(d, -kGuardBand, kGuardBand)); };
+  return {at(std::floor(x0)) - 1, at(std::floor(y0)) - 1, at(std::ceil(x1)) + 2,
+          at(std::ceil(y1)) + 2};
+}
+
+TEST(QuadBoxTest, BoundsTheVerticesWithAPixelsMargin) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    float x[4], y[4];
+  };
+  const Case cases[] = {
+      {{-0.5f, 15.5f, -0.5f, 15.5f}, {-0.5f, -0.5f, 15.5f, 15.5f}},         // a tile
+      {{3.25f, 1.75f, 9.0f, -2.5f}, {7.5f, -4.25f, 0.0f, 12.125f}},         // turned, any order
+      {{-0.0f, 0.0f, -0.0f, 0.0f}, {0.0f, -0.0f, -0.0f, 0.0f}},             // signed zeros
+      {{1e9f, -1e9f, 5.0f, 6.0f}, {-3e7f, 2e7f, 1.0f, 1.0f}},               // past the guard band
+      {{1.0f, 2.0f, nan, 4.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},                  // not a number
+      {{1.0f, 2.0f, 3.0f, 4.0f}, {0.0f, -inf, 0.0f, 0.0f}},                 // infinite
+      {{799.999f, 800.001f, 799.5f, 800.5f}, {599.1f, 599.9f, 0.2f, 0.8f}}  // fractions
+  };
+  for (const Case& c : cases) {
+    BatchQuad q{};
+    for (int k = 0; k < 4; ++k) {
+      q.v[k].x = c.x[k];
+      q.v[k].y = c.y[k];
+    }
+    const QuadBox want = PlainBox(q), got = BoxOf(q);
+    EXPECT_EQ(got.x0, want.x0) << c.x[0];
+    EXPECT_EQ(got.y0, want.y0) << c.x[0];
+    EXPECT_EQ(got.x1, want.x1) << c.x[0];
+    EXPECT_EQ(got.y1, want.y1) << c.x[0];
+  }
 }
 
 }  // namespace

@@ -275,6 +275,36 @@ TEST(QuadBatchTest, PartialRedrawsMeetEveryQuadOfTheirRows) {
   EXPECT_GE(batched.presenter.changed, 5);
 }
 
+// A small batch moved over a still one is drawn again only in the blocks
+// its old and new places meet, and those blocks must reach the pixels at
+// either place's very edge: places one pixel inside a block's edge, apart
+// and overlapping.
+TEST(QuadBatchTest, AMovedBatchIsDrawnAgainToItsEdges) {
+  Scene batched, single;
+  ASSERT_NE(batched.device, nullptr);
+  const std::vector<BatchQuad> still = Picture(2, 3, 230);
+  const uint64_t stillStamp = NewBatchStamp();
+  struct Place {
+    float x, y;
+  };
+  const Place places[] = {{47, 47}, {2, 5}, {47, 15}, {80, 31}, {63, 63}, {65, 62}, {1, 1}};
+  for (const Place& p : places) {
+    const std::vector<BatchQuad> moving = {Tile(p.x, p.y, 16, 1, 255, 0, 0, 0.5f)};
+    const uint64_t stamp = NewBatchStamp();
+    // Long enough still for the device to compare frames again.
+    for (int k = 0; k < 12; ++k) {
+      for (Scene* s : {&batched, &single}) {
+        s->Begin();
+        s->Batch(still, stillStamp, s == &single);
+        s->Batch(moving, stamp, s == &single);
+        s->End();
+      }
+      ASSERT_EQ(batched.presenter.frame, single.presenter.frame) << p.x << "," << p.y << " " << k;
+    }
+  }
+  EXPECT_GE(batched.presenter.changed, 5);
+}
+
 // The textures' contents changed in place, the stamp kept: the device sees
 // it by itself.
 TEST(QuadBatchTest, TexturesFilledAgainInPlaceAreSeen) {
