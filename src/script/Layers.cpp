@@ -121,9 +121,39 @@ bool HasTexture(const CSprite& tile) {
 }
 }  // namespace
 
+namespace {
+
+// Whether tile q, just made, continues quad p to its right, on the screen
+// and in the same texture row, alike in everything else: p then reaches
+// over q as well. Only at whole pixels, where every texel lands on one
+// pixel, does one wide quad draw exactly the pixels the tiles draw; it
+// costs one draw where they cost several, and it covers the target's
+// blocks whole where tiles shifted off their grid would each cut two.
+bool JoinsOnto(gfx::BatchQuad& p, const gfx::BatchQuad& q) {
+  if (p.texture != q.texture || p.src != q.src || p.dst != q.dst) return false;
+  if (p.v[1].x != q.v[0].x || p.v[1].u != q.v[0].u || p.v[0].y != q.v[0].y ||
+      p.v[2].y != q.v[2].y || p.v[0].v != q.v[0].v || p.v[2].v != q.v[2].v)
+    return false;
+  for (int k = 0; k < 4; ++k) {
+    const gfx::VertexTL &a = p.v[k], &b = q.v[k], &c = q.v[0];
+    if (a.diffuse != c.diffuse || b.diffuse != c.diffuse || a.specular != c.specular ||
+        b.specular != c.specular || a.z != c.z || b.z != c.z || a.rhw != c.rhw || b.rhw != c.rhw)
+      return false;
+  }
+  p.v[1] = q.v[1];
+  p.v[3] = q.v[3];
+  return true;
+}
+
+}  // namespace
+
 void TiledPicture::MakeBatch(float x, float y) {
   drawnX = x;
   drawnY = y;
+  // Tiles are joined only where a picture's place is whole pixels: there its
+  // vertices and texture coordinates are exact.
+  const bool whole = std::floor(x) == x && std::floor(y) == y && std::fabs(x) < 65536.0f &&
+                     std::fabs(y) < 65536.0f;
   stamp = gfx::NewBatchStamp();
   quads.clear();
   quads.reserve(tiles.size());
@@ -148,6 +178,7 @@ void TiledPicture::MakeBatch(float x, float y) {
         if (t == quadTextures.size()) quadTextures.push_back(s.texture);
       }
       q.texture = static_cast<uint32_t>(t);
+      if (whole && quads.size() > 1 && JoinsOnto(quads[quads.size() - 2], q)) quads.pop_back();
     }
   }
 }

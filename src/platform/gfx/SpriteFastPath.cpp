@@ -147,25 +147,40 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
     texels = tex->texels + static_cast<size_t>(row0) * tex->width + col0;
     texPitch = tex->width;
   }
-  // A sprite of exactly one cell whose texels are all opaque or all clear.
-  uint8_t cell = kCellMixed;
-  if (tex && tex->cells && width == kCellSize && height == kCellSize &&
-      ((col0 | row0) & (kCellSize - 1)) == 0)
-    cell = tex->cells[(row0 >> kCellShift) * ((tex->width + kCellSize - 1) >> kCellShift) +
-                      (col0 >> kCellShift)];
-
-  const SpanParams sp = KernelParams(rs, tex, diffuse, TexelsFrom::kTexture, cell == kCellOpaque);
-  // Clear texels (whatever the diffuse colour) leave every pixel as it is.
-  const bool untouched = NormalBlend(rs) && cell == kCellClear;
+  // Texels within one row of cells are drawn in runs of cells alike: all
+  // opaque, all clear or mixed (a picture's tiles side by side, drawn as
+  // one sprite, or one tile).
   const ColorTarget& ct = targets.color;
-  if (ct.pending && *ct.pendingCount > 0) {
-    const bool replaces = !untouched && (!sp.blendEnable ||
-                                         (sp.srcBlend == Blend::One && sp.dstBlend == Blend::Zero));
-    SettlePendingColor(ct, rx0, ry0, rx1, ry1, replaces);
+  const auto drawRun = [&](int from, int to, uint8_t cell) {
+    const SpanParams sp = KernelParams(rs, tex, diffuse, TexelsFrom::kTexture, cell == kCellOpaque);
+    // Clear texels (whatever the diffuse colour) leave every pixel as it is.
+    if (NormalBlend(rs) && cell == kCellClear) return;
+    if (ct.pending && *ct.pendingCount > 0) {
+      const bool replaces =
+          !sp.blendEnable || (sp.srcBlend == Blend::One && sp.dstBlend == Blend::Zero);
+      SettlePendingColor(ct, rx0 + from, ry0, rx0 + to - 1, ry1, replaces);
+    }
+    SelectSpanKernel(tex != nullptr, sp)(
+        ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx0 + from, ct.pitch,
+        texels ? texels + from : nullptr, texPitch, to - from, height, sp);
+  };
+  if (tex && tex->cells && (row0 >> kCellShift) == ((row0 + height - 1) >> kCellShift)) {
+    const uint8_t* cells =
+        tex->cells + (row0 >> kCellShift) * ((tex->width + kCellSize - 1) >> kCellShift);
+    const auto cellEnd = [&](int at) {
+      return static_cast<int>(
+          std::min<int64_t>(width, (((col0 + at) >> kCellShift) + 1) * kCellSize - col0));
+    };
+    for (int from = 0; from < width;) {
+      const uint8_t cell = cells[(col0 + from) >> kCellShift];
+      int to = cellEnd(from);
+      while (to < width && cells[(col0 + to) >> kCellShift] == cell) to = cellEnd(to);
+      drawRun(from, to, cell);
+      from = to;
+    }
+  } else {
+    drawRun(0, width, kCellMixed);
   }
-  if (!untouched)
-    SelectSpanKernel(tex != nullptr, sp)(ct.pixels + static_cast<size_t>(ry0) * ct.pitch + rx0,
-                                         ct.pitch, texels, texPitch, width, height, sp);
   if (depth && rs.depthWrite) {
     if (!SpriteBlocksHold(*depth, rx0, ry0, rx1, ry1, z)) {
       if (!SpriteCoversOneBlock(*depth, rx0, ry0, rx1, ry1, z))

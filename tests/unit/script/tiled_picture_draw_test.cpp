@@ -119,6 +119,50 @@ TEST(TiledPictureDrawTest, EveryChangeLooksAsTheTilesDrawnOneByOne) {
   }
 }
 
+// Cells wholly opaque, wholly clear and mixed, side by side: tiles in a row
+// are drawn as wider quads at whole pixels, whose runs of cells must each
+// be drawn as their tiles are (copied, skipped, blended), over a picture
+// below, shifted off the target's block grid and cut at the screen's edges.
+CImage Cells(int w, int h) {
+  CImage image;
+  EXPECT_TRUE(image.Create(w, h));
+  auto* p = reinterpret_cast<uint32_t*>(image.Pixels());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int band = (x / 48 + y / 32) % 3;
+      const uint32_t a = band == 0 ? 0xFFu : band == 1 ? 0u : (x * 5 + y) % 2 ? 0x90u : 0xFFu;
+      p[y * w + x] =
+          a << 24 | (uint32_t(x) * 7 & 0xFF) << 16 | (uint32_t(y) * 3 & 0xFF) << 8 | 0x40;
+    }
+  return image;
+}
+
+TEST(TiledPictureDrawTest, WholePixelPlacesOfMixedCellsLookAsTheTiles) {
+  Screen batched(true), single(false);
+  ASSERT_NE(batched.device, nullptr);
+  for (Screen* s : {&batched, &single}) {
+    s->picture.Build(s->device.get(), 640, 112);  // two textures' worth
+    s->picture.Upload(Cells(640, 112));
+    s->picture.SetTileAlpha(45, 200);  // a tile unlike its neighbours
+  }
+  struct Place {
+    float x, y;
+  };
+  const Place places[] = {{0, 0}, {3, 0}, {-5, 7}, {-21, 13}, {170, 495}, {785, 590}, {2.5f, 1}};
+  for (const Place& p : places) {
+    for (Screen* s : {&batched, &single}) s->Frame(p.x, p.y);
+    ASSERT_EQ(batched.presenter.frame, single.presenter.frame) << p.x << "," << p.y;
+  }
+  // Drawn at whole pixels, the tiles go as fewer, wider quads.
+  testsupport::CountingDevice counting;
+  TiledPicture picture;
+  picture.Build(&counting, 640, 112);
+  picture.Upload(Cells(640, 112));
+  picture.Draw(&counting, 3, 0);
+  EXPECT_GT(counting.draws, 0);
+  EXPECT_LT(counting.draws * 4, static_cast<int>(picture.Tiles().size()));
+}
+
 // The textures released and made again by the next upload: the batch must
 // name the new ones.
 TEST(TiledPictureDrawTest, TexturesMadeAgainAreSeen) {
