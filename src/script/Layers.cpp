@@ -145,6 +145,13 @@ bool JoinsOnto(gfx::BatchQuad& p, const gfx::BatchQuad& q) {
   return true;
 }
 
+// Whether a picture at whole pixels, small enough for its vertices to be
+// exact.
+bool WholePlace(float x, float y) {
+  return std::floor(x) == x && std::floor(y) == y && std::fabs(x) < 65536.0f &&
+         std::fabs(y) < 65536.0f;
+}
+
 }  // namespace
 
 void TiledPicture::MakeBatch(float x, float y) {
@@ -152,8 +159,7 @@ void TiledPicture::MakeBatch(float x, float y) {
   drawnY = y;
   // Tiles are joined only where a picture's place is whole pixels: there its
   // vertices and texture coordinates are exact.
-  const bool whole = std::floor(x) == x && std::floor(y) == y && std::fabs(x) < 65536.0f &&
-                     std::fabs(y) < 65536.0f;
+  const bool whole = WholePlace(x, y);
   stamp = gfx::NewBatchStamp();
   quads.clear();
   quads.reserve(tiles.size());
@@ -183,11 +189,46 @@ void TiledPicture::MakeBatch(float x, float y) {
   }
 }
 
+bool TiledPicture::MoveBatch(float x, float y) {
+  if (stamp == 0 || !WholePlace(x, y) || !WholePlace(drawnX, drawnY)) return false;
+  // The same tiles must be on the screen at both places.
+  const float size = static_cast<float>(kTileSize);
+  for (int row = 0; row < rows; ++row) {
+    const float step = static_cast<float>(row) * size;
+    const float was = drawnY + step, now = y + step;
+    if ((was <= -size || was >= static_cast<float>(kBgHeight)) !=
+        (now <= -size || now >= static_cast<float>(kBgHeight)))
+      return false;
+  }
+  for (int col = 0; col < columns; ++col) {
+    const float step = static_cast<float>(col) * size;
+    const float was = drawnX + step, now = x + step;
+    if ((was <= -size || was >= static_cast<float>(kBgWidth)) !=
+        (now <= -size || now >= static_cast<float>(kBgWidth)))
+      return false;
+  }
+  // Whole numbers of pixels apart, every vertex moves exactly: the quads
+  // are those MakeBatch would make there.
+  const float dx = x - drawnX, dy = y - drawnY;
+  for (gfx::BatchQuad& q : quads) {
+    for (gfx::VertexTL& v : q.v) {
+      v.x += dx;
+      v.y += dy;
+    }
+  }
+  drawnX = x;
+  drawnY = y;
+  stamp = gfx::NewBatchStamp();
+  return true;
+}
+
 void TiledPicture::Draw(gfx::Device* target, float x, float y) {
   if (target == nullptr || !texturesMade) return;
   if (stamp == 0 || std::memcmp(&x, &drawnX, sizeof x) != 0 ||
-      std::memcmp(&y, &drawnY, sizeof y) != 0)
-    MakeBatch(x, y);
+      std::memcmp(&y, &drawnY, sizeof y) != 0) {
+    // A picture shaken or slid by whole pixels only moves its quads.
+    if (!MoveBatch(x, y)) MakeBatch(x, y);
+  }
   if (quads.empty()) return;
   // The quads name textures by place: one made again is the device's to notice.
   batchTextures.resize(quadTextures.size());

@@ -73,6 +73,8 @@ struct TiledPicture {
 
  private:
   void MakeBatch(float x, float y);
+  // The batch made at another place moved to (x, y), where it can be.
+  bool MoveBatch(float x, float y);
 
   std::vector<CSprite> tiles;
   // Draw hands the device its tiles as one batch, made again only when a

@@ -11,6 +11,7 @@
 #include "platform/gfx/Raster.h"
 #include "platform/gfx/RasterSetup.h"
 #include "platform/gfx/SpanKernels.h"
+#include "platform/gfx/SpriteDepth.h"
 #include "platform/gfx/TargetBlocks.h"
 
 namespace gfx {
@@ -184,7 +185,7 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
   if (depth && rs.depthWrite) {
     if (!SpriteBlocksHold(*depth, rx0, ry0, rx1, ry1, z)) {
       if (!SpriteCoversOneBlock(*depth, rx0, ry0, rx1, ry1, z))
-        FillDepth(depth, rx0, ry0, width, height, z);
+        FillSpriteDepth(depth, rx0, ry0, width, height, z);
     }
     if (depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }

@@ -148,7 +148,8 @@ TEST(TiledPictureDrawTest, WholePixelPlacesOfMixedCellsLookAsTheTiles) {
   struct Place {
     float x, y;
   };
-  const Place places[] = {{0, 0}, {3, 0}, {-5, 7}, {-21, 13}, {170, 495}, {785, 590}, {2.5f, 1}};
+  const Place places[] = {{0, 0},     {3, 0},     {-5, 7},    {-21, 13},  {170, 495},
+                          {700, 495}, {785, 590}, {700, 590}, {700, -60}, {2.5f, 1}};
   for (const Place& p : places) {
     for (Screen* s : {&batched, &single}) s->Frame(p.x, p.y);
     ASSERT_EQ(batched.presenter.frame, single.presenter.frame) << p.x << "," << p.y;
