@@ -172,12 +172,17 @@ bool TryDrawSpriteTL(const RasterState& rs, const RasterTargets& targets, const 
       return static_cast<int>(
           std::min<int64_t>(width, (((col0 + at) >> kCellShift) + 1) * kCellSize - col0));
     };
-    for (int from = 0; from < width;) {
-      const uint8_t cell = cells[(col0 + from) >> kCellShift];
-      int to = cellEnd(from);
-      while (to < width && cells[(col0 + to) >> kCellShift] == cell) to = cellEnd(to);
-      drawRun(from, to, cell);
-      from = to;
+    const int64_t first = col0 >> kCellShift;
+    if (first == (col0 + width - 1) >> kCellShift) {  // one cell, a tile
+      drawRun(0, width, cells[first]);
+    } else {
+      for (int from = 0; from < width;) {
+        const uint8_t cell = cells[(col0 + from) >> kCellShift];
+        int to = cellEnd(from);
+        while (to < width && cells[(col0 + to) >> kCellShift] == cell) to = cellEnd(to);
+        drawRun(from, to, cell);
+        from = to;
+      }
     }
   } else {
     drawRun(0, width, kCellMixed);
