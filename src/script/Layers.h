@@ -73,6 +73,9 @@ struct TiledPicture {
 
  private:
   void MakeBatch(float x, float y);
+  void MakeWavedBatch(float x, float y);
+  void SubmitBatch(gfx::Device* target, const std::vector<gfx::BatchQuad>& batch,
+                   const std::vector<CTexture*>& batchOf, uint64_t batchStamp);
 
   std::vector<CSprite> tiles;
   // Draw hands the device its tiles as one batch, made again only when a
@@ -84,9 +87,20 @@ struct TiledPicture {
   std::vector<gfx::Texture*> batchTextures;  // theirs on the device
   float drawnX = 0, drawnY = 0;
   uint64_t stamp = 0;  // 0: the batch is to be made
+  // DrawWaved's batch the same way: made again when a tile, the place or
+  // the shift of a row's edge changed, which the moving wave does nearly
+  // every frame.
+  struct WavedBatch {
+    std::vector<gfx::BatchQuad> quads;
+    std::vector<CTexture*> textures;
+    std::vector<float> shifts;  // each tile row's top edge, then the last one's bottom
+    float x = 0, y = 0;
+    uint64_t stamp = 0;  // 0: to be made
+  } waved;
 
  public:
   uint64_t BatchStamp() const { return stamp; }
+  uint64_t WavedBatchStamp() const { return waved.stamp; }
 };
 
 struct BackgroundLayer {
