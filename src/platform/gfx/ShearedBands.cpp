@@ -1,5 +1,7 @@
 #include "platform/gfx/ShearedBands.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -51,6 +53,7 @@ struct BandTile {
   int minX, maxX;  // its two triangles' boxes' columns, clipped
   int group;       // tiles of one group share their kernel parameters
   bool clear;      // reads only clear texels: only its depths are written
+  bool depth;      // its depths are written: blocks under it do not hold them already
 };
 
 // A line's runs of pixels, each filtered as it is blended (lerp) or from
@@ -62,16 +65,18 @@ struct LineRuns {
 };
 
 // Whether quad b can join the band begun by a: the same y, depth, rhw and
-// colour at each corner, and the same blend. (Whether it is moved alike at
-// every corner is seen once its vertices are snapped.)
+// colour at each corner, bit for bit, and the same blend. (Whether it is
+// moved alike at every corner is seen once its vertices are snapped.)
 bool Joins(const BatchQuad& a, const BatchQuad& b, uint32_t textureCount) {
+  static_assert(offsetof(VertexTL, y) == 4 && offsetof(VertexTL, diffuse) == 16);
   if (b.texture >= textureCount || b.src != a.src || b.dst != a.dst) return false;
+  __m128i same = _mm_set1_epi8(-1);
   for (int k = 0; k < 4; ++k) {
-    const VertexTL& p = a.v[k];
-    const VertexTL& q = b.v[k];
-    if (q.y != p.y || q.z != p.z || q.rhw != p.rhw || q.diffuse != p.diffuse) return false;
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a.v[k].y));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b.v[k].y));
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(p, q));
   }
-  return true;
+  return _mm_movemask_epi8(same) == 0xFFFF;
 }
 
 bool SameParams(const SpanParams& a, const SpanParams& b) {
@@ -165,6 +170,210 @@ void CommonColumns(const ShearedTile& first, const BandTile* tiles, int count, i
   *to = static_cast<int>(std::min(a, b)) + tiles[count - 1].shift + columns - 1;
 }
 
+// The depth blocks a band meets, and among them those it covers whole.
+struct DepthBlocks {
+  int bx0 = 0, by0 = 0, bx1 = -1, by1 = -1;                     // met
+  int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;                     // covered whole
+  int skipFrom = 0, skipTo = -1, skipTop = 0, skipBottom = -1;  // their pixels
+
+  DepthBlocks() = default;
+  // Pixels [x0, x1] x [y0, y1] met; columns [from, to] covered on every row.
+  DepthBlocks(const DepthTarget& d, int x0, int y0, int x1, int y1, int from, int to) {
+    constexpr int size = 1 << kDepthBlockShift;
+    bx0 = x0 >> kDepthBlockShift;
+    bx1 = x1 >> kDepthBlockShift;
+    by0 = y0 >> kDepthBlockShift;
+    by1 = y1 >> kDepthBlockShift;
+    if (from > to) return;
+    // A block is covered when its pixels, cut at the surface's edges, are.
+    auto rightOf = [&d](int b) { return std::min((b + 1) * size, d.width) - 1; };
+    auto bottomOf = [&d](int b) { return std::min((b + 1) * size, d.height) - 1; };
+    cx0 = (from + size - 1) >> kDepthBlockShift;
+    cx1 = to >> kDepthBlockShift;
+    if (rightOf(cx1) > to) --cx1;
+    cy0 = (y0 + size - 1) >> kDepthBlockShift;
+    cy1 = y1 >> kDepthBlockShift;
+    if (bottomOf(cy1) > y1) --cy1;
+    if (cx0 > cx1 || cy0 > cy1) {
+      cx1 = cx0 - 1;
+      return;
+    }
+    skipFrom = cx0 * size;
+    skipTo = rightOf(cx1);
+    skipTop = cy0 * size;
+    skipBottom = bottomOf(cy1);
+  }
+
+  bool Covered(int bx, int by) const { return bx >= cx0 && bx <= cx1 && by >= cy0 && by <= cy1; }
+
+  // Before the band: the pending blocks it meets and does not cover are stored.
+  void StorePending(DepthTarget* d) const {
+    constexpr int size = 1 << kDepthBlockShift;
+    for (int by = by0; by <= by1; ++by)
+      for (int bx = bx0; bx <= bx1; ++bx)
+        if (!Covered(bx, by)) StorePendingDepth(d, bx * size, by * size, bx * size, by * size);
+  }
+
+  // Depths [lo, hi] of row py set to z, but for the covered blocks'.
+  void Fill(uint16_t* row, int py, int lo, int hi, uint16_t z) const {
+    if (py >= skipTop && py <= skipBottom && lo <= skipTo && hi >= skipFrom) {
+      if (lo < skipFrom) FillDepthRow(row + lo, skipFrom - lo, z);
+      if (hi > skipTo) FillDepthRow(row + skipTo + 1, hi - skipTo, z);
+      return;
+    }
+    FillDepthRow(row + lo, hi - lo + 1, z);
+  }
+
+  // After it: covered blocks hold z pending, the others are looked at as
+  // after any write of z.
+  void Note(DepthTarget* d, uint16_t z) const {
+    constexpr int size = 1 << kDepthBlockShift;
+    for (int by = by0; by <= by1; ++by)
+      for (int bx = bx0; bx <= bx1; ++bx) {
+        if (Covered(bx, by)) {
+          d->blocks[by * d->blocksPerRow + bx] = kDepthBlockPending | z;
+          continue;
+        }
+        const int x = bx * size, y = by * size;
+        NoteDepthWrites(d, x, y, x, y, z);
+        NoteFilledDepthBlocks(d, x, y, x, y, z);
+      }
+  }
+};
+
+// Tiles side by side on the same texel rows, the texels of each following
+// the last one's: their planes are the same, and each line of them is one
+// run of texels, wrapping only at the texture's right edge.
+struct Segment {
+  int shiftFirst, shiftLast;  // the first and last tile's
+  const SampleSource* tex;
+  Plane S, T;
+  int group;
+};
+
+// The band's lines drawn segment by segment. blocks: null without depth
+// writes; with them, true when any depth was written.
+bool DrawLines(const RasterState& rs, const RasterTargets& targets, const ShearedTile& first,
+               const BandTile* tiles, int count, const SpanParams* params, int y0, int y1,
+               const DepthBlocks* blocks, uint16_t z) {
+  const int64_t width = first.X[1] - first.X[0];
+  const bool wholeWidth = (width & (kSubPixel - 1)) == 0;
+  const int columns = static_cast<int>(width >> kSubPixelBits);
+  // Runs of tiles without gap for the depths, segments for the colours.
+  Segment segments[kMaxBandTiles];
+  int spans[kMaxBandTiles][2];
+  int segmentCount = 0, spanCount = 0;
+  for (int k = 0; k < count; ++k) {
+    const BandTile& t = tiles[k];
+    const bool follows = wholeWidth && k > 0 && t.shift == tiles[k - 1].shift + columns;
+    if (t.depth) {
+      if (!follows || !tiles[k - 1].depth) {
+        spans[spanCount][0] = t.shift;
+        ++spanCount;
+      }
+      spans[spanCount - 1][1] = t.shift;
+    }
+    if (t.clear) continue;
+    Segment* last = segmentCount > 0 ? &segments[segmentCount - 1] : nullptr;
+    if (follows && !tiles[k - 1].clear && last && last->tex == t.tex && last->S == t.S &&
+        last->T == t.T && last->group == t.group) {
+      last->shiftLast = t.shift;
+      continue;
+    }
+    segments[segmentCount++] = {t.shift, t.shift, t.tex, t.S, t.T, t.group};
+  }
+  const ColorTarget& ct = targets.color;
+  DepthTarget* depth = targets.depth;
+  const bool avx2 = SpanKernelsUseAvx2();
+  EdgeBound left(first.left, y0), right(first.right, y0);
+  const int64_t lastColumn = columns - 1;
+  // A line's texels filtered before, or the two of a pixel whose right
+  // neighbour wraps.
+  alignas(32) uint32_t line[kLineRoom + 8];
+  LineRuns runs;
+  bool any = false;
+  for (int py = y0; py <= y1; ++py) {
+    const int64_t lo0 = -left.q;
+    const int64_t hi0 = wholeWidth ? lastColumn - left.q : right.q;
+    left.Step();
+    if (!wholeWidth) right.Step();
+    auto columnsOf = [&](int shiftFirst, int shiftLast, int* lo, int* hi) {
+      *lo = static_cast<int>(std::max<int64_t>(lo0 + shiftFirst, rs.clipX0));
+      *hi = static_cast<int>(std::min<int64_t>(hi0 + shiftLast, rs.clipX1 - 1));
+      return *lo <= *hi;
+    };
+    if (blocks) {
+      uint16_t* row = depth->values + static_cast<size_t>(py) * depth->pitch;
+      for (int k = 0; k < spanCount; ++k) {
+        int lo, hi;
+        if (!columnsOf(spans[k][0], spans[k][1], &lo, &hi)) continue;
+        blocks->Fill(row, py, lo, hi, z);
+        any = true;
+      }
+    }
+    uint32_t* const dstRow = ct.pixels + static_cast<size_t>(py) * ct.pitch;
+    uint32_t* free = line;
+    runs.count = 0;
+    auto add = [&runs](const ShearedRow& row, int group) {
+      runs.rows[runs.count] = row;
+      runs.group[runs.count++] = group;
+    };
+    for (int k = 0; k < segmentCount; ++k) {
+      const Segment& g = segments[k];
+      int lo, hi;
+      if (!columnsOf(g.shiftFirst, g.shiftLast, &lo, &hi)) continue;
+      const SampleSource& tex = *g.tex;
+      const int n = hi - lo + 1;
+      uint32_t* dst = dstRow + lo;
+      const int64_t tf = TexelFixed(g.T.At(lo, py));
+      const int64_t sf = TexelFixed(g.S.At(lo, py));
+      if (!avx2 || (tf & 255) != 0) {
+        SampleLinearRun(tex, LinearRows(tex, tf, rs.addressV), sf, n, free);
+        add({dst, free, n, 0, false}, g.group);
+        free += n;
+        continue;
+      }
+      // The row below weighs nothing: filtered as it is blended, straight
+      // from the texel row but for the pixel on its last column, whose
+      // right neighbour wraps to the first (columns are a power of two).
+      const int last = tex.width - 1;
+      const uint32_t* r0 =
+          tex.texels + static_cast<size_t>(AddressOf(tf >> 8, tex.height, rs.addressV)) * tex.width;
+      const uint32_t fx = static_cast<uint32_t>(sf & 255);
+      int at = static_cast<int>((sf >> 8) & last);
+      for (int i = 0; i < n;) {
+        if (at == last) {
+          free[0] = r0[last];
+          free[1] = r0[0];
+          add({dst + i, free, 1, fx, true}, g.group);
+          free += 2;
+          i += 1;
+          at = 0;
+          continue;
+        }
+        const int m = std::min(n - i, last - at);
+        add({dst + i, r0 + at, m, fx, true}, g.group);
+        i += m;
+        at += m;
+      }
+    }
+    // Runs of one group drawn with one call.
+    for (int from = 0, r = 1; r <= runs.count; ++r) {
+      if (r < runs.count && runs.group[r] == runs.group[from]) continue;
+      const SpanParams& sp = params[runs.group[from]];
+      if (avx2) {
+        DrawShearedRowsAvx2(runs.rows + from, r - from, sp, tiles[runs.group[from]].tex->orMask);
+      } else {
+        const SpanKernel kernel = SelectSpanKernel(true, sp);
+        for (int k = from; k < r; ++k)
+          kernel(runs.rows[k].dst, ct.pitch, runs.rows[k].texels, 0, runs.rows[k].n, 1, sp);
+      }
+      from = r;
+    }
+  }
+  return any;
+}
+
 }  // namespace
 
 int DrawShearedBand(const Command& c, const RasterState& commandRs, const RasterTargets& targets,
@@ -246,9 +455,31 @@ int DrawShearedBand(const Command& c, const RasterState& commandRs, const Raster
               ShearedTileClear(*t.tex, t.S, t.T, t.minX, t.maxX, y0, y1);
   }
 
-  const bool writeDepth =
-      depth && rs.depthWrite && !(y0 <= y1 && BlocksHold(*depth, minX, y0, maxX, y1, z));
-  if (writeDepth) StorePendingDepth(depth, minX, y0, maxX, y1);
+  // The columns every line of the band covers, where its tiles follow each
+  // other without gap or overlap.
+  int from = 1, to = 0;
+  if (y0 <= y1) CommonColumns(setup0, tiles, count, y0, y1, &from, &to);
+  from = std::max(from, rs.clipX0);
+  to = std::min(to, rs.clipX1 - 1);
+  // Tiles over blocks that hold z throughout already (a layer over the
+  // layer before at the same depth) write none of their depths.
+  bool writeDepth = false;
+  int depthMinX = maxX, depthMaxX = minX;
+  for (int k = 0; k < count; ++k) {
+    BandTile& t = tiles[k];
+    t.depth = depth && rs.depthWrite && y0 <= y1 && !BlocksHold(*depth, t.minX, y0, t.maxX, y1, z);
+    if (!t.depth) continue;
+    writeDepth = true;
+    depthMinX = std::min(depthMinX, t.minX);
+    depthMaxX = std::max(depthMaxX, t.maxX);
+  }
+  // Depth blocks the band covers whole hold z pending afterwards: nothing
+  // of them is stored, before or during.
+  DepthBlocks blocks;
+  if (writeDepth) {
+    blocks = DepthBlocks(*depth, depthMinX, y0, depthMaxX, y1, from, to);
+    blocks.StorePending(depth);
+  }
   const ColorTarget& ct = targets.color;
   if (y0 <= y1 && ct.pending && *ct.pendingCount > 0) {
     // The blocks of a clear still pending that the band covers whole with
@@ -256,113 +487,15 @@ int DrawShearedBand(const Command& c, const RasterState& commandRs, const Raster
     // those it meets otherwise are.
     bool replaces = true;
     for (int k = 0; k < count && replaces; ++k) replaces = !params[k].blendEnable;
-    int from = 1, to = 0;
-    if (replaces) CommonColumns(setup0, tiles, count, y0, y1, &from, &to);
-    from = std::max(from, rs.clipX0);
-    to = std::min(to, rs.clipX1 - 1);
-    if (from <= to) SettlePendingColor(ct, from, y0, to, y1, true);
+    if (replaces && from <= to) SettlePendingColor(ct, from, y0, to, y1, true);
     ResolvePendingColor(ct, minX, y0, maxX, y1);
   }
-  const bool avx2 = SpanKernelsUseAvx2();
   bool any = false;
-  if (y0 <= y1) {
-    EdgeBound left(setup0.left, y0), right(setup0.right, y0);
-    const int64_t width = setup0.X[1] - setup0.X[0];
-    const bool wholeWidth = (width & (kSubPixel - 1)) == 0;
-    const int64_t lastColumn = (width >> kSubPixelBits) - 1;
-    alignas(32) uint32_t line[kLineRoom + 8];
-    LineRuns runs;
-    // Runs of one group drawn with one call.
-    auto flush = [&]() {
-      for (int from = 0, r = 1; r <= runs.count; ++r) {
-        if (r < runs.count && runs.group[r] == runs.group[from]) continue;
-        const SpanParams& sp = params[runs.group[from]];
-        if (avx2) {
-          DrawShearedRowsAvx2(runs.rows + from, r - from, sp, tiles[runs.group[from]].tex->orMask);
-        } else {
-          const SpanKernel kernel = SelectSpanKernel(true, sp);
-          for (int k = from; k < r; ++k)
-            kernel(runs.rows[k].dst, ct.pitch, runs.rows[k].texels, 0, runs.rows[k].n, 1, sp);
-        }
-        from = r;
-      }
-    };
-    for (int py = y0; py <= y1; ++py) {
-      const int64_t lo0 = -left.q;
-      const int64_t hi0 = wholeWidth ? lastColumn - left.q : right.q;
-      left.Step();
-      if (!wholeWidth) right.Step();
-      uint32_t* const dstRow = ct.pixels + static_cast<size_t>(py) * ct.pitch;
-      uint16_t* const depthRow =
-          writeDepth ? depth->values + static_cast<size_t>(py) * depth->pitch : nullptr;
-      int depthLo = 0, depthHi = -2;
-      uint32_t* free = line;
-      runs.count = 0;
-      for (int k = 0; k < count; ++k) {
-        const BandTile& t = tiles[k];
-        const int lo = static_cast<int>(std::max<int64_t>(lo0 + t.shift, rs.clipX0));
-        const int hi = static_cast<int>(std::min<int64_t>(hi0 + t.shift, rs.clipX1 - 1));
-        if (lo > hi) continue;
-        any = true;
-        if (depthRow) {
-          if (lo != depthHi + 1) {
-            if (depthHi >= depthLo) FillDepthRow(depthRow + depthLo, depthHi - depthLo + 1, z);
-            depthLo = lo;
-          }
-          depthHi = hi;
-        }
-        if (t.clear) continue;
-        const SampleSource& tex = *t.tex;
-        const int n = hi - lo + 1;
-        uint32_t* dst = dstRow + lo;
-        const int64_t tf = TexelFixed(t.T.At(lo, py));
-        const int64_t sf = TexelFixed(t.S.At(lo, py));
-        ShearedRow row;
-        if (avx2 && (tf & 255) == 0) {
-          // The row below weighs nothing: filtered as it is blended.
-          const int64_t columns = tex.width - 1;
-          const uint32_t* r0 =
-              tex.texels +
-              static_cast<size_t>(AddressOf(tf >> 8, tex.height, rs.addressV)) * tex.width;
-          const int64_t at = (sf >> 8) & columns;
-          const uint32_t fx = static_cast<uint32_t>(sf & 255);
-          if (at + n <= columns) {
-            row = {dst, r0 + at, n, fx, true};
-          } else {
-            // The texels wrap to the row's start (columns are a power of
-            // two): laid out in order first.
-            for (int i = 0; i <= n; ++i) free[i] = r0[(at + i) & columns];
-            row = {dst, free, n, fx, true};
-            free += n + 1;
-          }
-        } else {
-          SampleLinearRun(tex, LinearRows(tex, tf, rs.addressV), sf, n, free);
-          row = {dst, free, n, 0, false};
-          free += n;
-        }
-        if (runs.count > 0) {
-          ShearedRow& last = runs.rows[runs.count - 1];
-          // The next tile's texels right after the last one's (the same
-          // texel row, not wrapping): one run, its last pixel's right
-          // neighbour the next tile's first texel, as the tile's own.
-          if (last.dst + last.n == row.dst && last.texels + last.n == row.texels &&
-              last.fx == row.fx && last.lerp == row.lerp && runs.group[runs.count - 1] == t.group) {
-            last.n += row.n;
-            continue;
-          }
-        }
-        runs.rows[runs.count] = row;
-        runs.group[runs.count] = t.group;
-        ++runs.count;
-      }
-      if (depthRow && depthHi >= depthLo)
-        FillDepthRow(depthRow + depthLo, depthHi - depthLo + 1, z);
-      flush();
-    }
-  }
+  if (y0 <= y1)
+    any = DrawLines(rs, targets, setup0, tiles, count, params, y0, y1,
+                    writeDepth ? &blocks : nullptr, z);
   if (writeDepth) {
-    NoteDepthWrites(depth, minX, y0, maxX, y1, z);
-    NoteFilledDepthBlocks(depth, minX, y0, maxX, y1, z);
+    blocks.Note(depth, z);
     if (any && depth->minBound) *depth->minBound = std::min(*depth->minBound, z);
   }
   c.target->ContentsDrawn();

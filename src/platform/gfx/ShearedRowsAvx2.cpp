@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "platform/gfx/PixelOpsAvx2.h"
-#include "platform/gfx/Sampling.h"
 #include "platform/gfx/ShearedRows.h"
 
 namespace gfx {
@@ -56,14 +55,23 @@ ZONAR_AVX2 void Rows(const ShearedRow* rows, int count, const SpanParams& sp, ui
         Put8<Mod, Kind>(row.dst + i,
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.texels + i)), c);
     }
-    if (i < row.n) {  // the last few, one step through a copy
-      alignas(32) uint32_t d[8] = {}, t[8] = {};
+    if (i < row.n) {  // the last few, one step through copies
+      alignas(32) uint32_t d[8] = {}, t[16] = {};
       const int left = row.n - i;
       CopyFew(d, row.dst + i, left);
       const uint32_t* p = row.texels + i;
-      for (int k = 0; k < left; ++k)
-        t[k] = row.lerp ? Bilinear(p[k] | orMask, p[k + 1] | orMask, 0, 0, row.fx, 0) : p[k];
-      Put8<Mod, Kind>(d, _mm256_load_si256(reinterpret_cast<const __m256i*>(t)), c);
+      __m256i src;
+      if (row.lerp) {
+        // Their texels and the last one's right neighbour; the lanes past
+        // them blend zeros into the copy's zeros, and are dropped.
+        CopyFew(t, p, left);
+        t[left] = p[left];
+        src = _mm256_or_si256(Lerp8(t, w0, w1), m);
+      } else {
+        CopyFew(t, p, left);
+        src = _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+      }
+      Put8<Mod, Kind>(d, src, c);
       CopyFew(row.dst + i, d, left);
     }
   }

@@ -135,17 +135,23 @@ struct Scene {
     ASSERT_EQ(device->DrawQuadBatch(b), Ok);
   }
 
-  // A plain translucent quad over everything at depth 0.5, the depth test
-  // on: it shows where the tiles wrote their depth 0 and where they did not.
-  void DepthProbe() {
+  // Plain translucent quads over everything, the depth test on, at depth
+  // 0.5 and at the least depth above the tiles' 0: they show where the
+  // tiles wrote their depth and where they did not.
+  void DepthProbes() {
     device->SetTexture(nullptr);
     device->SetBlend(Blend::SrcAlpha, Blend::InvSrcAlpha);
     device->SetDepthTest(true);
-    const VertexTL q[4] = {{-0.5f, -0.5f, 0.5f, 1, 0x80FF00FFu, 0, 0, 0},
-                           {kW - 0.5f, -0.5f, 0.5f, 1, 0x80FF00FFu, 0, 1, 0},
-                           {-0.5f, kH - 0.5f, 0.5f, 1, 0x80FF00FFu, 0, 0, 1},
-                           {kW - 0.5f, kH - 0.5f, 0.5f, 1, 0x80FF00FFu, 0, 1, 1}};
-    ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, q), Ok);
+    device->SetDepthWrite(false);
+    for (const float z : {0.5f, 1.0f / 65535}) {
+      const uint32_t d = z == 0.5f ? 0x80FF00FFu : 0x8000FF00u;
+      const VertexTL q[4] = {{-0.5f, -0.5f, z, 1, d, 0, 0, 0},
+                             {kW - 0.5f, -0.5f, z, 1, d, 0, 1, 0},
+                             {-0.5f, kH - 0.5f, z, 1, d, 0, 0, 1},
+                             {kW - 0.5f, kH - 0.5f, z, 1, d, 0, 1, 1}};
+      ASSERT_EQ(device->DrawTL(Primitive::TriangleStrip, 2, q), Ok);
+    }
+    device->SetDepthWrite(true);
   }
 
   // A small quad drawn after the pictures, so that a frame differs from the
@@ -230,8 +236,7 @@ TEST(ShearedBandTest, BatchesDrawWhatTheirQuadsDrawnOneByOneDraw) {
         s->device->SetViewport(c.viewport);
         s->device->SetDepthWrite(c.depthWrite);
         for (const std::vector<BatchQuad>& layer : c.layers) s->Batch(layer, 0, s == &single);
-        s->device->SetDepthWrite(true);
-        s->DepthProbe();
+        s->DepthProbes();
         s->End();
       }
       EXPECT_EQ(batched.presenter.frame, single.presenter.frame)
