@@ -24,9 +24,10 @@ namespace {
 // rows as TryDrawShearedQuad takes them.
 constexpr int kMaxBandTiles = 64;
 constexpr int kMaxWidth = 31, kMaxRows = 64;
-// A line's texels filtered or laid out in order: a tile's at most, and the
-// right neighbour of its last.
-constexpr int kLineRoom = kMaxBandTiles * (kMaxWidth + 1);
+// A line's texels filtered before (a tile's at most each), or laid out in
+// order for a step of eight pixels and its last one's right neighbour
+// (twice at most for each tile).
+constexpr int kLineRoom = kMaxBandTiles * (kMaxWidth + 2 * 9);
 
 // The textures a band samples, each taken from its surface once.
 struct BandSources {
@@ -59,8 +60,10 @@ struct BandTile {
 // A line's runs of pixels, each filtered as it is blended (lerp) or from
 // texels filtered before, with the group of the tiles it was made from.
 struct LineRuns {
-  ShearedRow rows[kMaxBandTiles];
-  int group[kMaxBandTiles];
+  // A segment makes at most five: two steps laid out, the runs around them.
+  static constexpr int kRoom = 5 * kMaxBandTiles;
+  ShearedRow rows[kRoom];
+  int group[kRoom];
   int count = 0;
 };
 
@@ -334,27 +337,33 @@ bool DrawLines(const RasterState& rs, const RasterTargets& targets, const Sheare
         continue;
       }
       // The row below weighs nothing: filtered as it is blended, straight
-      // from the texel row but for the pixel on its last column, whose
-      // right neighbour wraps to the first (columns are a power of two).
+      // from the texel row but for the step of eight pixels that holds the
+      // one on its last column, whose right neighbour wraps to the first
+      // (columns are a power of two): that step's texels are laid out in
+      // order. Only a run's last step is short.
       const int last = tex.width - 1;
       const uint32_t* r0 =
           tex.texels + static_cast<size_t>(AddressOf(tf >> 8, tex.height, rs.addressV)) * tex.width;
       const uint32_t fx = static_cast<uint32_t>(sf & 255);
       int at = static_cast<int>((sf >> 8) & last);
       for (int i = 0; i < n;) {
-        if (at == last) {
-          free[0] = r0[last];
-          free[1] = r0[0];
-          add({dst + i, free, 1, fx, true}, g.group);
-          free += 2;
-          i += 1;
-          at = 0;
-          continue;
+        const int wraps = i + (last - at);  // the pixel on the last column
+        if (wraps >= n) {
+          add({dst + i, r0 + at, n - i, fx, true}, g.group);
+          break;
         }
-        const int m = std::min(n - i, last - at);
-        add({dst + i, r0 + at, m, fx, true}, g.group);
-        i += m;
-        at += m;
+        const int whole = (wraps - i) & ~7;
+        if (whole > 0) {
+          add({dst + i, r0 + at, whole, fx, true}, g.group);
+          i += whole;
+          at += whole;
+        }
+        const int step = std::min(8, n - i);
+        for (int j = 0; j <= step; ++j) free[j] = r0[(at + j) & last];
+        add({dst + i, free, step, fx, true}, g.group);
+        free += step + 1;
+        i += step;
+        at = (at + step) & last;
       }
     }
     // Runs of one group drawn with one call.
