@@ -185,54 +185,72 @@ void TiledPicture::Draw(gfx::Device* target, float x, float y) {
 }
 
 // Each tile is the parallelogram its own draw would give (the corners as
-// CSprite::DrawCorners places them), all of them one batch. Tiles wholly
-// off the screen are left out: nothing of them would be drawn.
-void TiledPicture::MakeWavedBatch(float x, float y) {
+// CSprite::DrawCorners places them), all of them one batch. Tiles off the
+// screen by more than the wave can move them are left out: nothing of them
+// would be drawn.
+void TiledPicture::MakeWavedBatch(float x, float y, float reach) {
   waved.x = x;
   waved.y = y;
-  waved.stamp = gfx::NewBatchStamp();
+  waved.reach = reach;
   waved.quads.clear();
+  waved.lefts.clear();
+  waved.rows.clear();
   waved.quads.reserve(tiles.size());
+  // The textures in their own order: tile k samples texture k / 256.
   waved.textures.clear();
+  for (CTexture& t : textures) waved.textures.push_back(&t);
   const float size = static_cast<float>(kTileSize);
   for (int row = 0; row < rows; ++row) {
     const float top = y + static_cast<float>(row * kTileSize);
     if (top <= -size || top >= static_cast<float>(kBgHeight)) continue;
-    const float shiftTop = waved.shifts[static_cast<size_t>(row)];
-    const float shiftBottom = waved.shifts[static_cast<size_t>(row) + 1];
     for (int col = 0; col < columns; ++col) {
-      const CSprite& s = tiles[static_cast<size_t>(row * columns + col)];
+      const int k = row * columns + col;
+      const CSprite& s = tiles[static_cast<size_t>(k)];
       if (!Drawn(s)) continue;
       const float left = x + static_cast<float>(col * kTileSize);
-      const float x0 = left + shiftTop, x1 = left + shiftTop + kTileSize;
-      const float x2 = left + shiftBottom, x3 = left + shiftBottom + kTileSize;
-      if (std::max(x1, x3) <= 0.0f || std::min(x0, x2) >= static_cast<float>(kBgWidth)) continue;
+      if (left + size + reach <= 0.0f || left - reach >= static_cast<float>(kBgWidth)) continue;
       gfx::BatchQuad& q = waved.quads.emplace_back();
       s.ToQuad(left, top, size, size, &q);
-      const float xs[4] = {x0, x1, x2, x3};
       const float bottom = top + kTileSize;
-      const float ys[4] = {top, top, bottom, bottom};
-      for (int k = 0; k < 4; ++k) {
-        q.v[k].x = xs[k] - 0.5f;
-        q.v[k].y = ys[k] - 0.5f;
-      }
-      q.texture = TextureIndex(waved.textures, s.texture);
+      for (int c = 0; c < 4; ++c) q.v[c].y = (c < 2 ? top : bottom) - 0.5f;
+      q.texture = static_cast<uint32_t>(k / kTilesPerTexture);
+      waved.lefts.push_back(left);
+      waved.rows.push_back(row);
     }
+  }
+}
+
+void TiledPicture::MoveWavedTiles() {
+  waved.stamp = gfx::NewBatchStamp();
+  const float* shifts = waved.shifts.data();
+  for (size_t i = 0; i < waved.quads.size(); ++i) {
+    gfx::VertexTL* v = waved.quads[i].v;
+    const float left = waved.lefts[i];
+    const int row = waved.rows[i];
+    const float shiftTop = shifts[row], shiftBottom = shifts[row + 1];
+    v[0].x = left + shiftTop - 0.5f;
+    v[1].x = left + shiftTop + kTileSize - 0.5f;
+    v[2].x = left + shiftBottom - 0.5f;
+    v[3].x = left + shiftBottom + kTileSize - 0.5f;
   }
 }
 
 void TiledPicture::DrawWaved(gfx::Device* target, float x, float y, const RasterWave& wave) {
   if (target == nullptr || !texturesMade || columns <= 0) return;
-  bool same = waved.stamp != 0 && SameBits(x, waved.x) && SameBits(y, waved.y) &&
-              waved.shifts.size() == static_cast<size_t>(rows) + 1;
+  // No shift is larger than the amplitude; a pixel more for the rounding.
+  const float reach = std::fabs(wave.amplitudeMilli) * 0.001f + 1.0f;
+  const bool chosen = waved.stamp != 0 && SameBits(x, waved.x) && SameBits(y, waved.y) &&
+                      SameBits(reach, waved.reach);
+  bool moved = !chosen || waved.shifts.size() != static_cast<size_t>(rows) + 1;
   waved.shifts.resize(static_cast<size_t>(rows) + 1);
   for (int row = 0; row <= rows; ++row) {
     const float shift = wave.Shift(row);
     float& kept = waved.shifts[static_cast<size_t>(row)];
-    if (!SameBits(shift, kept)) same = false;
+    if (!SameBits(shift, kept)) moved = true;
     kept = shift;
   }
-  if (!same) MakeWavedBatch(x, y);
+  if (!chosen) MakeWavedBatch(x, y, reach);
+  if (moved) MoveWavedTiles();
   SubmitBatch(target, waved.quads, waved.textures, waved.stamp);
 }
 

@@ -73,7 +73,8 @@ struct TiledPicture {
 
  private:
   void MakeBatch(float x, float y);
-  void MakeWavedBatch(float x, float y);
+  void MakeWavedBatch(float x, float y, float reach);
+  void MoveWavedTiles();
   void SubmitBatch(gfx::Device* target, const std::vector<gfx::BatchQuad>& batch,
                    const std::vector<CTexture*>& batchOf, uint64_t batchStamp);
 
@@ -87,14 +88,18 @@ struct TiledPicture {
   std::vector<gfx::Texture*> batchTextures;  // theirs on the device
   float drawnX = 0, drawnY = 0;
   uint64_t stamp = 0;  // 0: the batch is to be made
-  // DrawWaved's batch the same way: made again when a tile, the place or
-  // the shift of a row's edge changed, which the moving wave does nearly
-  // every frame.
+  // DrawWaved's batch the same way: its tiles chosen again when a tile, the
+  // place or the wave's reach changed; a new stamp, and the corners moved,
+  // whenever the shift of a row's edge changed, which the moving wave does
+  // nearly every frame.
   struct WavedBatch {
     std::vector<gfx::BatchQuad> quads;
+    std::vector<float> lefts;  // each quad's tile's left edge unshifted
+    std::vector<int> rows;     // and its row
     std::vector<CTexture*> textures;
     std::vector<float> shifts;  // each tile row's top edge, then the last one's bottom
     float x = 0, y = 0;
+    float reach = 0;     // the largest shift the chosen tiles allow for
     uint64_t stamp = 0;  // 0: to be made
   } waved;
 
