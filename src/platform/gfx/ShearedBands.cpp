@@ -452,9 +452,12 @@ int DrawShearedBand(const Command& c, const RasterState& commandRs, const Raster
     BandTile& t = tiles[k];
     minX = std::min(minX, t.minX);
     maxX = std::max(maxX, t.maxX);
-    const SpanParams sp = KernelParams(rs, t.tex, diffuse, TexelsFrom::kFilter);
-    t.group = k > 0 && SameParams(sp, params[tiles[k - 1].group]) &&
-                      t.tex->orMask == tiles[k - 1].tex->orMask
+    // Tiles of one texture in a row, the usual case, share their parameters.
+    const bool sameTexture = k > 0 && t.tex == tiles[k - 1].tex;
+    const SpanParams sp = sameTexture ? params[tiles[k - 1].group]
+                                      : KernelParams(rs, t.tex, diffuse, TexelsFrom::kFilter);
+    t.group = sameTexture || (k > 0 && SameParams(sp, params[tiles[k - 1].group]) &&
+                              t.tex->orMask == tiles[k - 1].tex->orMask)
                   ? tiles[k - 1].group
                   : k;
     params[k] = sp;
@@ -474,9 +477,11 @@ int DrawShearedBand(const Command& c, const RasterState& commandRs, const Raster
   // layer before at the same depth) write none of their depths.
   bool writeDepth = false;
   int depthMinX = maxX, depthMaxX = minX;
+  const bool someDepth =
+      depth && rs.depthWrite && y0 <= y1 && !BlocksHold(*depth, minX, y0, maxX, y1, z);
   for (int k = 0; k < count; ++k) {
     BandTile& t = tiles[k];
-    t.depth = depth && rs.depthWrite && y0 <= y1 && !BlocksHold(*depth, t.minX, y0, t.maxX, y1, z);
+    t.depth = someDepth && !BlocksHold(*depth, t.minX, y0, t.maxX, y1, z);
     if (!t.depth) continue;
     writeDepth = true;
     depthMinX = std::min(depthMinX, t.minX);
