@@ -41,12 +41,9 @@ class StoryScene {
   int TileCount() const { return static_cast<int>(tiles_.size()); }
   int64_t TileRowBytes() const { return int64_t{TileCount()} * kTile * kTile * 4; }
 
-  // One frame as the engine draws it; clearColor lets a benchmark make every
-  // frame differ from the one before.
-  // wave: each tile row shifted sideways by its own fraction of a pixel, the
-  // tile's bottom edge by the next row's, as the story's wave effect draws
-  // them (sheared quads).
-  void Draw(uint32_t clearColor, bool wave = false) {
+  // One frame as the engine draws it, tile by tile; clearColor lets a
+  // benchmark make every frame differ from the one before.
+  void Draw(uint32_t clearColor) {
     device_->BeginScene();
     device_->Clear(true, clearColor, true, 1.0f);
     Texture* bound = nullptr;
@@ -57,20 +54,38 @@ class StoryScene {
         bound = tex;
       }
       device_->SetBlend(Blend::SrcAlpha, Blend::InvSrcAlpha);
-      float x = float(t.x) - 0.5f, y = float(t.y) - 0.5f, s = float(kTile);
-      float u0 = float(t.sx) / kSheet, v0 = float(t.sy) / kSheet;
-      float u1 = float(t.sx + kTile) / kSheet, v1 = float(t.sy + kTile) / kSheet;
-      float top = 0, bottom = 0;
-      if (wave) {
+      BatchQuad q;
+      TileQuad(t, 0, 0, &q);
+      device_->DrawTL(Primitive::TriangleStrip, 2, q.v);
+    }
+    device_->EndScene();
+    device_->Present();
+  }
+
+  // The same frame under the story's wave effect, as the engine draws it:
+  // each tile row shifted sideways by its own fraction of a pixel, the
+  // tile's bottom edge by the next row's (sheared quads), each layer one
+  // batch made anew, since the wave moves from frame to frame.
+  void DrawWave(uint32_t clearColor, float phase) {
+    device_->BeginScene();
+    device_->Clear(true, clearColor, true, 1.0f);
+    for (const Layer& layer : layers_) {
+      quads_.clear();
+      for (int i = layer.firstTile; i < layer.endTile; ++i) {
+        const Tile& t = tiles_[static_cast<size_t>(i)];
         const int row = t.y / kTile;
-        top = 2.5f * std::sin(float(row) * 0.35f + 0.1f);
-        bottom = 2.5f * std::sin(float(row + 1) * 0.35f + 0.1f);
+        BatchQuad& q = quads_.emplace_back();
+        TileQuad(t, 2.5f * std::sin(float(row) * 0.35f + phase),
+                 2.5f * std::sin(float(row + 1) * 0.35f + phase), &q);
+        q.texture = static_cast<uint32_t>(t.sheet - layer.firstSheet);
       }
-      VertexTL quad[4] = {{x + top, y, 0, 1, 0xFFFFFFFFu, 0, u0, v0},
-                          {x + top + s, y, 0, 1, 0xFFFFFFFFu, 0, u1, v0},
-                          {x + bottom, y + s, 0, 1, 0xFFFFFFFFu, 0, u0, v1},
-                          {x + bottom + s, y + s, 0, 1, 0xFFFFFFFFu, 0, u1, v1}};
-      device_->DrawTL(Primitive::TriangleStrip, 2, quad);
+      QuadBatch batch;
+      batch.textures = batchSheets_.data() + layer.firstSheet;
+      batch.textureCount = layer.endSheet - layer.firstSheet;
+      batch.quads = quads_.data();
+      batch.quadCount = static_cast<int>(quads_.size());
+      batch.stamp = NewBatchStamp();
+      device_->DrawQuadBatch(batch);
     }
     device_->EndScene();
     device_->Present();
@@ -88,10 +103,30 @@ class StoryScene {
   }
 
  private:
+  struct Layer {
+    int firstTile, endTile, firstSheet, endSheet;
+  };
+
+  // Tile t's strip with its top edge moved right by top, its bottom by bottom.
+  static void TileQuad(const Tile& t, float top, float bottom, BatchQuad* q) {
+    float x = float(t.x) - 0.5f, y = float(t.y) - 0.5f, s = float(kTile);
+    float u0 = float(t.sx) / kSheet, v0 = float(t.sy) / kSheet;
+    float u1 = float(t.sx + kTile) / kSheet, v1 = float(t.sy + kTile) / kSheet;
+    q->v[0] = {x + top, y, 0, 1, 0xFFFFFFFFu, 0, u0, v0};
+    q->v[1] = {x + top + s, y, 0, 1, 0xFFFFFFFFu, 0, u1, v0};
+    q->v[2] = {x + bottom, y + s, 0, 1, 0xFFFFFFFFu, 0, u0, v1};
+    q->v[3] = {x + bottom + s, y + s, 0, 1, 0xFFFFFFFFu, 0, u1, v1};
+    q->texture = 0;
+    q->src = Blend::SrcAlpha;
+    q->dst = Blend::InvSrcAlpha;
+  }
+
   void AddLayer(Look look, int x0, int y0, int cols, int rows) {
     int first = static_cast<int>(sheets_.size());
     int sheetCount = (cols * rows + kTilesPerSheet - 1) / kTilesPerSheet;
     for (int i = 0; i < sheetCount; ++i) AddSheet(look);
+    layers_.push_back({static_cast<int>(tiles_.size()),
+                       static_cast<int>(tiles_.size()) + cols * rows, first, first + sheetCount});
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) {
         int index = r * cols + c;
@@ -121,6 +156,7 @@ class StoryScene {
     tex->Lock(&r);
     std::memcpy(r.bits, px.data(), px.size() * 4);
     tex->Unlock();
+    batchSheets_.push_back(tex.get());
     sheets_.push_back(std::move(tex));
     pixels_.push_back(std::move(px));
   }
@@ -128,6 +164,9 @@ class StoryScene {
   Device* device_;
   std::vector<Tile> tiles_;
   std::vector<std::unique_ptr<Texture>> sheets_;
+  std::vector<Texture*> batchSheets_;
+  std::vector<Layer> layers_;
+  std::vector<BatchQuad> quads_;
   std::vector<std::vector<uint32_t>> pixels_;
 };
 
@@ -162,12 +201,15 @@ void BM_StoryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Every tile a sheared quad, as under the wave effect.
+// Every tile a sheared quad, as under the wave effect, the wave moving.
 void BM_StoryFrameWave(benchmark::State& state) {
   auto device = MakeDevice();
   StoryScene scene(device.get());
   uint32_t frame = 0;
-  for (auto _ : state) scene.Draw(0xFF000000u | (frame++ & 1), true);
+  for (auto _ : state) {
+    scene.DrawWave(0xFF000000u | (frame & 1), 0.1f + 0.05f * float(frame));
+    ++frame;
+  }
   Report(state, scene);
 }
 BENCHMARK(BM_StoryFrameWave)->Unit(benchmark::kMillisecond);

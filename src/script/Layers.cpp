@@ -53,6 +53,7 @@ void TiledPicture::Release() {
   for (CTexture& t : textures) t.Release();
   texturesMade = false;
   stamp = 0;
+  waved.stamp = 0;
 }
 
 void TiledPicture::Upload(const CImage& source) {
@@ -104,21 +105,41 @@ void TiledPicture::Clear(CImage& staging) {
 void TiledPicture::SetAlpha(int alpha) {
   for (CSprite& s : tiles) s.SetAlpha(alpha);
   stamp = 0;
+  waved.stamp = 0;
 }
 
 void TiledPicture::SetTileAlpha(size_t tile, int alpha) {
   if (tile >= tiles.size()) return;
   tiles[tile].SetAlpha(alpha);
   stamp = 0;
+  waved.stamp = 0;
 }
 
 // A tile whose texture could not be made stays blank, as the log says
 // (drawn untextured it would be a white square). A texture is made again
 // only after Release, which also drops the batch.
 namespace {
+
 bool HasTexture(const CSprite& tile) {
   return tile.texture != nullptr && tile.texture->Get() != nullptr;
 }
+
+bool Drawn(const CSprite& tile) {
+  return (tile.alpha[0] | tile.alpha[1] | tile.alpha[2] | tile.alpha[3]) != 0 && HasTexture(tile);
+}
+
+// The place of `texture` in a batch's list, added when new. Tiles share a
+// few textures, in runs.
+uint32_t TextureIndex(std::vector<CTexture*>& list, CTexture* texture) {
+  size_t t = list.size();
+  if (t > 0 && list.back() == texture) return static_cast<uint32_t>(t - 1);
+  t = std::find(list.begin(), list.end(), texture) - list.begin();
+  if (t == list.size()) list.push_back(texture);
+  return static_cast<uint32_t>(t);
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
 
 namespace {
@@ -172,18 +193,10 @@ void TiledPicture::MakeBatch(float x, float y) {
       const float tx = x + static_cast<float>(col) * size;
       if (tx <= -size || tx >= static_cast<float>(kBgWidth)) continue;
       const CSprite& s = tiles[static_cast<size_t>(row * columns + col)];
-      if ((s.alpha[0] | s.alpha[1] | s.alpha[2] | s.alpha[3]) == 0 || !HasTexture(s)) continue;
+      if (!Drawn(s)) continue;
       gfx::BatchQuad& q = quads.emplace_back();
       s.ToQuad(tx, ty, size, size, &q);
-      // Tiles share a few textures, in runs.
-      size_t t = quadTextures.size();
-      if (t > 0 && quadTextures.back() == s.texture) {
-        t -= 1;
-      } else {
-        t = std::find(quadTextures.begin(), quadTextures.end(), s.texture) - quadTextures.begin();
-        if (t == quadTextures.size()) quadTextures.push_back(s.texture);
-      }
-      q.texture = static_cast<uint32_t>(t);
+      q.texture = TextureIndex(quadTextures, s.texture);
       if (whole && quads.size() > 1 && JoinsOnto(quads[quads.size() - 2], q)) quads.pop_back();
     }
   }
@@ -222,40 +235,96 @@ bool TiledPicture::MoveBatch(float x, float y) {
   return true;
 }
 
+void TiledPicture::SubmitBatch(gfx::Device* target, const std::vector<gfx::BatchQuad>& batch,
+                               const std::vector<CTexture*>& batchOf, uint64_t batchStamp) {
+  if (batch.empty()) return;
+  // The quads name textures by place: one made again is the device's to notice.
+  batchTextures.resize(batchOf.size());
+  for (size_t i = 0; i < batchOf.size(); ++i)
+    batchTextures[i] = batchOf[i] ? batchOf[i]->Get() : nullptr;
+  SubmitQuadBatch(*target, batchTextures.data(), static_cast<int>(batchTextures.size()), batch,
+                  batchStamp);
+  // As the tiles' own draws would have left it.
+  boundTexture = batchOf[batch.back().texture];
+}
+
 void TiledPicture::Draw(gfx::Device* target, float x, float y) {
   if (target == nullptr || !texturesMade) return;
-  if (stamp == 0 || std::memcmp(&x, &drawnX, sizeof x) != 0 ||
-      std::memcmp(&y, &drawnY, sizeof y) != 0) {
+  if (stamp == 0 || !SameBits(x, drawnX) || !SameBits(y, drawnY)) {
     // A picture shaken or slid by whole pixels only moves its quads.
     if (!MoveBatch(x, y)) MakeBatch(x, y);
   }
-  if (quads.empty()) return;
-  // The quads name textures by place: one made again is the device's to notice.
-  batchTextures.resize(quadTextures.size());
-  for (size_t i = 0; i < quadTextures.size(); ++i)
-    batchTextures[i] = quadTextures[i] ? quadTextures[i]->Get() : nullptr;
-  SubmitQuadBatch(*target, batchTextures.data(), static_cast<int>(batchTextures.size()), quads,
-                  stamp);
-  // As the tiles' own draws would have left it.
-  boundTexture = quadTextures[quads.back().texture];
+  SubmitBatch(target, quads, quadTextures, stamp);
+}
+
+// Each tile is the parallelogram its own draw would give (the corners as
+// CSprite::DrawCorners places them), all of them one batch. Tiles off the
+// screen by more than the wave can move them are left out: nothing of them
+// would be drawn.
+void TiledPicture::MakeWavedBatch(float x, float y, float reach) {
+  waved.x = x;
+  waved.y = y;
+  waved.reach = reach;
+  waved.quads.clear();
+  waved.lefts.clear();
+  waved.rows.clear();
+  waved.quads.reserve(tiles.size());
+  // The textures in their own order: tile k samples texture k / 256.
+  waved.textures.clear();
+  for (CTexture& t : textures) waved.textures.push_back(&t);
+  const float size = static_cast<float>(kTileSize);
+  for (int row = 0; row < rows; ++row) {
+    const float top = y + static_cast<float>(row * kTileSize);
+    if (top <= -size || top >= static_cast<float>(kBgHeight)) continue;
+    for (int col = 0; col < columns; ++col) {
+      const int k = row * columns + col;
+      const CSprite& s = tiles[static_cast<size_t>(k)];
+      if (!Drawn(s)) continue;
+      const float left = x + static_cast<float>(col * kTileSize);
+      if (left + size + reach <= 0.0f || left - reach >= static_cast<float>(kBgWidth)) continue;
+      gfx::BatchQuad& q = waved.quads.emplace_back();
+      s.ToQuad(left, top, size, size, &q);
+      const float bottom = top + kTileSize;
+      for (int c = 0; c < 4; ++c) q.v[c].y = (c < 2 ? top : bottom) - 0.5f;
+      q.texture = static_cast<uint32_t>(k / kTilesPerTexture);
+      waved.lefts.push_back(left);
+      waved.rows.push_back(row);
+    }
+  }
+}
+
+void TiledPicture::MoveWavedTiles() {
+  waved.stamp = gfx::NewBatchStamp();
+  const float* shifts = waved.shifts.data();
+  for (size_t i = 0; i < waved.quads.size(); ++i) {
+    gfx::VertexTL* v = waved.quads[i].v;
+    const float left = waved.lefts[i];
+    const int row = waved.rows[i];
+    const float shiftTop = shifts[row], shiftBottom = shifts[row + 1];
+    v[0].x = left + shiftTop - 0.5f;
+    v[1].x = left + shiftTop + kTileSize - 0.5f;
+    v[2].x = left + shiftBottom - 0.5f;
+    v[3].x = left + shiftBottom + kTileSize - 0.5f;
+  }
 }
 
 void TiledPicture::DrawWaved(gfx::Device* target, float x, float y, const RasterWave& wave) {
   if (target == nullptr || !texturesMade || columns <= 0) return;
-  const int count = static_cast<int>(tiles.size());
-  for (int k = 0; k < count; ++k) {
-    CSprite& tile = tiles[k];
-    if ((tile.alpha[0] | tile.alpha[1] | tile.alpha[2] | tile.alpha[3]) == 0 || !HasTexture(tile))
-      continue;
-    const int row = k / columns;
-    const float left = x + static_cast<float>((k % columns) * kTileSize);
-    const float top = y + static_cast<float>(row * kTileSize);
-    const float shiftTop = wave.Shift(row);
-    const float shiftBottom = wave.Shift(row + 1);
-    tile.DrawCorners(target, left + shiftTop, top, left + shiftTop + kTileSize, top,
-                     left + shiftBottom, top + kTileSize, left + shiftBottom + kTileSize,
-                     top + kTileSize);
+  // No shift is larger than the amplitude; a pixel more for the rounding.
+  const float reach = std::fabs(wave.amplitudeMilli) * 0.001f + 1.0f;
+  const bool chosen = waved.stamp != 0 && SameBits(x, waved.x) && SameBits(y, waved.y) &&
+                      SameBits(reach, waved.reach);
+  bool moved = !chosen || waved.shifts.size() != static_cast<size_t>(rows) + 1;
+  waved.shifts.resize(static_cast<size_t>(rows) + 1);
+  for (int row = 0; row <= rows; ++row) {
+    const float shift = wave.Shift(row);
+    float& kept = waved.shifts[static_cast<size_t>(row)];
+    if (!SameBits(shift, kept)) moved = true;
+    kept = shift;
   }
+  if (!chosen) MakeWavedBatch(x, y, reach);
+  if (moved) MoveWavedTiles();
+  SubmitBatch(target, waved.quads, waved.textures, waved.stamp);
 }
 
 float RasterWave::Shift(int row) const {

@@ -75,6 +75,10 @@ struct TiledPicture {
   void MakeBatch(float x, float y);
   // The batch made at another place moved to (x, y), where it can be.
   bool MoveBatch(float x, float y);
+  void MakeWavedBatch(float x, float y, float reach);
+  void MoveWavedTiles();
+  void SubmitBatch(gfx::Device* target, const std::vector<gfx::BatchQuad>& batch,
+                   const std::vector<CTexture*>& batchOf, uint64_t batchStamp);
 
   std::vector<CSprite> tiles;
   // Draw hands the device its tiles as one batch, made again only when a
@@ -86,9 +90,24 @@ struct TiledPicture {
   std::vector<gfx::Texture*> batchTextures;  // theirs on the device
   float drawnX = 0, drawnY = 0;
   uint64_t stamp = 0;  // 0: the batch is to be made
+  // DrawWaved's batch the same way: its tiles chosen again when a tile, the
+  // place or the wave's reach changed; a new stamp, and the corners moved,
+  // whenever the shift of a row's edge changed, which the moving wave does
+  // nearly every frame.
+  struct WavedBatch {
+    std::vector<gfx::BatchQuad> quads;
+    std::vector<float> lefts;  // each quad's tile's left edge unshifted
+    std::vector<int> rows;     // and its row
+    std::vector<CTexture*> textures;
+    std::vector<float> shifts;  // each tile row's top edge, then the last one's bottom
+    float x = 0, y = 0;
+    float reach = 0;     // the largest shift the chosen tiles allow for
+    uint64_t stamp = 0;  // 0: to be made
+  } waved;
 
  public:
   uint64_t BatchStamp() const { return stamp; }
+  uint64_t WavedBatchStamp() const { return waved.stamp; }
 };
 
 struct BackgroundLayer {

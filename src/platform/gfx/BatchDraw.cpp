@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gfx/Formats.h"
+#include "platform/gfx/ShearedBands.h"
 
 namespace gfx {
 
@@ -93,6 +94,11 @@ void DrawBatchQuads(const Command& c, const BatchTexture* textures, const BatchQ
     if (q.texture >= c.key.batchTextures) continue;
     // Drawn in part, a frame clips its batches to a few blocks.
     if (!(c.boxes ? c.boxes[i] : BoxOf(q)).Meets(rs)) continue;
+    // A row of wave tiles drawn line by line across the row.
+    if (const int band = DrawShearedBand(c, rs, targets, textures, quads, i, count, hooks)) {
+      i += band - 1;
+      continue;
+    }
     // A texture that is also the target changes with every quad.
     if (q.texture != current || textures[current].surface == c.target) {
       current = q.texture;

@@ -32,7 +32,7 @@ struct PlaneBasis {
     double b = ((f[2] - f[0]) * (x[1] - x[0]) - (f[1] - f[0]) * (x[2] - x[0])) * invDet;
     *dx = a;
     *dy = b;
-    *c = f[0] - a * x[0] - b * y[0];
+    *c = PlaneConstant(f[0], a, b, x[0], y[0]);
   }
 
   Plane Affine(const double f[3], double scale) const {
@@ -56,12 +56,17 @@ bool Magnifies(const PlaneBasis& basis, const ScreenVertex* const v[3]) {
 }  // namespace
 
 void TexturePlanes(const ScreenVertex* const v[3], const int64_t X[3], const int64_t Y[3], Plane* s,
-                   Plane* t, bool* magnify) {
+                   Plane* t, bool* magnify, TextureSlopes* slopes) {
   const PlaneBasis basis(X, Y);
   const double fs[3] = {AttrOf(*v[0], kS), AttrOf(*v[1], kS), AttrOf(*v[2], kS)};
   const double ft[3] = {AttrOf(*v[0], kT), AttrOf(*v[1], kT), AttrOf(*v[2], kT)};
-  *s = basis.Affine(fs, kTexScale);
-  *t = basis.Affine(ft, kTexScale);
+  double sc, sdx, sdy, tc, tdx, tdy;
+  basis.Solve(fs, &sc, &sdx, &sdy);
+  basis.Solve(ft, &tc, &tdx, &tdy);
+  // As Affine rounds them.
+  *s = {RoundScaled(sc, kTexScale), RoundScaled(sdx, kTexScale), RoundScaled(sdy, kTexScale)};
+  *t = {RoundScaled(tc, kTexScale), RoundScaled(tdx, kTexScale), RoundScaled(tdy, kTexScale)};
+  if (slopes) *slopes = {sdx, sdy, tdx, tdy};
   if (magnify) *magnify = Magnifies(basis, v);
 }
 

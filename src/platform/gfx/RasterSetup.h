@@ -53,11 +53,25 @@ struct Setup {
 bool SetupTriangle(const RasterState& rs, const ScreenVertex* const v[3], bool textured,
                    Setup* out);
 
+// The slopes of a triangle's texture planes as solved, before rounding.
+struct TextureSlopes {
+  double sdx, sdy, tdx, tdy;
+};
+
 // What SetupTriangle gives an affine triangle (snapped at X, Y, in the
 // order given) for its texture planes, and with `magnify` non-null, whether
-// it magnifies: the same bits, for less work.
+// it magnifies: the same bits, for less work. With `slopes` non-null, the
+// planes' slopes before rounding.
 void TexturePlanes(const ScreenVertex* const v[3], const int64_t X[3], const int64_t Y[3], Plane* s,
-                   Plane* t, bool* magnify);
+                   Plane* t, bool* magnify, TextureSlopes* slopes = nullptr);
+
+// A plane's constant, solved from its slopes and its value f at (x, y) as
+// every set-up solves it. A triangle moved by whole pixels, its
+// attribute's differences the same, has the same slopes: this alone
+// differs.
+inline double PlaneConstant(double f, double dx, double dy, double x, double y) {
+  return f - dx * x - dy * y;
+}
 
 // floor(x + 0.5) through a truncating conversion (one instruction; the
 // library's rounding functions are calls). |x| must stay below 2^62. The

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "platform/gfx/PixelOpsAvx2.h"
-#include "platform/gfx/Sampling.h"
 #include "platform/gfx/ShearedRows.h"
 
 namespace gfx {
@@ -23,13 +22,17 @@ ZONAR_AVX2 inline __m256i LerpHalf(__m256i left, __m256i right, __m256i w0, __m2
   return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
-ZONAR_AVX2 inline __m256i Lerp8(const uint32_t* p, __m256i w0, __m256i w1) {
+// The same for texels a with their right neighbours b.
+ZONAR_AVX2 inline __m256i Lerp8(__m256i a, __m256i b, __m256i w0, __m256i w1) {
   const __m256i z = _mm256_setzero_si256();
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
   return _mm256_packus_epi16(
       LerpHalf(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), w0, w1),
       LerpHalf(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), w0, w1));
+}
+
+ZONAR_AVX2 inline __m256i Lerp8(const uint32_t* p, __m256i w0, __m256i w1) {
+  return Lerp8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), w0, w1);
 }
 
 // Eight pixels at dst from eight texels, as the row kernels' steps do.
@@ -43,28 +46,48 @@ template <bool Mod, int Kind>
 ZONAR_AVX2 void Rows(const ShearedRow* rows, int count, const SpanParams& sp, uint32_t orMask) {
   const Consts c = avx2::MakeConsts(sp);
   const __m256i m = _mm256_set1_epi32(static_cast<int>(orMask));
+  // Where a source of alpha 0 changes nothing, eight pixels whose texels
+  // and right neighbours are all clear are passed over unfiltered.
+  const bool skipClear = (Kind == kBlendNormal || Kind == kBlendAdd) && orMask == 0;
   for (int r = 0; r < count; ++r) {
     const ShearedRow& row = rows[r];
+    // Held apart: the stores through dst could otherwise change them.
+    uint32_t* const dst = row.dst;
+    const uint32_t* const texels = row.texels;
+    const int n = row.n;
     const __m256i w0 = _mm256_set1_epi16(static_cast<int16_t>(256 - row.fx));
     const __m256i w1 = _mm256_set1_epi16(static_cast<int16_t>(row.fx));
     int i = 0;
     if (row.lerp) {
-      for (; i + 8 <= row.n; i += 8)
-        Put8<Mod, Kind>(row.dst + i, _mm256_or_si256(Lerp8(row.texels + i, w0, w1), m), c);
+      for (; i + 8 <= n; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i + 1));
+        if (skipClear && _mm256_testz_si256(_mm256_or_si256(a, b), c.alphaMask)) continue;
+        Put8<Mod, Kind>(dst + i, _mm256_or_si256(Lerp8(a, b, w0, w1), m), c);
+      }
     } else {
-      for (; i + 8 <= row.n; i += 8)
-        Put8<Mod, Kind>(row.dst + i,
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.texels + i)), c);
+      for (; i + 8 <= n; i += 8)
+        Put8<Mod, Kind>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)),
+                        c);
     }
-    if (i < row.n) {  // the last few, one step through a copy
-      alignas(32) uint32_t d[8] = {}, t[8] = {};
-      const int left = row.n - i;
-      CopyFew(d, row.dst + i, left);
-      const uint32_t* p = row.texels + i;
-      for (int k = 0; k < left; ++k)
-        t[k] = row.lerp ? Bilinear(p[k] | orMask, p[k + 1] | orMask, 0, 0, row.fx, 0) : p[k];
-      Put8<Mod, Kind>(d, _mm256_load_si256(reinterpret_cast<const __m256i*>(t)), c);
-      CopyFew(row.dst + i, d, left);
+    if (i < n) {  // the last few, one step through copies
+      alignas(32) uint32_t d[8] = {}, t[16] = {};
+      const int left = n - i;
+      CopyFew(d, dst + i, left);
+      const uint32_t* p = texels + i;
+      __m256i src;
+      if (row.lerp) {
+        // Their texels and the last one's right neighbour; the lanes past
+        // them blend zeros into the copy's zeros, and are dropped.
+        CopyFew(t, p, left);
+        t[left] = p[left];
+        src = _mm256_or_si256(Lerp8(t, w0, w1), m);
+      } else {
+        CopyFew(t, p, left);
+        src = _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+      }
+      Put8<Mod, Kind>(d, src, c);
+      CopyFew(dst + i, d, left);
     }
   }
 }

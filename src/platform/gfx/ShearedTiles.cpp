@@ -37,14 +37,6 @@ inline void PrefetchShort(const void* p, int bytes, bool forWrite) {
   }
 }
 
-// Depths [0, n) at row set to z.
-inline void FillDepthRow(uint16_t* row, int n, uint16_t z) {
-  const __m128i v = _mm_set1_epi16(static_cast<int16_t>(z));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
-  for (; i < n; ++i) row[i] = z;
-}
-
 // Whether every texel of [c0, c1] x [r0, r1] (inside the texture) lies in a
 // cell known to be all clear.
 bool CellsClear(const SampleSource& tex, int64_t c0, int64_t r0, int64_t c1, int64_t r1) {
@@ -56,15 +48,32 @@ bool CellsClear(const SampleSource& tex, int64_t c0, int64_t r0, int64_t c1, int
   return true;
 }
 
-// What the two triangles' set-ups would give that the tile uses: their
-// shared texture planes, the slanted edges (the first triangle's 2 -> 0 on
-// the left, the second's 1 -> 3 on the right), their pixel boxes.
-struct ShearedTile {
-  Plane S, T;
-  Edge left, right;
-  int box[2][4];  // minX, minY, maxX, maxY of each triangle, clipped
-  int64_t X[4], Y[4];
-};
+}  // namespace
+
+// Depths [0, n) at row set to z.
+void FillDepthRow(uint16_t* row, int n, uint16_t z) {
+  const __m128i v = _mm_set1_epi16(static_cast<int16_t>(z));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+  for (; i < n; ++i) row[i] = z;
+}
+
+bool ShearedTileClear(const SampleSource& tex, const Plane& S, const Plane& T, int minX, int maxX,
+                      int y0, int y1) {
+  if (tex.orMask != 0 || tex.cells == nullptr) return false;
+  const int64_t s0 = TexelFixed(S.At(minX, y0)), s1 = TexelFixed(S.At(maxX, y0));
+  const int64_t s2 = TexelFixed(S.At(minX, y1)), s3 = TexelFixed(S.At(maxX, y1));
+  const int64_t t0 = TexelFixed(T.At(minX, y0)), t3 = TexelFixed(T.At(maxX, y1));
+  const int64_t t1 = TexelFixed(T.At(maxX, y0)), t2 = TexelFixed(T.At(minX, y1));
+  // Whole texel rows throughout: the row below weighs nothing.
+  const bool wholeRows = T.dx == 0 && (T.dy & ((int64_t{1} << 24) - 1)) == 0 && (t0 & 255) == 0;
+  const int64_t c0 = std::min({s0, s1, s2, s3}) >> 8, c1 = (std::max({s0, s1, s2, s3}) >> 8) + 1;
+  const int64_t r0 = std::min({t0, t1, t2, t3}) >> 8;
+  const int64_t r1 = (std::max({t0, t1, t2, t3}) >> 8) + (wholeRows ? 0 : 1);
+  return c0 >= 0 && c1 < tex.width && r0 >= 0 && r1 < tex.height && CellsClear(tex, c0, r0, c1, r1);
+}
+
+namespace {
 
 // The pixel box of the triangle snapped at a, b, c, as SetupTriangle
 // clips it; false when empty.
@@ -77,11 +86,10 @@ bool Box(const RasterState& rs, int64_t xa, int64_t xb, int64_t xc, int64_t ya, 
   return out[0] <= out[2] && out[1] <= out[3];
 }
 
-// The tile's geometry and planes from its vertices; false where the quad is
-// not such a tile. Both triangles wind alike with positive area, so their
-// edges are SetupTriangle's in vertex order.
-bool SetUpTile(const RasterState& rs, const SampleSource& tex, const ScreenVertex v[4],
-               ShearedTile* out) {
+}  // namespace
+
+bool SetUpShearedTile(const RasterState& rs, const SampleSource& tex, const ScreenVertex v[4],
+                      ShearedTile* out) {
   int64_t* X = out->X;
   int64_t* Y = out->Y;
   for (int i = 0; i < 4; ++i) {
@@ -90,6 +98,10 @@ bool SetUpTile(const RasterState& rs, const SampleSource& tex, const ScreenVerte
   }
   if (Y[1] != Y[0] || Y[3] != Y[2] || Y[2] <= Y[0] || X[1] <= X[0] || X[3] - X[2] != X[1] - X[0])
     return false;
+  out->columns[0][0] = PixelCeil(std::min({X[0], X[1], X[2]}));
+  out->columns[0][1] = PixelFloor(std::max({X[0], X[1], X[2]}));
+  out->columns[1][0] = PixelCeil(std::min({X[2], X[1], X[3]}));
+  out->columns[1][1] = PixelFloor(std::max({X[2], X[1], X[3]}));
   if (!Box(rs, X[0], X[1], X[2], Y[0], Y[1], Y[2], out->box[0]) ||
       !Box(rs, X[2], X[1], X[3], Y[2], Y[1], Y[3], out->box[1]))
     return false;
@@ -102,9 +114,9 @@ bool SetUpTile(const RasterState& rs, const SampleSource& tex, const ScreenVerte
   const ScreenVertex* t1[3] = {&v[2], &v[1], &v[3]};
   const int64_t X0[3] = {X[0], X[1], X[2]}, Y0[3] = {Y[0], Y[1], Y[2]};
   const int64_t X1[3] = {X[2], X[1], X[3]}, Y1[3] = {Y[2], Y[1], Y[3]};
-  TexturePlanes(t0, X0, Y0, &out->S, &out->T, sameFilter ? nullptr : &magnify[0]);
+  TexturePlanes(t0, X0, Y0, &out->S, &out->T, sameFilter ? nullptr : &magnify[0], &out->slopes[0]);
   if (out->S.dx != int64_t{1} << 24) return false;
-  TexturePlanes(t1, X1, Y1, &S1, &T1, sameFilter ? nullptr : &magnify[1]);
+  TexturePlanes(t1, X1, Y1, &S1, &T1, sameFilter ? nullptr : &magnify[1], &out->slopes[1]);
   if (S1 != out->S || T1 != out->T || magnify[0] != magnify[1]) return false;
   const Filter filter = magnify[0] ? rs.magFilter : rs.minFilter;
   if (!LinearRowSampling(tex, out->T.dx, filter, rs.addressU)) return false;
@@ -116,8 +128,6 @@ bool SetUpTile(const RasterState& rs, const SampleSource& tex, const ScreenVerte
   out->right = {-rx * Y[1] + ry * X[1] - 1, -ry * kSubPixel, rx * kSubPixel};
   return true;
 }
-
-}  // namespace
 
 // The diagonal splits each row between the triangles without gap or
 // overlap, so a row's columns come from the two slanted edges alone. Rows
@@ -137,7 +147,7 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
   DepthTarget* depth = rs.depthTest ? targets.depth : nullptr;
   if (!DepthPassesEverywhere(depth, z)) return false;
   ShearedTile tile;
-  if (!SetUpTile(rs, tex, v, &tile)) return false;
+  if (!SetUpShearedTile(rs, tex, v, &tile)) return false;
   const Plane& S = tile.S;
   const Plane& T = tile.T;
   const int64_t* Y = tile.Y;
@@ -175,20 +185,8 @@ bool TryDrawShearedQuad(const RasterState& rs, const RasterTargets& targets,
   // When clear texels leave the target alone and every texel the taps can
   // read (those of the box's corners, and the columns and rows beside them
   // that weigh anything) lies in clear cells, only depth is written.
-  bool untouched = false;
-  if (y0 <= y1 && ClearKeepsTarget(sp) && tex.orMask == 0 && tex.cells != nullptr) {
-    const int64_t s0 = TexelFixed(S.At(minX, y0)), s1 = TexelFixed(S.At(maxX, y0));
-    const int64_t s2 = TexelFixed(S.At(minX, y1)), s3 = TexelFixed(S.At(maxX, y1));
-    const int64_t t0 = TexelFixed(T.At(minX, y0)), t3 = TexelFixed(T.At(maxX, y1));
-    const int64_t t1 = TexelFixed(T.At(maxX, y0)), t2 = TexelFixed(T.At(minX, y1));
-    // Whole texel rows throughout: the row below weighs nothing.
-    const bool wholeRows = T.dx == 0 && (T.dy & ((int64_t{1} << 24) - 1)) == 0 && (t0 & 255) == 0;
-    const int64_t c0 = std::min({s0, s1, s2, s3}) >> 8, c1 = (std::max({s0, s1, s2, s3}) >> 8) + 1;
-    const int64_t r0 = std::min({t0, t1, t2, t3}) >> 8;
-    const int64_t r1 = (std::max({t0, t1, t2, t3}) >> 8) + (wholeRows ? 0 : 1);
-    untouched =
-        c0 >= 0 && c1 < tex.width && r0 >= 0 && r1 < tex.height && CellsClear(tex, c0, r0, c1, r1);
-  }
+  const bool untouched =
+      y0 <= y1 && ClearKeepsTarget(sp) && ShearedTileClear(tex, S, T, minX, maxX, y0, y1);
   if (y0 <= y1) {
     EdgeBound left(tile.left, y0), right(tile.right, y0);
     // The right edge is the left one moved by the width: a whole number of
