@@ -50,8 +50,10 @@ void DrawTurnedRowsScalar(const TurnedRows& q, int from, const TurnedRow* rows, 
 // their boxes reading texels inside `source` at coordinates less (shiftS,
 // shiftT): drawn with DrawTurnedRows*, the same bytes, and true; false when
 // the coordinates reach too far for it (nothing drawn). planes: 1 when the
-// triangles share their texture planes, else count.
+// triangles share their texture planes, else count. quad: null, or the
+// strip's four vertices when su are its triangles (0, 1, 2) and (2, 1, 3).
 bool DrawTurnedSprite(const ColorTarget& ct, const SampleSource& source, int64_t shiftS,
-                      int64_t shiftT, const SpanParams& sp, const Setup* su, int planes, int count);
+                      int64_t shiftT, const SpanParams& sp, const Setup* su, int planes, int count,
+                      const ScreenVertex* quad = nullptr);
 
 }  // namespace gfx

@@ -224,6 +224,61 @@ TEST_F(GfxTurnedSprites, TableMatchesThePerPixelPath) {
   EXPECT_GT(direct, 300);  // most of the table reads inside its texture
 }
 
+// Quads given corner by corner (top-left, top-right, bottom-left,
+// bottom-right): corners on pixel centres, where the fill rule decides which
+// triangle a pixel on the diagonal's ends belongs to; darts, whose two
+// triangles are not one convex shape; a bow tie, whose triangles overlap;
+// slivers.
+TEST_F(GfxTurnedSprites, QuadsOfEveryShapeMatch) {
+  struct Corners {
+    const char* name;
+    double x[4], y[4];
+  };
+  const Corners quads[] = {
+      {"diamond on centres", {40, 50, 30, 40}, {20, 30, 30, 40}},
+      {"diamond, diagonal ends on centres", {40.3, 50, 30, 40.6}, {20.2, 30, 30, 40.1}},
+      {"diamond off centres", {40.5, 50.5, 30.5, 40.5}, {20.5, 30.5, 30.5, 40.5}},
+      {"kite on centres", {41, 61, 20, 40}, {10, 31, 30, 52}},
+      {"dart", {40, 52, 28, 40}, {10, 40, 40, 30}},
+      {"dart across its diagonal", {10, 25, 10, 60}, {10, 22, 40, 20}},
+      {"bow tie", {20, 60, 60, 20}, {10, 50, 10, 50}},
+      {"sliver", {10, 80, 10.4, 80.4}, {30, 31, 30.3, 31.3}},
+      {"one pixel", {40.2, 41.1, 39.9, 40.8}, {30.1, 30.4, 31.0, 31.3}},
+  };
+  for (const bool avx2 : {true, false}) {
+    SetSpanKernelsAvx2Allowed(avx2);
+    int n = 0;
+    for (const Corners& q : quads)
+      // The corners taken round the quad from each one, either way: every
+      // corner once at each end of the diagonal.
+      for (int turn = 0; turn < 8; ++turn) {
+        const BlendCase& b = kBlends[n % 4];
+        const RasterState rs = State(b.src, b.dst, b.enable);
+        const Texture& tex = textures[n++ % textures.size()];
+        constexpr int kRound[4] = {0, 1, 3, 2};
+        ScreenVertex v[4];
+        for (int i = 0; i < 4; ++i) {
+          const int step = turn < 4 ? i : 4 - i;
+          const int c = kRound[(turn + step) % 4];
+          // The texture mapped by corner, or by place: then both triangles
+          // have the same texture planes, whatever the quad's shape.
+          const bool byPlace = n % 2 == 0;
+          v[kRound[i]] = {q.x[c],
+                          q.y[c],
+                          0,
+                          1,
+                          byPlace ? 0.25 * q.x[c] + 1.5 : 2.0 + 20 * (c & 1) + 0.3,
+                          byPlace ? 0.125 * q.y[c] + 1.25 : 2.0 + 12 * (c >> 1) + 0.6,
+                          0xC0FFE0A0u};
+        }
+        CheckStrip(rs, tex.source, v, kW,
+                   std::string(q.name) + " turn " + std::to_string(turn) + " avx2 " +
+                       std::to_string(avx2));
+      }
+  }
+  SetSpanKernelsAvx2Allowed(true);
+}
+
 // Cells at a texture's edges and beyond it, wrapping or clamped; and the
 // depth test, which the one-pass rows leave to the other paths.
 TEST_F(GfxTurnedSprites, AddressedAndDepthTestedSpritesMatch) {
