@@ -43,7 +43,9 @@ struct TurnedRow {
 // run of each row before the second. Only where SpanKernelsUseAvx2().
 ZONAR_AVX2 void DrawTurnedRowsAvx2(const TurnedRows& q, int from, const TurnedRow* rows, int count);
 
-// The same one pixel at a time, for processors without AVX2.
+// The same one pixel at a time: what DrawTurnedSprite draws with where
+// AVX2 is off. (The draws of such processors go to the row kernels before
+// they get here: this is twice their cost.)
 void DrawTurnedRowsScalar(const TurnedRows& q, int from, const TurnedRow* rows, int count);
 
 // `count` (1 or 2) triangles that DrawFilteredSpans takes, every pixel of
