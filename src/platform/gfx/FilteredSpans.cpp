@@ -13,6 +13,7 @@
 #include "platform/gfx/RowColumns.h"
 #include "platform/gfx/Sampling.h"
 #include "platform/gfx/SpanKernels.h"
+#include "platform/gfx/TurnedRows.h"
 
 namespace gfx {
 
@@ -47,7 +48,7 @@ void CopyAddressed(const SampleSource& tex, Address au, Address av, int64_t c0, 
 }  // namespace
 
 bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
-                       const Setup* su, int count) {
+                       const Setup* su, int count, const ScreenVertex* quad) {
   if (!SpanKernelsUseAvx2() || (rs.depthTest && targets.depth)) return false;
   for (int k = 0; k < count; ++k)
     if ((su[k].magnify ? rs.magFilter : rs.minFilter) != Filter::Linear) return false;
@@ -138,6 +139,10 @@ bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, cons
   // planes, a row's two parts are one run, and all their runs one batch's.
   const bool samePlanes =
       count == 2 && su[0].plane[kS] == su[1].plane[kS] && su[0].plane[kT] == su[1].plane[kT];
+  // A turned sprite all of whose texels need no addressing: its rows in one pass.
+  if (inside[0] && inside[count - 1] &&
+      DrawTurnedSprite(ct, *source, shiftS, shiftT, sp, su, samePlanes ? 1 : count, count, quad))
+    return true;
   // Runs are gathered a batch at a time, each triangle's with its own steps.
   constexpr int kBatch = 64;
   struct Batch {

@@ -11,7 +11,8 @@ namespace gfx {
 // test not in use, drawn with its bytes where AVX2 is there: rows whose
 // texels need no addressing in one pass, the others sampled and blended
 // apart. False: nothing drawn.
+// quad: null, or a strip's four vertices when su are its two triangles.
 bool DrawFilteredSpans(const RasterState& rs, const RasterTargets& targets, const SampleSource& tex,
-                       const Setup* su, int count);
+                       const Setup* su, int count, const ScreenVertex* quad = nullptr);
 
 }  // namespace gfx

@@ -178,6 +178,23 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
     }
     order = up ? 1 : down ? -1 : 0;
   }
+  // With the texel columns in order, the pixels reading any stretch of
+  // them are one stretch, found per row by looking up its ends: the first
+  // pixel past each column value v in [-2, columns), taking the columns up
+  // (at[i] > v) or down (at[i] <= v), swept once here.
+  constexpr int kEndsRoom = 1026;
+  int32_t ends[kEndsRoom];
+  const int endColumns = last - first + 1;
+  const bool endsKept = pairs && order != 0 && endColumns + 2 <= kEndsRoom;
+  if (endsKept) {
+    int i = pairFrom;
+    for (int k = 0; k < endColumns + 2; ++k) {
+      const int value = order > 0 ? k - 2 : endColumns - 1 - k;
+      while (i < pairTo && (order > 0 ? at[i] <= value : at[i] > value)) ++i;
+      ends[order > 0 ? k : endColumns + 1 - k] = i;
+    }
+  }
+  const auto endOf = [&](int value) { return ends[std::clamp(value, -2, endColumns - 1) + 2]; };
 
   const SpanParams sp = KernelParams(rs, &tex, diffuse, TexelsFrom::kFilter);
   const SpanKernel kernel = SelectSpanKernel(true, sp);
@@ -247,6 +264,9 @@ bool DrawScaledRect(const RasterState& rs, const RasterTargets& targets, const S
             }
             if (!unclear) {
               rowTo = rowFrom;
+            } else if (endsKept) {
+              rowFrom = order > 0 ? endOf(lo - 2) : endOf(hi);
+              rowTo = order > 0 ? endOf(hi) : endOf(lo - 2);
             } else if (order != 0) {
               // The pixels reading columns lo .. hi are one stretch.
               const int32_t* begin = at.data() + pairFrom;

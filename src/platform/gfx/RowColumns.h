@@ -24,4 +24,10 @@ bool RowColumnsFit(const Setup& su);
 // rows rounded up to a multiple of four. Only where SpanKernelsUseAvx2().
 ZONAR_AVX2 void RowColumnsAvx2(const Setup& su, int from, int rows, ColumnSpan* out);
 
+// The same for the pixels inside four edges (a convex quad's) and the box
+// [minX, maxX] x [minY, maxY], where QuadColumnsFit.
+bool QuadColumnsFit(const Edge edges[4], int minY, int maxY);
+ZONAR_AVX2 void QuadColumnsAvx2(const Edge edges[4], int minX, int maxX, int minY, int maxY,
+                                int from, int rows, ColumnSpan* out);
+
 }  // namespace gfx

@@ -10,10 +10,13 @@
 
 namespace gfx {
 
-bool RowColumnsFit(const Setup& su) {
+namespace {
+
+bool EdgesFit(const Edge* edges, int count, int minY, int maxY) {
   constexpr int64_t kLimit = int64_t{1} << 50;
-  const int64_t rows = std::max(std::abs(int64_t{su.minY}), std::abs(int64_t{su.maxY})) + 68;
-  for (const Edge& e : su.edge) {
+  const int64_t rows = std::max(std::abs(int64_t{minY}), std::abs(int64_t{maxY})) + 68;
+  for (int k = 0; k < count; ++k) {
+    const Edge& e = edges[k];
     if (e.c <= -kLimit || e.c >= kLimit || e.dy <= -kLimit || e.dy >= kLimit) return false;
     if (std::abs(e.c) + std::abs(e.dy) * rows >= kLimit) return false;
     if (e.dx <= -kLimit || e.dx >= kLimit) return false;
@@ -21,9 +24,22 @@ bool RowColumnsFit(const Setup& su) {
   return true;
 }
 
+}  // namespace
+
+bool RowColumnsFit(const Setup& su) { return EdgesFit(su.edge, 3, su.minY, su.maxY); }
+
+bool QuadColumnsFit(const Edge edges[4], int minY, int maxY) {
+  return EdgesFit(edges, 4, minY, maxY);
+}
+
 #ifdef ZONAR_AVX2
 
-ZONAR_AVX2 void RowColumnsAvx2(const Setup& su, int from, int rows, ColumnSpan* out) {
+namespace {
+
+// N edges' columns over the box [minX, maxX] x [minY, maxY].
+template <int N>
+ZONAR_AVX2 inline void EdgeColumns(const Edge* edges, int minX0, int maxX0, int minY, int maxY,
+                                   int from, int rows, ColumnSpan* out) {
   // Per edge: r = c + dy * py, exact in a double (RowColumnsFit), and its
   // bound floor(r / |dx|) from the product with the reciprocal, put right
   // where it is one off, as FloorDivQuick does.
@@ -31,9 +47,9 @@ ZONAR_AVX2 void RowColumnsAvx2(const Setup& su, int from, int rows, ColumnSpan* 
     __m256d c, dy, div, inv;
     int kind;
   };
-  Bound bound[3];
-  for (int k = 0; k < 3; ++k) {
-    const Edge& e = su.edge[k];
+  Bound bound[N];
+  for (int k = 0; k < N; ++k) {
+    const Edge& e = edges[k];
     Bound& b = bound[k];
     b.kind = e.dx > 0 ? 1 : e.dx < 0 ? -1 : 0;
     const double div = static_cast<double>(e.dx > 0 ? e.dx : -e.dx);
@@ -42,8 +58,8 @@ ZONAR_AVX2 void RowColumnsAvx2(const Setup& su, int from, int rows, ColumnSpan* 
     b.div = _mm256_set1_pd(div);
     b.inv = _mm256_set1_pd(b.kind != 0 ? 1.0 / div : 0.0);
   }
-  const __m256d minX = _mm256_set1_pd(su.minX), maxX = _mm256_set1_pd(su.maxX);
-  const __m256d top = _mm256_set1_pd(su.minY), bottom = _mm256_set1_pd(su.maxY);
+  const __m256d minX = _mm256_set1_pd(minX0), maxX = _mm256_set1_pd(maxX0);
+  const __m256d top = _mm256_set1_pd(minY), bottom = _mm256_set1_pd(maxY);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
   const __m256d lanes = _mm256_setr_pd(0, 1, 2, 3);
   for (int i = 0; i < rows; i += 4) {
@@ -77,7 +93,39 @@ ZONAR_AVX2 void RowColumnsAvx2(const Setup& su, int from, int rows, ColumnSpan* 
   }
 }
 
+}  // namespace
+
+ZONAR_AVX2 void RowColumnsAvx2(const Setup& su, int from, int rows, ColumnSpan* out) {
+  EdgeColumns<3>(su.edge, su.minX, su.maxX, su.minY, su.maxY, from, rows, out);
+}
+
+ZONAR_AVX2 void QuadColumnsAvx2(const Edge edges[4], int minX, int maxX, int minY, int maxY,
+                                int from, int rows, ColumnSpan* out) {
+  EdgeColumns<4>(edges, minX, maxX, minY, maxY, from, rows, out);
+}
+
 #else
+
+void QuadColumnsAvx2(const Edge edges[4], int minX, int maxX, int minY, int maxY, int from,
+                     int rows, ColumnSpan* out) {
+  for (int i = 0; i < rows; ++i) {
+    const int64_t py = from + i;
+    int64_t lo = minX, hi = maxX;
+    bool none = py < minY || py > maxY;
+    for (int k = 0; k < 4; ++k) {
+      const Edge& e = edges[k];
+      const int64_t r = e.c + e.dy * py;
+      if (e.dx > 0)
+        lo = std::max(lo, -FloorDivQuick(r, e.dx));  // CeilDiv(-r, dx)
+      else if (e.dx < 0)
+        hi = std::min(hi, FloorDivQuick(r, -e.dx));
+      else
+        none |= r < 0;
+    }
+    out[i] =
+        none || lo > hi ? ColumnSpan{1, 0} : ColumnSpan{static_cast<int>(lo), static_cast<int>(hi)};
+  }
+}
 
 void RowColumnsAvx2(const Setup& su, int from, int rows, ColumnSpan* out) {
   RowWalker walker(su, su.minY);

@@ -363,7 +363,7 @@ void DrawStripQuad(const RasterState& rs, const RasterTargets& targets, const Sa
   const bool depthUsed = DepthUsed(rs, targets);
   auto spans = [depthUsed](const Setup& s) { return s.affine && ShadedAlongRows(s, depthUsed); };
   if (has0 && has1 && spans(su[0]) && spans(su[1]) && DiffuseOf(su[0]) == DiffuseOf(su[1])) {
-    if (tex && DrawFilteredSpans(rs, targets, *tex, su, 2)) return;
+    if (tex && DrawFilteredSpans(rs, targets, *tex, su, 2, v)) return;
     DrawRowSpans(rs, targets, tex, su, 2);
     return;
   }
