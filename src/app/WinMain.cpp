@@ -60,6 +60,9 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
             const AfterFrameHook& afterFrame) {
   Application& app = theApp;
   GalleryData_Clear();  // loaded later by the story engine
+  // fontconfig and the first fonts are made ready on a thread of their own
+  // while the game starts (see below).
+  std::optional<text::FontSearchWarmUp> fontSearch(std::in_place, CADV::StartupFontRequests());
 
   if (!systemArchive.Open("system.pkd")) {
     os::ShowMessageBox("system.pkd not found. Initialize failed.", "", os::MessageIcon::None);
@@ -96,14 +99,11 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   Log(kLogNotice, appTitle + " " + kVersionText + text::J("を起動しました。"));
 
   commandLine = commandLineText;
-  // fontconfig and the first screen's pictures are made ready on threads of
-  // their own while the game starts. Setting up the window and the sound
-  // may fork (a session bus or sound server started on demand). The C
-  // library keeps its allocator and loader consistent across a fork, but a
-  // sanitizer's allocator is not: a child forked while another thread holds
-  // its lock hangs before it runs its program. So in those builds the
-  // threads rest from the window's set-up to the device's.
-  std::optional<text::FontSearchWarmUp> fontSearch(std::in_place);
+  // The first screen's pictures are decoded on threads of their own too.
+  // Setting up the window and the sound may fork (a session bus or sound server started on demand).
+  // The C library keeps its allocator and loader consistent across a fork, but a sanitizer's
+  // allocator is not: a child forked while another thread holds its lock hangs before it runs its
+  // program. So in those builds the threads rest from the window's set-up to the device's.
   const PngPrefetchScope prefetch(systemArchive, CADV::StartupPictureNames(), kPrefetchThreads);
   if (!run.headless) sdl::Loaded();
   if (!run.headless && kCheckedBuild) {

@@ -36,6 +36,9 @@ class CADV : public ScriptPlay, public SceneHost {
   // Resource initialisation, once, with the device: ends in the opening
   // scene with the engine ready.
   void Init(gfx::Device* device);
+  // The font searches Init makes (the system fonts' faces and the story's),
+  // worth making ahead; the sizes do not matter.
+  static std::vector<text::FontRequest> StartupFontRequests();
   void CreateDeviceResources(gfx::Device* device);
   void ReleaseDeviceResources();
   // What Frame returns.
