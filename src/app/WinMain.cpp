@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/CheckedBuild.h"
 #include "app/Globals.h"
+#include "audio/CSoundEffect.h"
 #include "input/CInput.h"
 #include "platform/os/ClockPacing.h"
 #include "platform/os/Os.h"
@@ -14,6 +18,7 @@
 #include "platform/text/FontFace.h"
 #include "platform/window/Window.h"
 #include "resources/AppData.h"
+#include "resources/FilePrefetch.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "resources/PngPrefetch.h"
@@ -112,6 +117,10 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   }
   if (app.InitInstance(run) == 0) return app.initFailureCode;
   instanceMutex.SetWindowReady(true);
+  // The title's sounds are read while the story engine sets up the rest.
+  std::vector<std::string> soundPaths = CADV::StartupSoundPaths();
+  for (std::string& path : soundPaths) path = os::ResolveGamePath(path);
+  const FilePrefetchScope soundFiles(std::move(soundPaths), CSoundEffect::kMaxWavBytes);
   PngPrefetch::Resume(kPrefetchThreads);
 
   app.Init();

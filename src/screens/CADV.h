@@ -113,6 +113,8 @@ class CADV : public ScriptPlay, public SceneHost {
   // The system archive's pictures that start-up and the title's first
   // drawing ask for, in the order they ask: worth decoding ahead.
   static std::vector<std::string> StartupPictureNames();
+  // The sound files the title's set-up loads, in the order it loads them.
+  static std::vector<std::string> StartupSoundPaths();
   // At start-up and on every return to the title: the title's pictures,
   // music and system sounds, and its first entry state.
   void Title_Init();
