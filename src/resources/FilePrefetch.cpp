@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/os/ThreadPriority.h"
 #include "resources/SafeFile.h"
 
 namespace {
@@ -37,6 +38,7 @@ State& Shared() {
 }
 
 void Work(State& st) {
+  os::LowerThisThreadPriority();  // as the picture prefetch
   std::unique_lock<std::mutex> lock(st.mutex);
   while (!st.stopping && st.next < st.jobs.size()) {
     Job& job = st.jobs[st.next++];
