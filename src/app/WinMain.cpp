@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/CheckedBuild.h"
 #include "app/Globals.h"
+#include "audio/CSoundEffect.h"
 #include "input/CInput.h"
 #include "platform/os/ClockPacing.h"
 #include "platform/os/Os.h"
@@ -14,6 +18,7 @@
 #include "platform/text/FontFace.h"
 #include "platform/window/Window.h"
 #include "resources/AppData.h"
+#include "resources/FilePrefetch.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "resources/PngPrefetch.h"
@@ -60,6 +65,9 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
             const AfterFrameHook& afterFrame) {
   Application& app = theApp;
   GalleryData_Clear();  // loaded later by the story engine
+  // fontconfig and the first fonts are made ready on a thread of their own
+  // while the game starts (see below).
+  std::optional<text::FontSearchWarmUp> fontSearch(std::in_place, CADV::StartupFontRequests());
 
   if (!systemArchive.Open("system.pkd")) {
     os::ShowMessageBox("system.pkd not found. Initialize failed.", "", os::MessageIcon::None);
@@ -96,14 +104,11 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   Log(kLogNotice, appTitle + " " + kVersionText + text::J("を起動しました。"));
 
   commandLine = commandLineText;
-  // fontconfig and the first screen's pictures are made ready on threads of
-  // their own while the game starts. Setting up the window and the sound
-  // may fork (a session bus or sound server started on demand). The C
-  // library keeps its allocator and loader consistent across a fork, but a
-  // sanitizer's allocator is not: a child forked while another thread holds
-  // its lock hangs before it runs its program. So in those builds the
-  // threads rest from the window's set-up to the device's.
-  std::optional<text::FontSearchWarmUp> fontSearch(std::in_place);
+  // The first screen's pictures are decoded on threads of their own too.
+  // Setting up the window and the sound may fork (a session bus or sound server started on demand).
+  // The C library keeps its allocator and loader consistent across a fork, but a sanitizer's
+  // allocator is not: a child forked while another thread holds its lock hangs before it runs its
+  // program. So in those builds the threads rest from the window's set-up to the device's.
   const PngPrefetchScope prefetch(systemArchive, CADV::StartupPictureNames(), kPrefetchThreads);
   if (!run.headless) sdl::Loaded();
   if (!run.headless && kCheckedBuild) {
@@ -112,6 +117,10 @@ int WinMain(const std::string& commandLineText, const RunOptions& run,
   }
   if (app.InitInstance(run) == 0) return app.initFailureCode;
   instanceMutex.SetWindowReady(true);
+  // The title's sounds are read while the story engine sets up the rest.
+  std::vector<std::string> soundPaths = CADV::StartupSoundPaths();
+  for (std::string& path : soundPaths) path = os::ResolveGamePath(path);
+  const FilePrefetchScope soundFiles(std::move(soundPaths), CSoundEffect::kMaxWavBytes);
   PngPrefetch::Resume(kPrefetchThreads);
 
   app.Init();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "audio/SoundLevel.h"
 #include "audio/WavChunks.h"
 #include "platform/os/Os.h"
+#include "resources/FilePrefetch.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "resources/SafeFile.h"
@@ -16,11 +18,10 @@ constexpr int kFadeTickMs = 32;
 constexpr int kFadePauseMs = 8;
 constexpr int kStopWaitMs = 2000;
 
-// Room for six minutes of CD-quality sound; anything larger is no effect.
-constexpr size_t kMaxWavBytes = 64u << 20;
-
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  const FileProblem problem = ReadRegularFile(os::ResolveGamePath(path), kMaxWavBytes, out);
+  const std::string resolved = os::ResolveGamePath(path);
+  if (FilePrefetch::Take(resolved, CSoundEffect::kMaxWavBytes, out)) return !out->empty();
+  const FileProblem problem = ReadRegularFile(resolved, CSoundEffect::kMaxWavBytes, out);
   if (problem == FileProblem::None) return !out->empty();
   // A missing sound is common (the script names what the game lacks) and
   // its caller logs it; the other problems are worth a line of their own.
@@ -49,14 +50,14 @@ bool CSoundEffect::LoadWav(const std::string& path) {
   Unload();
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, &bytes)) return false;
-  return LoadBytes(bytes, path);
+  return LoadBytes(std::move(bytes), path);
 }
 
 bool CSoundEffect::LoadWavFromArchive(const std::string& entryName, const PackArchive& archive) {
   Unload();
   std::vector<uint8_t> bytes;
   if (!archive.ReadAll(entryName, &bytes)) return false;
-  return LoadBytes(bytes, entryName);
+  return LoadBytes(std::move(bytes), entryName);
 }
 
 void CSoundEffect::Unload() {
@@ -69,12 +70,13 @@ void CSoundEffect::Unload() {
   loaded = false;
 }
 
-bool CSoundEffect::LoadBytes(const std::vector<uint8_t>& bytes, const std::string& loadedName) {
+bool CSoundEffect::LoadBytes(std::vector<uint8_t>&& bytes, const std::string& loadedName) {
   WavChunks chunks;
   if (!FindWavChunks(bytes.data(), bytes.size(), &chunks)) return false;
   format = chunks.format;
-  data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(chunks.dataOffset),
-              bytes.begin() + static_cast<std::ptrdiff_t>(chunks.dataOffset + chunks.dataSize));
+  data = std::move(bytes);
+  data.resize(chunks.dataOffset + chunks.dataSize);
+  data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(chunks.dataOffset));
   dataSize = static_cast<int32_t>(chunks.dataSize);
 
   NormaliseWaveFormat(&format);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ class PackArchive;
 
 class CSoundEffect {
  public:
+  // Room for six minutes of CD-quality sound; anything larger is no effect.
+  static constexpr size_t kMaxWavBytes = 64u << 20;
+
   CSoundEffect() = default;
   ~CSoundEffect();
   CSoundEffect(const CSoundEffect&) = delete;
@@ -61,7 +65,9 @@ class CSoundEffect {
   audio::Event fadeDone{true};
 
  private:
-  bool LoadBytes(const std::vector<uint8_t>& bytes, const std::string& loadedName);
+  // Takes the file's bytes: their "data" part stays in them, in place of a
+  // copy of its own.
+  bool LoadBytes(std::vector<uint8_t>&& bytes, const std::string& loadedName);
   void Unload();
   void EndFadeThread();
   void FadeThread(uint32_t startMs);

@@ -25,8 +25,9 @@ bool CImage::Create(int w, int h) {
   Free();
   if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
   const size_t bytes = size_t{static_cast<unsigned>(w)} * static_cast<unsigned>(h) * 4;
-  pixels.reset(new (std::nothrow) uint8_t[bytes + 1]());
+  pixels = AllocatePictureBytes(bytes + 1);
   if (!pixels) return false;
+  std::memset(pixels.get(), 0, bytes + 1);
   width = w;
   height = h;
   byteSize = static_cast<int32_t>(bytes);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "resources/PictureBytes.h"
+
 class PackArchive;
 struct PngPicture;
 
@@ -46,7 +48,7 @@ class CImage {
  private:
   void Adopt(PngPicture* picture);
 
-  std::unique_ptr<uint8_t[]> pixels;
+  PictureBytes pixels;
   int32_t width = 0;
   int32_t height = 0;
   int32_t byteSize = 0;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "resources/PictureBytes.h"
+
 class PackArchive;
 
 class CImage16 {
@@ -32,7 +34,7 @@ class CImage16 {
   int LoadPng(const std::string& name, const PackArchive& archive);
 
  private:
-  std::unique_ptr<uint8_t[]> pixels;
+  PictureBytes pixels;
   int32_t width = 0;
   int32_t height = 0;
   int32_t byteSize = 0;

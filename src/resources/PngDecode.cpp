@@ -51,7 +51,7 @@ void OnWarning(png_structp, png_const_charp) {}
 struct ReadState {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  std::unique_ptr<uint8_t[]> pixels;
+  PictureBytes pixels;
   std::unique_ptr<png_bytep[]> rows;
 
   ~ReadState() { png_destroy_read_struct(&png, &info, nullptr); }
@@ -105,7 +105,7 @@ int DecodeSteps(ReadState& st, PngLayout layout, uint64_t sourceBytes, PngPictur
   const size_t byteSize = rowBytes * height;
   // Every row is written by the decode (or the picture is dropped): only
   // the spare byte needs clearing, and untouched pages cost nothing.
-  st.pixels.reset(new (std::nothrow) uint8_t[byteSize + 1]);
+  st.pixels = AllocatePictureBytes(byteSize + 1);
   if (st.pixels) st.pixels[byteSize] = 0;
   st.rows.reset(new (std::nothrow) png_bytep[height]);
   if (!st.pixels || !st.rows) return -2;

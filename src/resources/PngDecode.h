@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "resources/PictureBytes.h"
+
 class PackArchive;
 
 enum class PngLayout {
@@ -19,8 +21,8 @@ enum class PngLayout {
 struct PngPicture {
   int width = 0;
   int height = 0;
-  size_t byteSize = 0;                // width x height x bytes per pixel
-  std::unique_ptr<uint8_t[]> pixels;  // byteSize + 1 bytes, top row first; the last is 0
+  size_t byteSize = 0;  // width x height x bytes per pixel
+  PictureBytes pixels;  // byteSize + 1 bytes, top row first; the last is 0
 };
 
 // 0 success, -1 not decodable or not of the layout's kind, -2 out of memory.

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/os/ThreadPriority.h"
 #include "resources/PackArchive.h"
 #include "resources/PngDecode.h"
 
@@ -43,6 +44,8 @@ State& Shared() {
 }
 
 void Work(State& st) {
+  // The main thread and the font search come first where they compete.
+  os::LowerThisThreadPriority();
   std::unique_lock<std::mutex> lock(st.mutex);
   while (!st.stopping && !st.paused) {
     if (st.next >= st.jobs.size()) break;

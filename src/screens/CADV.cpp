@@ -22,6 +22,28 @@ void CADV::Init(gfx::Device* dev) {
   Gallery_ReadLists();
 }
 
+std::vector<text::FontRequest> CADV::StartupFontRequests() {
+  // As CreateSystemFonts and CreateStoryFont ask for them.
+  const struct {
+    const char* family;
+    bool bold;
+    bool italic;
+  } kFaces[] = {
+      {"ＭＳ Ｐゴシック", false, false}, {"ＭＳ Ｐゴシック", false, true},
+      {"ＭＳ Ｐゴシック", true, false},  {"Arial", false, false},
+      {"ＭＳ ゴシック", false, false},
+  };
+  std::vector<text::FontRequest> requests;
+  for (const auto& face : kFaces) {
+    text::FontRequest request;
+    request.family = face.family;
+    request.bold = face.bold;
+    request.italic = face.italic;
+    requests.push_back(request);
+  }
+  return requests;
+}
+
 // The sheets live in the managed pool, which survives a device reset.
 void CADV::CreateDeviceResources(gfx::Device* dev) { device = dev; }
 

@@ -36,6 +36,9 @@ class CADV : public ScriptPlay, public SceneHost {
   // Resource initialisation, once, with the device: ends in the opening
   // scene with the engine ready.
   void Init(gfx::Device* device);
+  // The font searches Init makes (the system fonts' faces and the story's),
+  // worth making ahead; the sizes do not matter.
+  static std::vector<text::FontRequest> StartupFontRequests();
   void CreateDeviceResources(gfx::Device* device);
   void ReleaseDeviceResources();
   // What Frame returns.
@@ -110,6 +113,8 @@ class CADV : public ScriptPlay, public SceneHost {
   // The system archive's pictures that start-up and the title's first
   // drawing ask for, in the order they ask: worth decoding ahead.
   static std::vector<std::string> StartupPictureNames();
+  // The sound files the title's set-up loads, in the order it loads them.
+  static std::vector<std::string> StartupSoundPaths();
   // At start-up and on every return to the title: the title's pictures,
   // music and system sounds, and its first entry state.
   void Title_Init();

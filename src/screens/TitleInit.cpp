@@ -69,6 +69,12 @@ std::vector<std::string> CADV::StartupPictureNames() {
   return names;
 }
 
+std::vector<std::string> CADV::StartupSoundPaths() {
+  std::vector<std::string> paths;
+  for (const SystemSound& s : kSystemSounds) paths.push_back(s.path);
+  return paths;
+}
+
 void CADV::Title_ReleasePictures() {
   if (!title.entriesLoaded) return;
   title.entriesLoaded = false;

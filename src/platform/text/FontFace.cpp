@@ -83,10 +83,16 @@ bool FontconfigReady() {
 
 }  // namespace
 
-FontSearchWarmUp::FontSearchWarmUp() {
+FontSearchWarmUp::FontSearchWarmUp(std::vector<FontRequest> ahead) {
   if (!OverrideFile().empty()) return;
   try {
-    thread_ = std::thread([] { FontconfigReady(); });
+    thread_ = std::thread([this, ahead = std::move(ahead)] {
+      if (!FontconfigReady()) return;
+      for (const FontRequest& request : ahead) {
+        FontFace face;
+        if (face.Open(request, nullptr)) opened_.push_back(std::move(face));
+      }
+    });
   } catch (const std::system_error&) {
     // No thread: the first search readies fontconfig itself.
   }
@@ -246,6 +252,9 @@ struct FontFace::Impl {
 
   bool Open(const std::string& path, int index, const FontRequest& request, bool synthBold,
             bool synthItalic, std::string* error) {
+    // The file's parsed face outlives the close, for a reopen of the same
+    // file at another size.
+    std::shared_ptr<SharedFace> previous = shared;
     Close();
     auto fail = [&](const std::string& why) {
       Close();
@@ -256,6 +265,7 @@ struct FontFace::Impl {
       return fail("font size out of range: " + std::to_string(request.pixelSize));
     }
     shared = OpenShared(path, index);
+    previous.reset();
     if (!shared) return fail("cannot open font file " + path);
     face = shared->face;
     std::string why;

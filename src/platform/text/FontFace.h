@@ -81,17 +81,21 @@ class FontFace {
 };
 
 // Readies fontconfig (reading its configuration and font lists takes a
-// while) on a thread of its own while the caller goes on; a search that
-// comes meanwhile waits for it. Nothing when a font file replaces the
-// search. The thread is joined when the object goes.
+// while) on a thread of its own while the caller goes on, then finds and
+// opens a face for each of `ahead` (their sizes do not matter): the
+// answers and the parsed font files are kept, so that the same searches
+// later are quick. A search that comes meanwhile waits for it. Nothing
+// when a font file replaces the search. The thread is joined, and the kept
+// faces are let go, when the object goes.
 class FontSearchWarmUp {
  public:
-  FontSearchWarmUp();
+  explicit FontSearchWarmUp(std::vector<FontRequest> ahead = {});
   ~FontSearchWarmUp();
   FontSearchWarmUp(const FontSearchWarmUp&) = delete;
   FontSearchWarmUp& operator=(const FontSearchWarmUp&) = delete;
 
  private:
+  std::vector<FontFace> opened_;  // written by the thread until it is joined
   std::thread thread_;
 };
 
