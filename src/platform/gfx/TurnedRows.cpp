@@ -123,10 +123,6 @@ bool DrawTurnedSprite(const ColorTarget& ct, const SampleSource& source, int64_t
     if (!Prepare(ct, source, shiftS, shiftT, sp, su + k, planes == 1 ? count : 1, &q[k]))
       return false;
 
-  // A texture larger than the processor's nearer caches: texels turned
-  // rows read are in none of them.
-  const bool farTexels =
-      static_cast<size_t>(source.width) * source.height * 4 > (size_t{256} << 10);
   const bool avx2 = SpanKernelsUseAvx2();
   auto draw = [avx2](const TurnedRows& rows, int from, const TurnedRow* runs, int n) {
     if (avx2)
@@ -211,24 +207,6 @@ bool DrawTurnedSprite(const ColorTarget& ct, const SampleSource& source, int64_t
       if (lo <= hi)
         PrefetchRows(ct.pixels + static_cast<size_t>(from + i) * ct.pitch + lo, 0,
                      4 * (hi - lo + 1), 1, true);
-    }
-    if (farTexels) {
-      // The rows' texel lines, every eighth pixel's two rows, requested
-      // now, before any row of the block is drawn: the processor cannot
-      // tell in time which lines a turned row will read.
-      for (int k = 0; k < planes; ++k)
-        for (int i = 0; i < n; ++i)
-          for (const ColumnSpan& run : rows[k][i].run) {
-            const uint32_t py = static_cast<uint32_t>(from + i);
-            uint32_t s = q[k].s + q[k].sdx * static_cast<uint32_t>(run.x0) + q[k].sdy * py;
-            uint32_t t = q[k].t + q[k].tdx * static_cast<uint32_t>(run.x0) + q[k].tdy * py;
-            for (int x = run.x0; x <= run.x1; x += 8, s += 8 * q[k].sdx, t += 8 * q[k].tdx) {
-              const uint32_t* at =
-                  q[k].texels + static_cast<size_t>(t >> 24) * q[k].texPitch + (s >> 24);
-              __builtin_prefetch(at);
-              __builtin_prefetch(at + q[k].texPitch);
-            }
-          }
     }
     for (int k = 0; k < planes; ++k) draw(q[k], from, rows[k], n);
   }
