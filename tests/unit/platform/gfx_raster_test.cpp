@@ -14,10 +14,12 @@
 #include "platform/gfx/Raster.h"
 #include "platform/gfx/Sampling.h"
 #include "platform/gfx/SpanKernels.h"
+#include "support/TurnedQuad.h"
 
 namespace {
 
 using namespace gfx;
+using testsupport::TurnedQuad;
 
 constexpr int kSize = 64;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -769,23 +771,6 @@ TEST_F(GfxRasterTest, UniformCellsDrawAsTheirTexels) {
   device->SetTexture(target.get());
   Quad(0, 0, 16, 16, 0, 0, 16.0f / tw, 1, 0xFFFFFFFFu);
   EXPECT_EQ(Pixel(8, 8), 0xFF20C040u);
-}
-
-// A w x h quad turned by angle about (cx, cy), its corners where float
-// vertices put them, showing the texels from (s0, t0) to (s0 + cw, t0 + ch).
-void TurnedQuad(double cx, double cy, double w, double h, double angle, double s0, double t0,
-                double cw, double ch, double z, uint32_t diffuse, ScreenVertex v[4]) {
-  const double c = std::cos(angle), n = std::sin(angle);
-  for (int i = 0; i < 4; ++i) {
-    const double dx = (i & 1 ? 0.5 : -0.5) * w, dy = (i & 2 ? 0.5 : -0.5) * h;
-    v[i] = {double(float(cx + dx * c - dy * n)),
-            double(float(cy + dx * n + dy * c)),
-            z,
-            1,
-            s0 + (i & 1 ? cw : 0),
-            t0 + (i & 2 ? ch : 0),
-            diffuse};
-  }
 }
 
 // The row-span paths (sheared sprite quads, triangles of constant colour)

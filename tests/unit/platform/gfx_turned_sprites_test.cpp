@@ -16,10 +16,12 @@
 #include "platform/gfx/Sampling.h"
 #include "platform/gfx/SpanKernels.h"
 #include "platform/gfx/TurnedRows.h"
+#include "support/TurnedQuad.h"
 
 namespace {
 
 using namespace gfx;
+using testsupport::TurnedQuad;
 
 constexpr double kPi = 3.14159265358979;
 
@@ -40,23 +42,6 @@ Texture MakeTexture(std::mt19937& rng, int w, int h, uint32_t orMask, bool holes
     }
   t.source = SampleSource{t.texels.data(), w, h, orMask, orMask == 0xFF000000u};
   return t;
-}
-
-// A w x h quad turned by angle about (cx, cy), showing the texels from
-// (s0, t0) to (s0 + cw, t0 + ch), its corners where float vertices put them.
-void TurnedQuad(double cx, double cy, double w, double h, double angle, double s0, double t0,
-                double cw, double ch, double z, uint32_t diffuse, ScreenVertex v[4]) {
-  const double c = std::cos(angle), n = std::sin(angle);
-  for (int i = 0; i < 4; ++i) {
-    const double dx = (i & 1 ? 0.5 : -0.5) * w, dy = (i & 2 ? 0.5 : -0.5) * h;
-    v[i] = {double(float(cx + dx * c - dy * n)),
-            double(float(cy + dx * n + dy * c)),
-            z,
-            1,
-            s0 + (i & 1 ? cw : 0),
-            t0 + (i & 2 ? ch : 0),
-            diffuse};
-  }
 }
 
 class GfxTurnedSprites : public ::testing::Test {
