@@ -311,7 +311,9 @@ void TiledPicture::MoveWavedTiles() {
 void TiledPicture::DrawWaved(gfx::Device* target, float x, float y, const RasterWave& wave) {
   if (target == nullptr || !texturesMade || columns <= 0) return;
   // No shift is larger than the amplitude; a pixel more for the rounding.
-  const float reach = std::fabs(wave.amplitudeMilli) * 0.001f + 1.0f;
+  // Whole pixels, so that a growing wave chooses its tiles again once a
+  // pixel, not every frame: the tiles this lets in lie off the screen.
+  const float reach = std::ceil(std::fabs(wave.amplitudeMilli) * 0.001f) + 1.0f;
   const bool chosen = waved.stamp != 0 && SameBits(x, waved.x) && SameBits(y, waved.y) &&
                       SameBits(reach, waved.reach);
   bool moved = !chosen || waved.shifts.size() != static_cast<size_t>(rows) + 1;

@@ -17,10 +17,16 @@ uint64_t NewBatchStamp() {
 namespace {
 
 void DrawQuad(const RasterState& rs, const RasterTargets& targets, const SampleSource* tex,
-              const SampleSource& sample, const VertexTL* v, SurfaceImpl* target,
+              const SampleSource& sample, const VertexTL* v, const QuadBox& box,
               Geometry* geometry) {
   if (TryDrawSpriteTL(rs, targets, tex, v)) return;
-  target->ResolvePendingColor();
+  // The blocks of a pending clear under the quad's box, the only pixels it
+  // may read or write: filling the whole target for one quad at a
+  // picture's edge would cost a clear of the screen.
+  const int x0 = std::max(box.x0, rs.clipX0), y0 = std::max(box.y0, rs.clipY0);
+  const int x1 = std::min(box.x1, rs.clipX1) - 1, y1 = std::min(box.y1, rs.clipY1) - 1;
+  if (x0 > x1 || y0 > y1) return;
+  ResolvePendingColor(targets.color, x0, y0, x1, y1);
   ScreenVertex quad[4];
   if (SpriteQuadTL(v, sample.width, sample.height, quad)) {
     DrawStripQuad(rs, targets, tex, quad);
@@ -93,7 +99,8 @@ void DrawBatchQuads(const Command& c, const BatchTexture* textures, const BatchQ
     const BatchQuad& q = quads[i];
     if (q.texture >= c.key.batchTextures) continue;
     // Drawn in part, a frame clips its batches to a few blocks.
-    if (!(c.boxes ? c.boxes[i] : BoxOf(q)).Meets(rs)) continue;
+    const QuadBox box = c.boxes ? c.boxes[i] : BoxOf(q);
+    if (!box.Meets(rs)) continue;
     // A row of wave tiles drawn line by line across the row.
     if (const int band = DrawShearedBand(c, rs, targets, textures, quads, i, count, hooks)) {
       i += band - 1;
@@ -108,7 +115,7 @@ void DrawBatchQuads(const Command& c, const BatchTexture* textures, const BatchQ
     }
     rs.srcBlend = q.src;
     rs.dstBlend = q.dst;
-    DrawQuad(rs, targets, tex, sample, q.v, c.target, geometry);
+    DrawQuad(rs, targets, tex, sample, q.v, box, geometry);
     c.target->ContentsDrawn();
     if (c.depth && rs.depthTest && rs.depthWrite) c.depth->ContentsDrawn();
   }

@@ -232,8 +232,11 @@ bool FrameRecorder::FindChanges(uint64_t backBufferVersion, uint64_t depthVersio
 
 void FrameRecorder::Materialised() {
   if (mode_ == Mode::Matching) {
-    mode_ = Mode::Live;
+    // A pause follows (see EndFrame), so this frame will be no reference:
+    // the rest of it is drawn without being recorded, its batches uncopied.
     repeatFailed_ = true;
+    mode_ = Mode::Off;
+    valid_ = false;
   }
   ++generation_;
 }

@@ -186,7 +186,8 @@ class FrameRecorder {
   void NoteUsesPalette() { usesPalette_ = true; }
   bool UsesPalette() const { return usesPalette_; }
 
-  // The recorded commands have been rasterized; go on drawing directly.
+  // The recorded commands have been rasterized; go on drawing directly (a
+  // frame that failed to repeat its reference, unrecorded).
   void Materialised();
   // The frame can no longer serve as the next frame's reference.
   void Invalidate();

@@ -359,7 +359,15 @@ bool DrawLines(const RasterState& rs, const RasterTargets& targets, const Sheare
           at += whole;
         }
         const int step = std::min(8, n - i);
-        for (int j = 0; j <= step; ++j) free[j] = r0[(at + j) & last];
+        // The texels up to the row's last column, then those from its
+        // first (a row narrower than the step wraps more than once).
+        const int head = std::min(step + 1, last + 1 - at);
+        if (step - head <= last) {
+          for (int j = 0; j < head; ++j) free[j] = r0[at + j];
+          for (int j = head; j <= step; ++j) free[j] = r0[j - head];
+        } else {
+          for (int j = 0; j <= step; ++j) free[j] = r0[(at + j) & last];
+        }
         add({dst + i, free, step, fx, true}, g.group);
         free += step + 1;
         i += step;
@@ -463,7 +471,8 @@ int DrawShearedBand(const Command& c, const RasterState& commandRs, const Raster
     params[k] = sp;
     // As TryDrawShearedQuad tests each tile: one reading only clear texels
     // leaves the target alone.
-    t.clear = y0 <= y1 && ClearKeepsTarget(sp) &&
+    // An opaque texture has no clear cells to look for.
+    t.clear = y0 <= y1 && !t.tex->opaque && ClearKeepsTarget(sp) &&
               ShearedTileClear(*t.tex, t.S, t.T, t.minX, t.maxX, y0, y1);
   }
 

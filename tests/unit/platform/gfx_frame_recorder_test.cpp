@@ -81,6 +81,29 @@ TEST_F(FrameRecorderTest, AFullRepeatEndsThePauses) {
   EXPECT_EQ(Frames("yyy"), "M-L");
 }
 
+TEST_F(FrameRecorderTest, AFrameFailingToRepeatIsDrawnOnUnrecorded) {
+  // The pause after it means the frame is no reference: once materialised,
+  // nothing more of it is recorded (a batch would be copied for nothing).
+  Frames("aa");
+  recorder.Begin(&backBuffer, &depth);
+  ASSERT_TRUE(recorder.Matching());
+  Command c;
+  c.key.kind = CommandKey::Kind::DrawTL;
+  c.key.vertexBytes = sizeof(vertices);
+  c.target = &backBuffer;
+  c.depth = &depth;
+  c.key.color = uint32_t('a');
+  EXPECT_EQ(recorder.Append(c, vertices), FrameRecorder::Appended::Matched);
+  c.key.color = 7;  // the reference's second draw has colour 1
+  EXPECT_EQ(recorder.Append(c, vertices), FrameRecorder::Appended::Deferred);
+  recorder.Materialised();
+  EXPECT_FALSE(recorder.Recording());
+  EXPECT_FALSE(recorder.CanSkip(backBuffer.Version(), depth.Version()));
+  recorder.EndFrame(backBuffer.Version(), depth.Version());
+  // Paused one frame, then recorded afresh with no reference.
+  EXPECT_EQ(Frames("aaa"), "-LS");
+}
+
 // A batch quad's box as the vertices' bounds, a pixel's margin either way,
 // worked out plainly: partial redraws skip the quads whose box misses them.
 QuadBox PlainBox(const BatchQuad& q) {

@@ -122,6 +122,14 @@ TEST(TiledPictureWaveTest, EveryChangeLooksAsTheTilesDrawnByTheirCorners) {
       {"past the left edge, the wave the other way", -296, 100, Wave(120, 7900), nullptr, true},
       {"past the top", 100, -250, Wave(10, 7900), nullptr, true},
       {"wholly off the screen", 820, 0, Wave(10, 7900), nullptr, true},
+      // A wave growing within a pixel and past it, its tiles at the edges
+      // brought onto the screen and off it.
+      {"a growing wave at the left edge", -291, 40, Wave(300, 6100), nullptr, true},
+      {"grown within its pixel", -291, 40, Wave(300, 6900), nullptr, true},
+      {"grown past it", -291, 40, Wave(300, 7300), nullptr, true},
+      {"a growing wave at the right edge", 785.5f, 300, Wave(60, 2050), nullptr, true},
+      {"grown within its pixel, right", 785.5f, 300, Wave(60, 2950), nullptr, true},
+      {"shrunk again", 785.5f, 300, Wave(60, 1020), nullptr, true},
   };
   uint64_t stamp = 0;
   for (const Step& step : steps) {
