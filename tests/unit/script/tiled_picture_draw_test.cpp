@@ -17,19 +17,11 @@
 #include "script/Layers.h"
 #include "support/CountingDevice.h"
 #include "support/KeepingPresenter.h"
+#include "support/PatternImage.h"
 
 namespace {
 
-CImage Pattern(int w, int h, uint32_t seed) {
-  CImage image;
-  EXPECT_TRUE(image.Create(w, h));
-  auto* p = reinterpret_cast<uint32_t*>(image.Pixels());
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      p[y * w + x] = ((x / 7 + y / 5) % 4 == 0 ? 0x80000000u : 0xFF000000u) |
-                     ((uint32_t(x) * 3 + seed) & 0xFF) << 16 | (uint32_t(y) & 0xFF) << 8 | seed;
-  return image;
-}
+using testsupport::PatternImage;
 
 // The tiles drawn one by one, as the picture drew them before batches.
 void DrawTileByTile(TiledPicture& picture, gfx::Device* device, float x, float y) {
@@ -54,7 +46,7 @@ struct Screen {
     device = gfx::CreateSoftwareDevice(config);
     // Two textures' worth of tiles.
     picture.Build(device.get(), 300, 260);
-    picture.Upload(Pattern(300, 260, 9));
+    picture.Upload(PatternImage(300, 260, 9));
     marker.Set(0, 0, 16, 16, 0, 0, 0.0625f, 0.0625f, &picture.textures[0]);
   }
 
@@ -103,7 +95,8 @@ TEST(TiledPictureDrawTest, EveryChangeLooksAsTheTilesDrawnOneByOne) {
       {"moved", 23, 30, nullptr, true},
       {"moved off the pixel grid", 23.5f, 29.25f, nullptr, true},
       {"partly off screen", -150, 450, nullptr, true},
-      {"new contents", -150, 450, [](TiledPicture& p) { p.Upload(Pattern(300, 260, 77)); }, false},
+      {"new contents", -150, 450, [](TiledPicture& p) { p.Upload(PatternImage(300, 260, 77)); },
+       false},
       {"still", -150, 450, nullptr, false},
       {"opaque again", 0, 0, [](TiledPicture& p) { p.SetAlpha(255); }, true},
   };
@@ -173,7 +166,7 @@ TEST(TiledPictureDrawTest, TexturesMadeAgainAreSeen) {
     if (f == 1) {
       for (Screen* s : {&batched, &single}) {
         s->picture.Release();
-        s->picture.Upload(Pattern(300, 260, 150));  // makes the textures again
+        s->picture.Upload(PatternImage(300, 260, 150));  // makes the textures again
       }
     }
     for (Screen* s : {&batched, &single}) s->Frame(8, 8);
@@ -190,7 +183,7 @@ TEST(TiledPictureDrawTest, APictureWithoutTexturesDrawsNothing) {
   CaptureLogFailures(&failures);
   TiledPicture picture;
   picture.Build(&device, 300, 260);
-  picture.Upload(Pattern(300, 260, 5));
+  picture.Upload(PatternImage(300, 260, 5));
   picture.Draw(&device, 0, 0);
   RasterWave wave;
   wave.remainingMs = 90;

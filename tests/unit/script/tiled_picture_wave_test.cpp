@@ -14,19 +14,11 @@
 #include "resources/CSprite.h"
 #include "script/Layers.h"
 #include "support/KeepingPresenter.h"
+#include "support/PatternImage.h"
 
 namespace {
 
-CImage Pattern(int w, int h, uint32_t seed) {
-  CImage image;
-  EXPECT_TRUE(image.Create(w, h));
-  auto* p = reinterpret_cast<uint32_t*>(image.Pixels());
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      p[y * w + x] = ((x / 7 + y / 5) % 4 == 0 ? 0x80000000u : 0xFF000000u) |
-                     ((uint32_t(x) * 3 + seed) & 0xFF) << 16 | (uint32_t(y) & 0xFF) << 8 | seed;
-  return image;
-}
+using testsupport::PatternImage;
 
 // Each tile drawn by its corners, as the wave drew the picture before batches.
 void DrawTileByTile(TiledPicture& picture, gfx::Device* device, float x, float y,
@@ -51,7 +43,7 @@ struct Screen {
     device = gfx::CreateSoftwareDevice(config);
     // Two textures' worth of tiles.
     picture.Build(device.get(), 300, 260);
-    picture.Upload(Pattern(300, 260, 9));
+    picture.Upload(PatternImage(300, 260, 9));
     marker.Set(0, 0, 16, 16, 0, 0, 0.0625f, 0.0625f, &picture.textures[0]);
   }
 
@@ -112,7 +104,7 @@ TEST(TiledPictureWaveTest, EveryChangeLooksAsTheTilesDrawnByTheirCorners) {
        true},
       {"moved off the pixel grid", 23.5f, 29.25f, Wave(850, 7900), nullptr, true},
       {"new contents", 23.5f, 29.25f, Wave(850, 7900),
-       [](TiledPicture& p) { p.Upload(Pattern(300, 260, 77)); }, false},
+       [](TiledPicture& p) { p.Upload(PatternImage(300, 260, 77)); }, false},
       {"opaque again", 23.5f, 29.25f, Wave(850, 7900), [](TiledPicture& p) { p.SetAlpha(255); },
        true},
       // Columns and rows just inside and just outside the screen's edges,
