@@ -162,8 +162,10 @@ QuadBox BoxOf(const BatchQuad& q) {
   static_assert(offsetof(VertexTL, x) == 0 && offsetof(VertexTL, y) == 4);
   const VertexTL* v = q.v;
   const auto pair = [](const VertexTL& a, const VertexTL& b) {
-    return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(&a.x)),
-                                      reinterpret_cast<const double*>(&b.x)));
+    // 64-bit loads that ask no alignment: vertices are aligned to 4 bytes only.
+    return _mm_castsi128_ps(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&a.x)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&b.x))));
   };
   const __m128 p01 = pair(v[0], v[1]), p23 = pair(v[2], v[3]);
   // An exponent of all ones: infinite or not a number.
