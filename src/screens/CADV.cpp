@@ -1,10 +1,13 @@
 #include "screens/CADV.h"
 
+#include <algorithm>
+
 #include "resources/CImage.h"
 #include "resources/Log.h"
 #include "resources/PackArchive.h"
 #include "saved/GalleryData.h"
 #include "saved/ReadText.h"
+#include "script/Glyph.h"
 
 void CADV::Init(gfx::Device* dev) {
   device = dev;
@@ -23,23 +26,15 @@ void CADV::Init(gfx::Device* dev) {
 }
 
 std::vector<text::FontRequest> CADV::StartupFontRequests() {
-  // As CreateSystemFonts and CreateStoryFont ask for them.
-  const struct {
-    const char* family;
-    bool bold;
-    bool italic;
-  } kFaces[] = {
-      {"ＭＳ Ｐゴシック", false, false}, {"ＭＳ Ｐゴシック", false, true},
-      {"ＭＳ Ｐゴシック", true, false},  {"Arial", false, false},
-      {"ＭＳ ゴシック", false, false},
-  };
+  // Each face CreateSystemFonts and CreateStoryFont ask for, once.
+  std::vector<text::FontRequest> faces = SystemFontFaces();
+  faces.push_back(StoryFontFace());
   std::vector<text::FontRequest> requests;
-  for (const auto& face : kFaces) {
-    text::FontRequest request;
-    request.family = face.family;
-    request.bold = face.bold;
-    request.italic = face.italic;
-    requests.push_back(request);
+  for (const text::FontRequest& face : faces) {
+    const bool known = std::any_of(requests.begin(), requests.end(), [&](const auto& r) {
+      return r.family == face.family && r.bold == face.bold && r.italic == face.italic;
+    });
+    if (!known) requests.push_back(face);
   }
   return requests;
 }

@@ -56,9 +56,18 @@ bool LoadBitmapFont(const std::string& name, const PackArchive& archive, BitmapF
   return true;
 }
 
+namespace {
+constexpr const char* kStoryFontFamily = "ＭＳ ゴシック";
+constexpr int kStoryFontWeight = 500;
+}  // namespace
+
+text::FontRequest StoryFontFace() {
+  return text::GlyphFont::FaceRequest(kStoryFontFamily, kStoryFontWeight, false);
+}
+
 bool CreateStoryFont(text::GlyphFont* font) {
   std::string error;
-  if (font->Create("ＭＳ ゴシック", 24, 500, false, &error)) return true;
+  if (font->Create(kStoryFontFamily, 24, kStoryFontWeight, false, &error)) return true;
   Log(kLogFailure, text::Utf8ToSjis("story font: " + error));
   return false;
 }

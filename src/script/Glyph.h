@@ -36,6 +36,8 @@ bool LoadBitmapFont(const std::string& name, const PackArchive& archive, BitmapF
 // The story font: "ＭＳ ゴシック", 24 pixels, medium. Logs and returns false
 // when no face can be found; glyphs then draw nothing.
 bool CreateStoryFont(text::GlyphFont* font);
+// The face CreateStoryFont asks for, its size left out.
+text::FontRequest StoryFontFace();
 
 // Draws the character at the front of `ch` (one or two Shift-JIS bytes) in
 // `colour` at (xOffset, yOffset) of the work image, clipped to it. Returns

@@ -69,21 +69,34 @@ bool SystemFont::DrawText(gfx::Device* device, const std::string& sjis, int left
                      static_cast<float>(width), static_cast<float>(height));
 }
 
+namespace {
+
+const struct {
+  const char* family;
+  int height;
+  int weight;
+  bool italic;
+} kSystemFontSpecs[kSystemFontCount] = {
+    {"ＭＳ Ｐゴシック", 12, 400, false}, {"ＭＳ Ｐゴシック", 14, 400, false},
+    {"ＭＳ Ｐゴシック", 16, 400, false}, {"Arial", 12, 400, false},
+    {"ＭＳ Ｐゴシック", 18, 400, false}, {"ＭＳ Ｐゴシック", 18, 400, true},
+    {"ＭＳ Ｐゴシック", 20, 700, false},
+};
+
+}  // namespace
+
 bool CreateSystemFonts(SystemFont (&fonts)[kSystemFontCount]) {
-  const struct {
-    const char* family;
-    int height;
-    int weight;
-    bool italic;
-  } specs[kSystemFontCount] = {
-      {"ＭＳ Ｐゴシック", 12, 400, false}, {"ＭＳ Ｐゴシック", 14, 400, false},
-      {"ＭＳ Ｐゴシック", 16, 400, false}, {"Arial", 12, 400, false},
-      {"ＭＳ Ｐゴシック", 18, 400, false}, {"ＭＳ Ｐゴシック", 18, 400, true},
-      {"ＭＳ Ｐゴシック", 20, 700, false},
-  };
   bool all = true;
   for (int i = 0; i < kSystemFontCount; ++i) {
-    all &= fonts[i].Create(specs[i].family, specs[i].height, specs[i].weight, specs[i].italic);
+    const auto& spec = kSystemFontSpecs[i];
+    all &= fonts[i].Create(spec.family, spec.height, spec.weight, spec.italic);
   }
   return all;
+}
+
+std::vector<text::FontRequest> SystemFontFaces() {
+  std::vector<text::FontRequest> faces;
+  for (const auto& spec : kSystemFontSpecs)
+    faces.push_back(text::GlyphFont::FaceRequest(spec.family, spec.weight, spec.italic));
+  return faces;
 }

@@ -63,3 +63,5 @@ class SystemFont {
 
 // Creates the seven system fonts; false when any of them failed (logged).
 bool CreateSystemFonts(SystemFont (&fonts)[kSystemFontCount]);
+// The faces CreateSystemFonts asks for, one per font, sizes left out.
+std::vector<text::FontRequest> SystemFontFaces();

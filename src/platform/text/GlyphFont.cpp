@@ -44,6 +44,14 @@ bool SjisCodeToUnicode(uint32_t sjisCode, char32_t* out) {
   return true;
 }
 
+FontRequest GlyphFont::FaceRequest(const std::string& family, int weight, bool italic) {
+  FontRequest request;
+  request.family = family;
+  request.bold = weight >= 600;
+  request.italic = italic;
+  return request;
+}
+
 bool GlyphFont::Create(const std::string& family, int cellHeight, int weight, bool italic,
                        std::string* error) {
   Release();
@@ -51,11 +59,8 @@ bool GlyphFont::Create(const std::string& family, int cellHeight, int weight, bo
     if (error != nullptr) *error = "font height out of range: " + std::to_string(cellHeight);
     return false;
   }
-  FontRequest request;
-  request.family = family;
+  FontRequest request = FaceRequest(family, weight, italic);
   request.pixelSize = cellHeight;
-  request.bold = weight >= 600;
-  request.italic = italic;
   if (!face.Open(request, error)) return false;
   // FreeType sizes the em; the cell is ascent + descent, which differs from
   // the em in faces with tall ascenders.

@@ -44,6 +44,8 @@ class GlyphFont {
   // Finds a face for the UTF-8 family name. Weights of 600 and more are bold.
   // False with the reason in *error when no face can be opened.
   bool Create(const std::string& family, int height, int weight, bool italic, std::string* error);
+  // The face Create asks for, before its size is known.
+  static FontRequest FaceRequest(const std::string& family, int weight, bool italic);
   void Release();
   bool IsOpen() const { return face.IsOpen(); }
   int Height() const { return height; }
